@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test under Wine. This is the README's test command and what CI runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset default >/dev/null
+cmake --build --preset default
+ctest --preset default "$@"

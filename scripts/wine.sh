@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# wine.sh start|stop|run STATE_DIR [program args...]
+# One prefix, one persistent wineserver and one Xvfb per STATE_DIR; nothing outside it is used.
+set -euo pipefail
+cmd=$1; state=$(realpath -m "$2"); shift 2
+
+wine_bin() {
+  for w in /usr/lib/wine/wine64 "$(command -v wine64 2>/dev/null || true)"; do
+    [ -n "$w" ] && [ -x "$w" ] && { echo "$w"; return; }
+  done
+  echo "wine64 not found (run scripts/setup.sh)" >&2; exit 1
+}
+wineserver_bin() {
+  for w in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver "$(command -v wineserver 2>/dev/null || true)"; do
+    [ -n "$w" ] && [ -x "$w" ] && { echo "$w"; return; }
+  done
+  echo "wineserver not found" >&2; exit 1
+}
+
+export WINEPREFIX=$state/prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+
+case $cmd in
+start)
+  mkdir -p "$state"
+  if [ ! -s "$state/display" ] || ! kill -0 "$(cat "$state/xvfb.pid" 2>/dev/null)" 2>/dev/null; then
+    exec 3>"$state/display.tmp"
+    setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >"$state/xvfb.log" 2>&1 &
+    echo $! >"$state/xvfb.pid"
+    exec 3>&-
+    for _ in $(seq 100); do [ -s "$state/display.tmp" ] && break; sleep 0.1; done
+    [ -s "$state/display.tmp" ] || { echo "Xvfb did not start" >&2; cat "$state/xvfb.log" >&2; exit 1; }
+    mv "$state/display.tmp" "$state/display"
+  fi
+  export DISPLAY=:$(tr -d '\n' <"$state/display")
+  mkdir -p "$WINEPREFIX"
+  "$(wineserver_bin)" -p </dev/null >/dev/null 2>&1
+  [ -f "$WINEPREFIX/system.reg" ] || "$(wine_bin)" wineboot -i </dev/null >/dev/null 2>&1
+  echo "wine ready: prefix $WINEPREFIX, display $DISPLAY"
+  ;;
+stop)
+  "$(wineserver_bin)" -k 2>/dev/null || true
+  if [ -f "$state/xvfb.pid" ]; then kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true; rm -f "$state/xvfb.pid" "$state/display"; fi
+  echo "wine stopped"
+  ;;
+run)
+  [ -s "$state/display" ] || "$0" start "$state" >/dev/null
+  export DISPLAY=:$(tr -d '\n' <"$state/display")
+  # Wine may start helper processes (explorer, services) that outlive the program and keep
+  # whatever it was given as stdout; ctest would wait on them, so the output goes through a file.
+  out=$(mktemp "$state/run.XXXXXX")
+  rc=0
+  "$(wine_bin)" "$@" </dev/null >"$out" 2>&1 || rc=$?
+  cat "$out"; rm -f "$out"
+  exit $rc
+  ;;
+*) echo "usage: wine.sh start|stop|run STATE_DIR [args]" >&2; exit 2 ;;
+esac
