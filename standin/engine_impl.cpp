@@ -1,0 +1,39 @@
+// Engine.dll's behaviour behind the exported stubs (mingw). Object layouts here are the
+// stand-in's own choice wherever the DLL does not read a field at a fixed offset.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "impl_api.h"
+#include "standin_objects.h"
+
+extern "C" void** Standin_EngineGlobal();  // &GAME::gEngine (stubs_engine.cpp)
+
+extern "C" void Standin_EntityCoords(const void* entity, void** region, float* xyz) {
+    const auto* pos = reinterpret_cast<const StandinWorldVec3*>(static_cast<const char*>(entity) + kEntityCoords);
+    *region = pos->region;
+    memcpy(xyz, pos->xyz, sizeof pos->xyz);
+}
+
+extern "C" void Standin_RegionOffset(const void* region, int* xyz) {
+    memcpy(xyz, static_cast<const char*>(region) + kRegionWorldOffset, 3 * sizeof(int));
+}
+
+extern "C" unsigned long long Standin_LocalizedText(const char* tag, unsigned short* out, unsigned long long cap) {
+    char text[512];
+    const int n = snprintf(text, sizeof text, "Tag not found: %s", tag ? tag : "");
+    unsigned long long len = n < 0 ? 0 : static_cast<unsigned long long>(n);
+    if (len >= sizeof text) len = sizeof text - 1;
+    if (len >= cap) len = cap - 1;
+    for (unsigned long long i = 0; i < len; ++i) out[i] = static_cast<unsigned char>(text[i]);
+    return len;
+}
+
+extern "C" __declspec(dllexport) void* Standin_CreateEngine() {
+    void* engine = VirtualAlloc(nullptr, kEngineSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    *Standin_EngineGlobal() = engine;
+    return engine;
+}
+
+extern "C" __declspec(dllexport) void Standin_SetEngine(void* engine) { *Standin_EngineGlobal() = engine; }

@@ -1,0 +1,923 @@
+// The stand-in game's own declarations of the functions that Game.dll and Engine.dll
+// export: real classes in namespace GAME, with access, virtual, static and const as the
+// game has them. Compiled by clang for the MSVC target, they give every export its
+// genuine decorated name and Microsoft's calling rules. Written from what the DLL's
+// callers pass and rely on, never from the DLL's own table, so that any disagreement
+// shows up as a binding that comes back null.
+//
+// Each body is a thin stub: it records the call and returns a neutral or configured
+// value (stub_support.h); functions with behaviour call into impl_*.cpp.
+//
+// STANDIN_MODULE_GAME / STANDIN_MODULE_ENGINE select which module's classes get
+// exported; STANDIN_VARIANT declares one function differently (Character::IsGod not
+// const) for the test of a missing export.
+#pragma once
+#include "stub_support.h"
+
+#if defined(STANDIN_MODULE_ENGINE)
+#define SI_ENGINE __declspec(dllexport)
+#define SI_GAME
+#elif defined(STANDIN_MODULE_GAME)
+#define SI_ENGINE
+#define SI_GAME __declspec(dllexport)
+#else
+#define SI_ENGINE
+#define SI_GAME
+#endif
+
+#ifdef STANDIN_VARIANT
+#define SI_VARIANT_CONST
+#else
+#define SI_VARIANT_CONST const
+#endif
+
+namespace GAME {
+typedef std::basic_string<unsigned short> WString;  // the game's wide text
+
+class Actor; class AmbianceManager; class AnimationSet; class AttackInfo; class Character; class CharacterBio;
+class CheckedReader; class CombatManager; class ControllerPlayer; class DatabaseArchive; class DebugRenderManager;
+class DurationDamageManager; class EndlessDungeon_Generator; class Entity; class EquipManager; class EventManager;
+class FileSystem; class GameCamera; class GameInfo; class GameTextString; class GraphicsCanvas; class GraphicsEngine;
+class GraphicsFont2; class GraphicsMesh; class GraphicsMeshInstance; class GraphicsScene; class GraphicsTexture;
+class Item; class ItemArtifact; class Level; class LoadTable; class LuaManager; class Monster; class Object;
+class ObjectManager; class Options; class ParametersCombat; class PetPen; class Player; class PlayerHotSlotCtrl;
+class PlayerManagerClient; class PlayStats; class PlayStatsDamageType; class RandomUniform; class Region;
+class RenderTexture; class ResourceLoader; class Skill; class SkillActiveState; class SkillManager;
+class SkillModifierData; class SkillProfile; class SkillState; class SoundManager; class SoundPak; class StyleManager;
+class FontStyle; class Timer; class World; class WorldCamera; class WorldFrustum;
+
+// Enumerations pass as 32-bit integers.
+enum LogPriority : int {};
+enum EntityListType : int {};
+enum SharedSave : int {};
+enum FactionType : int {};
+enum FontStyleFlag : int {};
+enum CombatAttributeType : int {};
+enum GameTextClass : int {};
+enum Item_Type : int {};
+enum ItemClassification : int {};
+enum MonsterClassification : int {};
+enum EquipLocation : int {};
+enum ActionState : int {};
+enum LifeState : int {};
+enum GameMode : int {};
+enum GameDifficulty : int {};
+enum SkillType : int {};
+enum TextAlignX : int {};
+enum TextAlignY : int {};
+enum TextLayout : int {};
+
+// Plain records (layouts the DLL reads are fixed; the rest is ours to choose).
+class Vec2 { public: float x, y; };
+class Vec3 { public: float x, y, z; };
+class IntVec3 { public: int x, y, z; };
+class Rect { public: float x, y, width, height; };
+class Color { public: float r, g, b, a; };
+class Coords { public: Vec3 basis[3]; Vec3 origin; };
+class Sphere { public: Vec3 center; float radius; };
+class WorldVec3 {
+public:
+    Region* region;
+    Vec3 position;
+    unsigned int pad;
+    WorldVec3() : region(nullptr), position{}, pad(0) {}
+    SI_ENGINE WorldVec3(Region* r, const Vec3& v) { SI_CALL(void, r, &v); region = r; position = v; pad = 0; }
+    SI_ENGINE Region* GetRegion() const { return SI_CALL(Region*); }
+    SI_ENGINE Vec3 GetRegionPosition() const { SI_CALL(void); return position; }
+};
+static_assert(sizeof(WorldVec3) == 24, "world position copied whole into floating-text events");
+class WorldCoords {
+public:
+    Region* region;
+    Coords coords;
+    WorldCoords() : region(nullptr), coords{} {}
+    SI_ENGINE WorldCoords(Region* r, const Coords& c) { SI_CALL(void, r, &c); region = r; coords = c; }
+    SI_ENGINE Coords GetRegionCoords() { SI_CALL(void); return coords; }
+};
+class Name {
+public:
+    unsigned int id;
+    SI_ENGINE static const Name noName;
+    SI_ENGINE static Name Create(const char* text) { SI_SCALL(void, text); return Name{}; }
+};
+class RTTI_ClassInfo { public: void* vtable; const char* name; const RTTI_ClassInfo* parent; };
+class ItemReplicaInfo { public: unsigned char bytes[0x140]; };
+class GameTextLine { public: unsigned char bytes[56]; };
+
+// ---------------------------------------------------------------- engine.dll
+SI_ENGINE float GetTimeScale();
+SI_ENGINE bool IsGameTimePaused();
+SI_ENGINE void SetTimeScale(float scale);
+
+class SI_ENGINE Actor {
+public:
+    virtual WorldCoords GetAttachedCoords(const Name& attachPoint) { SI_CALL(void, &attachPoint); return {}; }
+    const std::string& GetDescriptionTag() const { return SI_CALL(const std::string&); }
+    int GetIconPosition() const { return SI_CALL(int); }
+    GraphicsMeshInstance* GetMeshInstance() const { return SI_CALL(GraphicsMeshInstance*); }
+    virtual void SetScale(float scale) { SI_CALL(void, scale); }
+};
+
+class SI_ENGINE AmbianceManager {
+public:
+    bool GetIsDay() const { return SI_CALL(bool); }
+    float GetTime() const { return SI_CALL(float); }
+    void SetTime(float hour) { SI_CALL(void, hour); }
+    void SetTimeEnabled(bool enabled) { SI_CALL(void, enabled); }
+};
+
+class SI_ENGINE DayNightCycle {
+public:
+    Vec3 GetLightDirection(float hour, bool flag) { SI_CALL(void, hour, flag); return {}; }
+};
+
+class SI_ENGINE EffectEntity {
+public:
+    virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
+    void StartEmitting() { SI_CALL(void); }
+    void StopEmitting() { SI_CALL(void); }
+};
+
+class SI_ENGINE Engine {
+public:
+    void AddStatisticText(const char* text) { SI_CALL(void, text); }
+    void ClearCinematicText() { SI_CALL(void); }
+    const std::string& GetAreaNameTag() const { return SI_CALL(const std::string&); }
+    void GetBaseDataPathFromOptions(std::string& out, bool flag) { SI_CALL(void, &out, flag); }
+    DatabaseArchive* GetDatabaseArchive() { return SI_CALL(DatabaseArchive*); }
+    FileSystem* GetFileSystem() { return SI_CALL(FileSystem*); }
+    unsigned int GetFrameCount() const { return SI_CALL(unsigned int); }
+    GameInfo* GetGameInfo() { return SI_CALL(GameInfo*); }
+    GraphicsEngine* GetGraphicsEngine() const { return SI_CALL(GraphicsEngine*); }
+    bool GetIdle() const { return SI_CALL(bool); }
+    std::string GetLogPath() const { SI_CALL(void); return {}; }
+    std::string GetNormalSettingsPath() const { SI_CALL(void); return {}; }
+    Options* GetOptions() { return SI_CALL(Options*); }
+    ResourceLoader* GetResourceLoader() { return SI_CALL(ResourceLoader*); }
+    static const char* GetVersion() { return SI_SCALL(const char*); }
+    bool HasSurvivalDLC() const { return SI_CALL(bool); }
+    virtual bool Initialize(void* window, const char* commandLine) { return SI_CALL(bool, window, commandLine); }
+    bool InitializeMod(const std::string& modName, const std::string& basePath) {
+        return SI_CALL(bool, &modName, &basePath);
+    }
+    bool IsExpansion1Enabled() const { return SI_CALL(bool); }
+    bool IsExpansion1Loaded() const { return SI_CALL(bool); }
+    bool IsExpansion2Enabled() const { return SI_CALL(bool); }
+    bool IsExpansion2Loaded() const { return SI_CALL(bool); }
+    void LoadSurvival1Database() { SI_CALL(void); }
+    void LoadSurvival2Database() { SI_CALL(void); }
+    void RemoveModDirectory() { SI_CALL(void); }
+    bool SaveScreenShot(const char* path, int format) const { return SI_CALL(bool, path, format); }
+    void SetLuaGlueLogging(bool on) { SI_CALL(void, on); }
+    void ShowCinematicText(const WString& title, const WString& text, int type, const float* scale) {
+        SI_CALL(void, &title, &text, type, scale);
+    }
+
+private:
+    void InternalLog(LogPriority priority, unsigned int channel, const char* text) const {
+        SI_CALL(void, priority, channel, text);
+    }
+    bool LoadDatabase(const std::string& path) { return SI_CALL(bool, &path); }
+    void LoadMainDatabase() { SI_CALL(void); }
+};
+
+class SI_ENGINE Entity {
+public:
+    WorldVec3 GetCoords();
+    Region* GetRegion() const { return SI_CALL(Region*); }
+    virtual bool IsInWorld() const { return SI_CALL(bool); }
+    bool IsVisible() const { return SI_CALL(bool); }
+    virtual void SetVisibility(bool visible) { SI_CALL(void, visible); }
+    void Update(int elapsed) { SI_CALL(void, elapsed); }
+};
+
+class SI_ENGINE EventManager {
+public:
+    void Send(void* event, int number) { SI_CALL(void, event, number); }
+};
+
+class SI_ENGINE FileSystem {
+public:
+    bool AddSource(int partition, const std::string& path, const std::string& name, bool a, bool b, bool c) {
+        return SI_CALL(bool, partition, &path, &name, a, b, c);
+    }
+    void RemoveSourcesFromPartition(int partition) { SI_CALL(void, partition); }
+};
+
+class SI_ENGINE GameInfo {
+public:
+    int GetChallenge() const { return SI_CALL(int); }
+    bool GetIsSinglePlayer() const { return SI_CALL(bool); }
+    void GetModName(WString& out) { SI_CALL(void, &out); }
+    const WString& GetModName() const { return SI_CALL(const WString&); }
+    unsigned int GetPlayerLevel() const { return SI_CALL(unsigned int); }
+    const WString& GetPlayerName() { return SI_CALL(const WString&); }
+    void SetModName(const WString& name) { SI_CALL(void, &name); }
+};
+
+class SI_ENGINE GraphicsCanvas {
+public:
+    int GetHeight() const { return SI_CALL(int); }
+    int GetWidth() const { return SI_CALL(int); }
+    void RenderRect(const Rect& rect, const Color& color) { SI_CALL(void, &rect, &color); }
+    void RenderRect(const Rect& dest, const Rect& source, const RenderTexture* texture, const Color& color) {
+        SI_CALL(void, &dest, &source, texture, &color);
+    }
+    void RenderText2d(const Rect& rect, const Color& color, const WString& text, GraphicsFont2* font, int size,
+                      TextAlignX xAlign, TextAlignY yAlign, FontStyleFlag style, TextLayout layout) {
+        SI_CALL(void, &rect, &color, &text, font, size, xAlign, yAlign, style, layout);
+    }
+    void RenderText2dBox(int x, int y, const Color& background, const WString& text, GraphicsFont2* font, int size,
+                         bool border, const Color* borderColor, FontStyleFlag style, TextLayout layout) {
+        SI_CALL(void, x, y, &background, &text, font, size, border, borderColor, style, layout);
+    }
+};
+
+class SI_ENGINE GraphicsEngine {
+public:
+    void EnableFog(bool enable) { SI_CALL(void, enable); }
+    GraphicsCanvas* GetCanvas() { return SI_CALL(GraphicsCanvas*); }
+    GraphicsTexture* LoadTexture(const std::string& path) { return SI_CALL(GraphicsTexture*, &path); }
+};
+
+class SI_ENGINE GraphicsMesh {
+public:
+    bool GetAttachPoint(const Name& name, Coords& out) const { return SI_CALL(bool, &name, &out); }
+    const float* GetBoundingBox() const { return SI_CALL(const float*); }
+};
+
+class SI_ENGINE GraphicsMeshInstance {
+public:
+    GraphicsMesh* GetMesh() const { return SI_CALL(GraphicsMesh*); }
+};
+
+class SI_ENGINE GraphicsMTRenderer {
+protected:
+    void BuildScene(bool flag, const WorldFrustum* frustum, GraphicsScene& scene, mem::vector<Region*>& regions) {
+        SI_CALL(void, flag, frustum, &scene, &regions);
+    }
+};
+
+class SI_ENGINE GraphicsTexture {
+public:
+    unsigned int GetHeight() const { return SI_CALL(unsigned int); }
+    Rect GetRect() { SI_CALL(void); return {}; }
+    RenderTexture* GetTexture() const { return SI_CALL(RenderTexture*); }
+    unsigned int GetWidth() const { return SI_CALL(unsigned int); }
+};
+
+class SI_ENGINE Level {
+public:
+    void GetEntities(mem::vector<Entity*>& out, EntityListType type) const { SI_CALL(void, &out, type); }
+};
+
+class SI_ENGINE LocalizationManager {
+public:
+    WString GenderizeText(bool a, const WString& text, bool b) { SI_CALL(void, a, &text, b); return {}; }
+    std::string GetCommunityLocalizationFile() const { SI_CALL(void); return {}; }
+    std::string GetLanguageString(int language) { SI_CALL(void, language); return {}; }
+    static LocalizationManager* Instance() { return SI_SCALL(LocalizationManager*); }
+    const unsigned short* Localize(const char* tag, ...) { return SI_CALL(const unsigned short*, tag); }
+    const unsigned short* LocalizeWithoutParams(const char* tag) { return SI_CALL(const unsigned short*, tag); }
+    void ReloadLanguage(const std::string& name) { SI_CALL(void, &name); }
+
+protected:
+    WString GetText(const char* tag);
+
+private:
+    void LoadTags(bool secondTable) { SI_CALL(void, secondTable); }
+};
+
+class SI_ENGINE LuaManager {
+public:
+    bool Load(const std::string& script) { return SI_CALL(bool, &script); }
+};
+
+class SI_ENGINE Object {
+public:
+    unsigned int GetObjectId() const { return SI_CALL(unsigned int); }
+    const std::string& GetObjectName() const { return SI_CALL(const std::string&); }
+};
+
+class SI_ENGINE ObjectManager {
+public:
+    void CacheObjectEx(const std::string& path, void* context, int flags) { SI_CALL(void, &path, context, flags); }
+    Object* CreateObjectFromFile(const std::string& record, unsigned int id, bool load) {
+        return SI_CALL(Object*, &record, id, load);
+    }
+};
+
+class SI_ENGINE Options {
+public:
+    enum BoolName : int {};
+    enum FloatName : int {};
+    enum Int2Name : int {};
+    bool GetBool(BoolName name) const { return SI_CALL(bool, name); }
+    float GetFloat(FloatName name) const { return SI_CALL(float, name); }
+    void GetInt2(Int2Name name, int& first, int& second) { SI_CALL(void, name, &first, &second); }
+    void Save(const std::string& path) { SI_CALL(void, &path); }
+    void SetFloat(FloatName name, float value) { SI_CALL(void, name, value); }
+};
+
+class SI_ENGINE Region {
+public:
+    void AddEntity(Entity* entity, const WorldCoords& coords, bool a, bool b) { SI_CALL(void, entity, &coords, a, b); }
+    unsigned int GetId() { return SI_CALL(unsigned int); }
+    IntVec3 GetOffsetFromWorld() const;
+    bool IsLevelLoaded() const { return SI_CALL(bool); }
+    void RemoveEntity(Entity* entity, bool destroy) { SI_CALL(void, entity, destroy); }
+    void Update(int elapsed) { SI_CALL(void, elapsed); }
+};
+
+class SI_ENGINE ResourceLoader {
+public:
+    void EnqueueResource(GraphicsTexture* resource, int priority, bool a, bool b) {
+        SI_CALL(void, resource, priority, a, b);
+    }
+};
+
+template <class T> class Singleton {
+public:
+    static T* Get() { return SI_SCALL(T*); }
+};
+#ifdef STANDIN_MODULE_ENGINE
+template class SI_ENGINE Singleton<DebugRenderManager>;
+template class SI_ENGINE Singleton<EventManager>;
+template class SI_ENGINE Singleton<ObjectManager>;
+template class SI_ENGINE Singleton<StyleManager>;
+#endif
+
+class SI_ENGINE SoundManager {
+public:
+    bool Load(const std::string& file, void* slot) { return SI_CALL(bool, &file, slot); }
+};
+
+class SI_ENGINE SoundPak {
+public:
+    virtual void Play2D(bool a, bool b) { SI_CALL(void, a, b); }
+    void SetVolume(float volume, bool b) { SI_CALL(void, volume, b); }
+};
+
+class SI_ENGINE StyleManager {
+public:
+    const FontStyle* GetStyle(const std::string& path) { return SI_CALL(const FontStyle*, &path); }
+};
+
+class SI_ENGINE TableDepot {
+public:
+    void ClearCache() { SI_CALL(void); }
+};
+
+class SI_ENGINE Timer {
+public:
+    int GetElapsedTime() const { return SI_CALL(int); }
+};
+
+class SI_ENGINE WinWindow {
+public:
+    virtual bool IsActive() { return SI_CALL(bool); }
+};
+
+class SI_ENGINE World {
+public:
+    float GetDistance(const WorldVec3& a, const WorldVec3& b) const { return SI_CALL(float, &a, &b); }
+    void GetEntitiesInFrustum(mem::vector<Entity*>& out, const WorldFrustum& frustum, bool a, EntityListType type,
+                              bool b, bool c) const {
+        SI_CALL(void, &out, &frustum, a, type, b, c);
+    }
+    void GetEntitiesInSphere(mem::vector<Entity*>& out, Region* region, const Sphere& sphere, bool flag,
+                             EntityListType type) const {
+        SI_CALL(void, &out, region, &sphere, flag, type);
+    }
+};
+
+class SI_ENGINE WorldCamera {
+public:
+    WorldCoords GetCoords() { SI_CALL(void); return {}; }
+    WorldFrustum GetFrustum(const Rect& viewport, float farPlane);
+    Vec2 Project(const WorldVec3& point, const Rect& viewport) { SI_CALL(void, &point, &viewport); return {}; }
+    void SetCameraFarPlane(float distance) { SI_CALL(void, distance); }
+    void SetCameraPitch(float pitch) { SI_CALL(void, pitch); }
+    virtual void SetCameraYaw(float yaw) { SI_CALL(void, yaw); }
+};
+
+class WorldFrustum { public: float planes[6][4]; };
+inline WorldFrustum WorldCamera::GetFrustum(const Rect& viewport, float farPlane) {
+    SI_CALL(void, &viewport, farPlane);
+    return {};
+}
+
+// ---------------------------------------------------------------- game.dll
+class SI_GAME AnimationSet {
+public:
+    bool PlayAnimationIfAvailable(Character* character, int slot, const Name& name, float speed, bool loop,
+                                  int count) const {
+        return SI_CALL(bool, character, slot, &name, speed, loop, count);
+    }
+};
+
+class SI_GAME Armor {
+public:
+    virtual WString GetGameDescription(bool a, bool b) { SI_CALL(void, a, b); return {}; }
+    static const RTTI_ClassInfo& GetStaticClassInfo() { return SI_SCALL(const RTTI_ClassInfo&); }
+    virtual void GetUIQualityDescription(mem::vector<GameTextLine>& lines) const { SI_CALL(void, &lines); }
+};
+
+class SI_GAME AttributePak {
+public:
+    virtual void GetUIDisplayText(const Character* character, mem::vector<GameTextLine>& lines) const {
+        SI_CALL(void, character, &lines);
+    }
+};
+
+class SI_GAME Character {
+public:
+    virtual void CharacterIsDying() { SI_CALL(void); }
+    float DesignerCalculateCriticalChance(unsigned int targetId) const { return SI_CALL(float, targetId); }
+    float DesignerCalculateDefensiveAbility() { return SI_CALL(float); }
+    float DesignerCalculateOffensiveAbility() { return SI_CALL(float); }
+    float DesignerCalculateProbabilityToHit(unsigned int targetId) const { return SI_CALL(float, targetId); }
+    virtual ActionState GetActionState() const { return SI_CALL(ActionState); }
+    unsigned int GetAttackerId() const { return SI_CALL(unsigned int); }
+    unsigned int GetCharLevel() const { return SI_CALL(unsigned int); }
+    CharacterBio* GetCharacterBio() const { return SI_CALL(CharacterBio*); }
+    CombatManager* GetCombatManager() const { return SI_CALL(CombatManager*); }
+    unsigned int GetControllerId() const { return SI_CALL(unsigned int); }
+    double GetCurrentLife() const { return SI_CALL(double); }
+    int GetCurrentLifeInt() const { return SI_CALL(int); }
+    float GetCurrentMana() const { return SI_CALL(float); }
+    unsigned int GetCurrentMoney() const { return SI_CALL(unsigned int); }
+    DurationDamageManager* GetDurationDamageMgr() { return SI_CALL(DurationDamageManager*); }
+    unsigned int GetExperiencePoints() const { return SI_CALL(unsigned int); }
+    const mem::vector<unsigned int>& GetItemSkillList() const { return SI_CALL(const mem::vector<unsigned int>&); }
+    float GetLifeLimit() const { return SI_CALL(float); }
+    virtual LifeState GetLifeState() const { return SI_CALL(LifeState); }
+    float GetManaLimit() const { return SI_CALL(float); }
+    unsigned int GetNextLevelExperience() const { return SI_CALL(unsigned int); }
+    PetPen* GetPetPen() const { return SI_CALL(PetPen*); }
+    PlayStats* GetPlayStats() const { return SI_CALL(PlayStats*); }
+    virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
+    SkillManager* GetSkillManager() const { return SI_CALL(SkillManager*); }
+    float GetTotalCharAttribute(int attribute) const { return SI_CALL(float, attribute); }
+    bool HasItem(const std::string& record) const { return SI_CALL(bool, &record); }
+    virtual void ImDying() { SI_CALL(void); }
+    virtual void InitialUpdate() { SI_CALL(void); }
+    bool IsGod() SI_VARIANT_CONST { return SI_CALL(bool); }
+    virtual bool IsHiding() const { return SI_CALL(bool); }
+    virtual bool IsInvincible() const { return SI_CALL(bool); }
+    bool IsMaxLevel() const { return SI_CALL(bool); }
+    virtual bool IsTargetable() const { return SI_CALL(bool); }
+    bool IsTeleporting() const { return SI_CALL(bool); }
+    virtual void OnAddToWorld() { SI_CALL(void); }
+    virtual void SetActionState(ActionState state) { SI_CALL(void, state); }
+    void SetGod(bool on) { SI_CALL(void, on); }
+    void StopMoving(bool immediately) { SI_CALL(void, immediately); }
+};
+
+class SI_GAME CharacterBio {
+public:
+    float GetConstitutionLimit() const { return SI_CALL(float); }
+    float GetCurrentConstitution() const { return SI_CALL(float); }
+};
+
+class SI_GAME CharAttribute {
+protected:
+    float Jitter(float value, float percent, RandomUniform& generator) { return SI_CALL(float, value, percent, &generator); }
+};
+
+class SI_GAME CombatManager {
+public:
+    bool ApplyDamage(float damage, const PlayStatsDamageType& kind, CombatAttributeType type,
+                     const mem::vector<unsigned int>& ids) {
+        return SI_CALL(bool, damage, &kind, type, &ids);
+    }
+    unsigned int GetAttackerId() const { return SI_CALL(unsigned int); }
+    bool TakeAttack(ParametersCombat& params, SkillManager& skills, CharacterBio& bio) {
+        return SI_CALL(bool, &params, &skills, &bio);
+    }
+};
+
+template <class S, class C> class ControllerAIStateT {
+protected:
+    C* GetCharacter() const { return SI_CALL(C*); }
+};
+#ifdef STANDIN_MODULE_GAME
+template class SI_GAME ControllerAIStateT<ControllerPlayer, Player>;
+#endif
+
+class SI_GAME ControllerBaseCharacter {
+public:
+    virtual void DebugRender() { SI_CALL(void); }
+    void PushDebugRenderText(const std::string& line) { SI_CALL(void, &line); }
+};
+
+class SI_GAME ControllerCharacter {
+public:
+    EquipManager* GetEquipmentCtrl() const { return SI_CALL(EquipManager*); }
+    virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
+    virtual void PickupItem(unsigned int itemId) { SI_CALL(void, itemId); }
+    void SendDropItemRandom(unsigned int itemId) { SI_CALL(void, itemId); }
+    void SetIgnoreEquipmentRequirements(bool ignore) { SI_CALL(void, ignore); }
+};
+
+class SI_GAME ControllerMonster {
+public:
+    int GetLifeTime() const { return SI_CALL(int); }
+    virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
+};
+
+class SI_GAME ControllerPlayer {
+public:
+    int GetPrimarySlotOption() const { return SI_CALL(int); }
+    virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
+};
+
+class SI_GAME DamageAttributeAbs {
+protected:
+    virtual float Jitter(float value, float percent, RandomUniform& generator) {
+        return SI_CALL(float, value, percent, &generator);
+    }
+};
+
+class SI_GAME Decoration {
+public:
+    virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
+};
+
+class SI_GAME DurationDamageManager {
+public:
+    virtual float GetFixedDamage(CombatAttributeType type) const { return SI_CALL(float, type); }
+    virtual float GetFixedDamageDuration(CombatAttributeType type) const { return SI_CALL(float, type); }
+};
+
+class SI_GAME EndlessDungeon_Generator {
+public:
+    bool IsRegionInDungeon(unsigned int regionId, int level) const { return SI_CALL(bool, regionId, level); }
+};
+
+class SI_GAME EquipManager {
+public:
+    unsigned int GetItemId(EquipLocation location) const { return SI_CALL(unsigned int, location); }
+};
+
+class SI_GAME FactionManager {
+public:
+    bool IsFoe(Character* a, Character* b, int flags) { return SI_CALL(bool, a, b, flags); }
+};
+
+class SI_GAME FactionPack {
+public:
+    void AdjustValue(FactionType faction, float amount, bool notify) { SI_CALL(void, faction, amount, notify); }
+};
+
+class SI_GAME GameCamera {
+public:
+    void SetMovementExtents(float minDistance, float maxDistance, float minPitch, float maxPitch, float fogClamp) {
+        SI_CALL(void, minDistance, maxDistance, minPitch, maxPitch, fogClamp);
+    }
+    void UpdateTarget() { SI_CALL(void); }
+};
+
+class SI_GAME GameEngine {
+public:
+    bool AddItemToTransmutes(unsigned int itemId, const std::string& record, bool& added, bool flag) {
+        return SI_CALL(bool, itemId, &record, &added, flag);
+    }
+    Entity* CreateEntity(const WorldCoords& coords, const std::string& record) {
+        return SI_CALL(Entity*, &coords, &record);
+    }
+    void CreateItemCopy(const WorldCoords& coords, unsigned int itemId, const Vec3& direction) {
+        SI_CALL(void, &coords, itemId, &direction);
+    }
+    void ExitPlayingMode() { SI_CALL(void); }
+    static void GenerateUISkillText(const Skill* skill, mem::vector<GameTextLine>& lines, bool a, bool b) {
+        SI_SCALL(void, skill, &lines, a, b);
+    }
+    static std::string GetBaseFolder();
+    WorldCamera* GetCamera() { return SI_CALL(WorldCamera*); }
+    DatabaseArchive* GetDatabase() const { return SI_CALL(DatabaseArchive*); }
+    EndlessDungeon_Generator* GetDungeonGenerator() const { return SI_CALL(EndlessDungeon_Generator*); }
+    GameDifficulty GetGameDifficulty() { return SI_CALL(GameDifficulty); }
+    GameMode GetGameMode() { return SI_CALL(GameMode); }
+    static std::string GetGameSettingsFolder() { SI_SCALL(void); return {}; }
+    const Color& GetItemColor(ItemClassification classification) { return SI_CALL(const Color&, classification); }
+    WString GetItemColorText(ItemClassification classification) { SI_CALL(void, classification); return {}; }
+    const std::string& GetItemSparkleName(ItemClassification classification) {
+        return SI_CALL(const std::string&, classification);
+    }
+    bool GetLevelLimits(unsigned int position, GameDifficulty difficulty, unsigned int& first, unsigned int& second,
+                        unsigned int& third) const {
+        return SI_CALL(bool, position, difficulty, &first, &second, &third);
+    }
+    Player* GetMainPlayer() const { return SI_CALL(Player*); }
+    static std::string GetModBaseFolder() { SI_SCALL(void); return {}; }
+    WString GetMonsterColorText(MonsterClassification classification) { SI_CALL(void, classification); return {}; }
+    std::string GetPlayerFolder(const std::string& name, bool a, bool b) const;
+    const mem::vector<unsigned int>& GetPlayerFormulas() const { return SI_CALL(const mem::vector<unsigned int>&); }
+    PlayerManagerClient* GetPlayerManagerClient() const { return SI_CALL(PlayerManagerClient*); }
+    typedef mem::map<Item_Type, mem::vector<std::string>> Transmutes;
+    const Transmutes& GetPlayerTransmutes() const { return SI_CALL(const Transmutes&); }
+    void GetSharedSavePath(SharedSave kind, std::string& out, bool a, bool b, bool c) const {
+        SI_CALL(void, kind, &out, a, b, c);
+    }
+    static std::string GetUserSettingsFolder() { SI_SCALL(void); return {}; }
+    void HandleExperienceNotification(unsigned int a, unsigned int b, unsigned int c) { SI_CALL(void, a, b, c); }
+    void InitiatePlayerTeleport(int x, int y, int z, int kind, bool flag) { SI_CALL(void, x, y, z, kind, flag); }
+    void LoadPlayerFormulas() { SI_CALL(void); }
+    void LoadPlayerTransfer() { SI_CALL(void); }
+    void LoadPlayerTransmutes() { SI_CALL(void); }
+    bool MainPlayerCanUsePersonalTeleport() const { return SI_CALL(bool); }
+    void PostLuaInitialize() { SI_CALL(void); }
+    void SaveFormulas() { SI_CALL(void); }
+    void SaveTransferStash() { SI_CALL(void); }
+    void SaveTransmutes() { SI_CALL(void); }
+    void SetGameBalanceLevel(unsigned int level) { SI_CALL(void, level); }
+    void SetGameMode(GameMode mode) { SI_CALL(void, mode); }
+    void SetLuaGlueLogging(bool on) { SI_CALL(void, on); }
+};
+
+class SI_GAME GameEngineInboundInterface {
+public:
+    virtual void CreateItem(unsigned int id, const WorldCoords& coords, const ItemReplicaInfo& info,
+                            const std::string& name) {
+        SI_CALL(void, id, &coords, &info, &name);
+    }
+    virtual void GameBalanceUpdate(int level) { SI_CALL(void, level); }
+};
+
+class SI_GAME GameTextString {
+public:
+    unsigned char bytes[0x70];
+    GameTextString(const std::string& style, const WString& text, bool a, int b, const GraphicsTexture* image) {
+        SI_CALL(void, &style, &text, a, b, image);
+    }
+};
+
+class SI_GAME HotSlotOptionPotion {
+public:
+    virtual float GetCooldownCompletion() { return SI_CALL(float); }
+    virtual int GetNumberAvailable() { return SI_CALL(int); }
+};
+
+class SI_GAME Item {
+public:
+    virtual void AttachItem(Character* character, const std::string& slotName) { SI_CALL(void, character, &slotName); }
+    bool CannotPickUp() const { return SI_CALL(bool); }
+    bool CannotPickUpMultiple() const { return SI_CALL(bool); }
+    static Item* CreateItem(const ItemReplicaInfo& info) { return SI_SCALL(Item*, &info); }
+    virtual void DetachItem(Character* character) { SI_CALL(void, character); }
+    virtual void GetFullItemDescription(WString& out) const { SI_CALL(void, &out); }
+    virtual WString GetGameDescription(bool a, bool b) { SI_CALL(void, a, b); return {}; }
+    virtual ItemClassification GetItemClassification(bool whole) { return SI_CALL(ItemClassification, whole); }
+    virtual unsigned int GetItemCost(bool buying) const { return SI_CALL(unsigned int, buying); }
+    virtual void GetItemReplicaInfo(ItemReplicaInfo& out) const { SI_CALL(void, &out); }
+    virtual unsigned int GetMaxStackSize() const { return SI_CALL(unsigned int); }
+    ItemClassification GetPrefixClassification() { return SI_CALL(ItemClassification); }
+    virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
+    ItemClassification GetSuffixClassification() { return SI_CALL(ItemClassification); }
+    virtual void GetUIDisplayText(const Character* character, mem::vector<GameTextLine>& lines) const {
+        SI_CALL(void, character, &lines);
+    }
+    unsigned int GetVisiblePlayer() const { return SI_CALL(unsigned int); }
+    bool IsTransmuteCompatible() const { return SI_CALL(bool); }
+
+protected:
+    virtual void RandomizeItem() { SI_CALL(void); }
+    void Sparkle(bool on) { SI_CALL(void, on); }
+};
+
+#define SI_UI_TEXT                                                                              \
+    virtual void GetUIDisplayText(const Character* character, mem::vector<GameTextLine>& lines) const { \
+        SI_CALL(void, character, &lines);                                                      \
+    }
+#define SI_RTTI \
+    virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
+#define SI_BITMAP \
+    virtual GraphicsTexture* GetBitmap() const { return SI_CALL(GraphicsTexture*); }
+#define SI_COST \
+    virtual unsigned int GetItemCost(bool buying) const { return SI_CALL(unsigned int, buying); }
+
+class SI_GAME ItemArtifact { public: SI_BITMAP SI_COST SI_RTTI SI_UI_TEXT };
+
+class SI_GAME ItemArtifactFormula {
+public:
+    ItemArtifact* GetArtifact() const { return SI_CALL(ItemArtifact*); }
+    unsigned int GetCreationCost(const Player* player) const { return SI_CALL(unsigned int, player); }
+    SI_RTTI SI_UI_TEXT
+protected:
+    SI_BITMAP
+};
+
+class SI_GAME ItemAttributeReset { public: SI_UI_TEXT };
+class SI_GAME ItemDevotionReset { public: SI_UI_TEXT };
+class SI_GAME ItemEnchantment { public: SI_BITMAP SI_COST SI_RTTI SI_UI_TEXT };
+
+class SI_GAME ItemEquipment {
+public:
+    SI_BITMAP SI_COST SI_RTTI SI_UI_TEXT
+    virtual bool HasMatchingAppearance(unsigned int id, bool flag) const { return SI_CALL(bool, id, flag); }
+    bool HasTransmute() const { return SI_CALL(bool); }
+};
+
+class SI_GAME ItemRelic { public: SI_BITMAP SI_RTTI SI_UI_TEXT };
+class SI_GAME ItemSet { public: SI_UI_TEXT };
+class SI_GAME ItemTransmuter { public: SI_UI_TEXT };
+
+class SI_GAME LootItemTable_DynWeight {
+public:
+    virtual bool ResolveEquationVariable(const std::string& name, float& value) const {
+        return SI_CALL(bool, &name, &value);
+    }
+};
+
+class SI_GAME LootItemTableRandomizer_Dyn {
+public:
+    virtual void LoadFromDatabase(const std::string& name, int index) { SI_CALL(void, &name, index); }
+};
+
+class SI_GAME LootLoader {
+public:
+    enum Location : int {};
+    virtual void Load(const LoadTable& table, Location location, unsigned int a, unsigned int b) {
+        SI_CALL(void, &table, location, a, b);
+    }
+    virtual void Load(const LoadTable& table, const char* a, const char* b, unsigned int c, unsigned int d) {
+        SI_CALL(void, &table, a, b, c, d);
+    }
+};
+
+class SI_GAME MarketMiniMart {
+public:
+    virtual void Refresh(const LoadTable& table, unsigned int seed, RandomUniform& random, int marketType) {
+        SI_CALL(void, &table, seed, &random, marketType);
+    }
+};
+
+class SI_GAME Monster {
+public:
+    virtual Character* GetLeader() const { return SI_CALL(Character*); }
+    MonsterClassification GetMonsterClassification() { return SI_CALL(MonsterClassification); }
+    SI_RTTI
+protected:
+    void DropIfNotBroken(unsigned int itemId, EquipLocation location) { SI_CALL(void, itemId, location); }
+};
+
+class SI_GAME NpcMerchant {
+public:
+    virtual void Load(const LoadTable& table) { SI_CALL(void, &table); }
+};
+
+class SI_GAME OneShot { public: SI_RTTI };
+class SI_GAME OneShot_Potion { public: SI_UI_TEXT };
+class SI_GAME OneShot_Scroll { public: SI_UI_TEXT };
+
+class SI_GAME Player {
+public:
+    virtual bool CanItemBeAutoEquipped(const Item* item) const { return SI_CALL(bool, item); }
+    virtual float CapAttackSpeed(float speed) const { return SI_CALL(float, speed); }
+    virtual float CapRunSpeed(float speed) const { return SI_CALL(float, speed); }
+    virtual float CapSpellCastSpeed(float speed) const { return SI_CALL(float, speed); }
+    void CreateDisplayPlayer() { SI_CALL(void); }
+    const char* GetClassNameA() { return SI_CALL(const char*); }
+    Player* GetDisplayPlayer() const { return SI_CALL(Player*); }
+    PlayerHotSlotCtrl* GetPlayerHotSlotCtrl() { return SI_CALL(PlayerHotSlotCtrl*); }
+    const WString& GetPlayerName() const { return SI_CALL(const WString&); }
+    SI_RTTI
+    bool HasToken(const std::string& token) { return SI_CALL(bool, &token); }
+    bool IsHardcore() const { return SI_CALL(bool); }
+    bool IsInMainQuest() const { return SI_CALL(bool); }
+    virtual bool IsInventorySpaceAvailable(const Item* item) const { return SI_CALL(bool, item); }
+    void PlayInventoryFullSound() { SI_CALL(void); }
+    static bool ReadNewFormatHeader(CheckedReader& reader, WString& name, bool& a, std::string& b, unsigned int& c,
+                                    bool& d, unsigned char& e) {
+        return SI_SCALL(bool, &reader, &name, &a, &b, &c, &d, &e);
+    }
+    virtual float RegisterCombatTextCrit(float value) { return SI_CALL(float, value); }
+    void SetIsInMainQuest(bool on) { SI_CALL(void, on); }
+    virtual void UpdateSelf(int timeStep) { SI_CALL(void, timeStep); }
+};
+
+class SI_GAME PlayerHotSlotCtrl {
+public:
+    void ActivateHotSlot(unsigned int slot, unsigned int a, unsigned int b) { SI_CALL(void, slot, a, b); }
+};
+
+class SI_GAME PlayerManagerClient {
+public:
+    const WString& GetPlayerName(unsigned int playerId) { return SI_CALL(const WString&, playerId); }
+    bool IsPlayerInList(unsigned int playerId) const { return SI_CALL(bool, playerId); }
+    void SetMainPlayer(unsigned int playerId) { SI_CALL(void, playerId); }
+};
+
+class SI_GAME PlayStats {
+public:
+    void Dump() { SI_CALL(void); }
+    unsigned int GetHitsReceived() const { return SI_CALL(unsigned int); }
+    const WString& GetLastMonsterHit() { return SI_CALL(const WString&); }
+    const WString& GetLastMonsterHitBy() { return SI_CALL(const WString&); }
+    unsigned int GetNumberOfDeaths() const { return SI_CALL(unsigned int); }
+};
+
+class SI_GAME Proxy {
+protected:
+    void SetDesignerLimits() { SI_CALL(void); }
+};
+
+class SI_GAME Quest2 {
+public:
+    bool Load(CheckedReader& reader, const std::string& language) { return SI_CALL(bool, &reader, &language); }
+};
+
+class SI_GAME QuestItem { public: SI_BITMAP SI_RTTI };
+
+class SI_GAME Skill {
+public:
+    virtual void CreateUISkillName(WString& out, int form) { SI_CALL(void, &out, form); }
+    const SkillActiveState& GetActiveState() const { return SI_CALL(const SkillActiveState&); }
+    float GetCooldownCompletion() const { return SI_CALL(float); }
+    int GetCooldownRemaining() const { return SI_CALL(int); }
+    int GetCooldownTotal() const { return SI_CALL(int); }
+    virtual unsigned int GetCurrentLevel() const { return SI_CALL(unsigned int); }
+    Skill* GetDevotionParent() const { return SI_CALL(Skill*); }
+    const std::string& GetDisplayNameTag() const { return SI_CALL(const std::string&); }
+    virtual unsigned int GetPetLimit(unsigned int level) const { return SI_CALL(unsigned int, level); }
+    SI_RTTI
+    int GetReason() const { return SI_CALL(int); }
+    unsigned int GetSkillLevel() const { return SI_CALL(unsigned int); }
+    virtual void GetSkillModifierData(SkillModifierData& out, bool flag) const { SI_CALL(void, &out, flag); }
+    virtual const SkillProfile* GetSkillProfile() const { return SI_CALL(const SkillProfile*); }
+    const SkillState& GetSkillState() const { return SI_CALL(const SkillState&); }
+    SkillType GetSkillType() { return SI_CALL(SkillType); }
+    bool IsGrantedEffect() const { return SI_CALL(bool); }
+    bool IsItemSkill() const { return SI_CALL(bool); }
+    bool IsItemSkillAuto() { return SI_CALL(bool); }
+    bool IsSkillEnabled() const { return SI_CALL(bool); }
+};
+
+class SI_GAME Skill_DispelMagic {
+public:
+    virtual void CreateProjectile(Character* character, const WorldCoords& coords, unsigned int targetId,
+                                  unsigned int seed) {
+        SI_CALL(void, character, &coords, targetId, seed);
+    }
+};
+
+class SI_GAME Skill_Passive { public: SI_RTTI };
+class SI_GAME Skill_SpawnPet { public: SI_RTTI };
+
+class SI_GAME SkillAttribute {
+protected:
+    float Jitter(float value, float percent, RandomUniform& generator) { return SI_CALL(float, value, percent, &generator); }
+};
+
+class SI_GAME SkillManager {
+public:
+    const mem::vector<unsigned int>& GetActiveSkillList() const { return SI_CALL(const mem::vector<unsigned int>&); }
+    Skill* GetBuffSkill(unsigned int index) const { return SI_CALL(Skill*, index); }
+    unsigned int GetSkillIdFromReference(unsigned int reference) const { return SI_CALL(unsigned int, reference); }
+    unsigned int GetSkillReferenceNumber(unsigned int skillId) const { return SI_CALL(unsigned int, skillId); }
+    bool HasActiveDebuffs() const { return SI_CALL(bool); }
+};
+
+class SI_GAME SkillProfile {
+public:
+    float GetActivationChance(unsigned int level) const { return SI_CALL(float, level); }
+};
+
+class SI_GAME SkillServices_Character {
+public:
+    virtual void SendSkillActiveUpdate(const Skill* skill, const SkillActiveState& state) {
+        SI_CALL(void, skill, &state);
+    }
+    virtual void SendTargetResult(const Skill* skill, const mem::vector<unsigned int>& targets, const AttackInfo& info) {
+        SI_CALL(void, skill, &targets, &info);
+    }
+};
+
+class SI_GAME TickManager {
+public:
+    void Tick() { SI_CALL(void); }
+};
+
+class SI_GAME Weapon {
+public:
+    virtual void CreateUIAttributeText(mem::vector<GameTextLine>& lines) const { SI_CALL(void, &lines); }
+    virtual WString GetGameDescription(bool a, bool b) { SI_CALL(void, a, b); return {}; }
+    float GetProjectilePiercingChance() const { return SI_CALL(float); }
+    SI_RTTI
+    virtual void GetUIQualityDescription(mem::vector<GameTextLine>& lines) const { SI_CALL(void, &lines); }
+    bool IsRanged() const { return SI_CALL(bool); }
+};
+
+// The game's global objects, exported as data.
+class Engine;
+class GameEngine;
+#if defined(STANDIN_MODULE_ENGINE)
+extern __declspec(dllexport) Engine* gEngine;
+#else
+extern __declspec(dllimport) Engine* gEngine;
+#endif
+#if defined(STANDIN_MODULE_GAME)
+extern __declspec(dllexport) GameEngine* gGameEngine;
+#endif
+}  // namespace GAME

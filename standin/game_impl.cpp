@@ -1,0 +1,36 @@
+// Game.dll's behaviour behind the exported stubs (mingw).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "impl_api.h"
+#include "standin_objects.h"
+
+extern "C" void** Standin_GameEngineGlobal();  // &GAME::gGameEngine (stubs_game.cpp)
+extern "C" __declspec(dllimport) void* Standin_CreateEngine();
+
+extern "C" unsigned long long Standin_BaseFolder(char* out, unsigned long long cap) {
+    char dir[MAX_PATH];
+    const DWORD n = GetCurrentDirectoryA(sizeof dir, dir);
+    const int len = snprintf(out, cap, "%.*s\\", static_cast<int>(n < sizeof dir ? n : 0), dir);
+    return len < 0 ? 0 : (static_cast<unsigned long long>(len) < cap ? len : cap - 1);
+}
+
+extern "C" unsigned long long Standin_PlayerFolder(const char* name, unsigned long long n, bool user, bool cloud,
+                                                   char* out, unsigned long long cap) {
+    char base[MAX_PATH + 2];
+    Standin_BaseFolder(base, sizeof base);
+    const int len = snprintf(out, cap, "%ssave\\%s\\_%.*s%s\\", base, user ? "user" : "main",
+                             static_cast<int>(n > 256 ? 256 : n), name, cloud ? "\\cloud" : "");
+    return len < 0 ? 0 : (static_cast<unsigned long long>(len) < cap ? len : cap - 1);
+}
+
+extern "C" __declspec(dllexport) void* Standin_SetupGame(HWND window) {
+    Standin_CreateEngine();
+    void* gameEngine = VirtualAlloc(nullptr, kGameEngineSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    *Standin_GameEngineGlobal() = gameEngine;
+    auto* app = static_cast<char*>(VirtualAlloc(nullptr, kMainAppSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    *reinterpret_cast<HWND*>(app + kMainAppWindowHandle) = window;
+    return app;
+}

@@ -1,0 +1,13 @@
+// The stand-in's implementations (compiled by mingw) that the exported stubs call.
+// Plain C types only: both compilers see this header.
+#pragma once
+extern "C" {
+// Engine.dll
+void Standin_EntityCoords(const void* entity, void** region, float* xyz);
+void Standin_RegionOffset(const void* region, int* xyz);
+unsigned long long Standin_LocalizedText(const char* tag, unsigned short* out, unsigned long long cap);
+// Game.dll
+unsigned long long Standin_PlayerFolder(const char* name, unsigned long long n, bool a, bool b, char* out,
+                                        unsigned long long cap);
+unsigned long long Standin_BaseFolder(char* out, unsigned long long cap);
+}

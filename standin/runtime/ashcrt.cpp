@@ -1,0 +1,377 @@
+// The stand-in game's C runtime DLL. See standin_runtime.h.
+#define STANDIN_RUNTIME_BUILD
+#include "standin_runtime.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// ------------------------------------------------------------------ tagged heap
+// Every block carries a header with a mark; the set of live blocks is kept apart from the
+// blocks themselves, so a foreign pointer is recognised without reading memory near it.
+constexpr uint32_t kMark = 0x56485341;  // "ASHV"
+struct BlockHeader {
+    uint32_t mark;
+    uint32_t pad;
+    uint64_t size;
+};
+static_assert(sizeof(BlockHeader) == 16, "keeps blocks 16-byte aligned");
+
+HANDLE g_heap;
+SRWLOCK g_heapLock = SRWLOCK_INIT;
+uintptr_t* g_live;  // open-addressing set of user pointers; 0 empty, 1 deleted
+size_t g_liveCap;
+size_t g_liveUsed;  // occupied or deleted slots
+uint64_t g_liveCount;
+uint64_t g_foreignFrees;
+const void* g_lastForeign;
+
+size_t slot_of(uintptr_t p, size_t cap) { return (p >> 4) * 0x9E3779B97F4A7C15ull & (cap - 1); }
+
+void live_rehash(size_t cap) {
+    uintptr_t* fresh = static_cast<uintptr_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cap * sizeof(uintptr_t)));
+    for (size_t i = 0; i < g_liveCap; ++i) {
+        const uintptr_t p = g_live[i];
+        if (p <= 1) continue;
+        size_t s = slot_of(p, cap);
+        while (fresh[s]) s = (s + 1) & (cap - 1);
+        fresh[s] = p;
+    }
+    if (g_live) HeapFree(GetProcessHeap(), 0, g_live);
+    g_live = fresh;
+    g_liveCap = cap;
+    g_liveUsed = g_liveCount;
+}
+
+void live_insert(uintptr_t p) {
+    if ((g_liveUsed + 1) * 2 > g_liveCap) live_rehash(g_liveCap ? g_liveCap * 2 : 1024);
+    size_t s = slot_of(p, g_liveCap);
+    while (g_live[s] > 1) s = (s + 1) & (g_liveCap - 1);
+    if (g_live[s] == 0) ++g_liveUsed;
+    g_live[s] = p;
+    ++g_liveCount;
+}
+
+bool live_remove(uintptr_t p) {
+    if (!g_liveCap) return false;
+    for (size_t s = slot_of(p, g_liveCap);; s = (s + 1) & (g_liveCap - 1)) {
+        if (g_live[s] == 0) return false;
+        if (g_live[s] == p) {
+            g_live[s] = 1;
+            --g_liveCount;
+            return true;
+        }
+    }
+}
+
+bool live_contains(uintptr_t p) {
+    if (!g_liveCap) return false;
+    for (size_t s = slot_of(p, g_liveCap);; s = (s + 1) & (g_liveCap - 1)) {
+        if (g_live[s] == 0) return false;
+        if (g_live[s] == p) return true;
+    }
+}
+
+void record_foreign(const void* p);
+
+void* heap_alloc(size_t n, bool zero) {
+    auto* h = static_cast<BlockHeader*>(HeapAlloc(g_heap, zero ? HEAP_ZERO_MEMORY : 0, n + sizeof(BlockHeader)));
+    if (!h) return nullptr;
+    h->mark = kMark;
+    h->pad = 0;
+    h->size = n;
+    void* user = h + 1;
+    AcquireSRWLockExclusive(&g_heapLock);
+    live_insert(reinterpret_cast<uintptr_t>(user));
+    ReleaseSRWLockExclusive(&g_heapLock);
+    return user;
+}
+
+// ------------------------------------------------------------------ journal
+SRWLOCK g_journalLock = SRWLOCK_INIT;
+StandinEntry* g_entries;
+uint64_t g_entryCount;
+uint64_t g_entryCap;
+
+struct Result {
+    char key[192];
+    uint64_t value;
+};
+constexpr int kMaxResults = 256;
+Result g_results[kMaxResults];
+int g_resultCount;
+
+void copy_text(char* dst, size_t cap, const char* src) {
+    if (!src) src = "";
+    size_t n = strlen(src);
+    if (n >= cap) n = cap - 1;
+    memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+void journal_add(const StandinEntry& e) {
+    AcquireSRWLockExclusive(&g_journalLock);
+    if (g_entryCount == g_entryCap) {
+        const uint64_t cap = g_entryCap ? g_entryCap * 2 : 4096;
+        void* p = g_entries ? HeapReAlloc(GetProcessHeap(), 0, g_entries, cap * sizeof(StandinEntry))
+                            : HeapAlloc(GetProcessHeap(), 0, cap * sizeof(StandinEntry));
+        if (p) {
+            g_entries = static_cast<StandinEntry*>(p);
+            g_entryCap = cap;
+        }
+    }
+    if (g_entryCount < g_entryCap) g_entries[g_entryCount++] = e;
+    ReleaseSRWLockExclusive(&g_journalLock);
+}
+
+void record_foreign(const void* p) {
+    StandinEntry e{};
+    e.kind = kStandinForeignFree;
+    copy_text(e.name, sizeof e.name, "free");
+    e.argc = 1;
+    e.args[0] = reinterpret_cast<uint64_t>(p);
+    journal_add(e);
+}
+
+// ------------------------------------------------------------------ message boxes
+BOOL CALLBACK collect_text(HWND child, LPARAM param) {
+    char cls[32];
+    GetClassNameA(child, cls, sizeof cls);
+    if (_stricmp(cls, "Static") == 0) {
+        auto* e = reinterpret_cast<StandinEntry*>(param);
+        char text[512];
+        GetWindowTextA(child, text, sizeof text);
+        if (text[0] && !e->text[0]) copy_text(e->text, sizeof e->text, text);
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK close_boxes(HWND w, LPARAM) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != GetCurrentProcessId() || !IsWindowVisible(w)) return TRUE;
+    char cls[32];
+    GetClassNameA(w, cls, sizeof cls);
+    if (strcmp(cls, "#32770") != 0) return TRUE;
+    StandinEntry e{};
+    e.kind = kStandinMessageBox;
+    GetWindowTextA(w, e.name, sizeof e.name);
+    EnumChildWindows(w, collect_text, reinterpret_cast<LPARAM>(&e));
+    journal_add(e);
+    PostMessageA(w, WM_COMMAND, IDOK, 0);
+    PostMessageA(w, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+DWORD WINAPI watch_boxes(void*) {
+    for (;;) {
+        EnumWindows(close_boxes, 0);
+        Sleep(50);
+    }
+}
+
+// ------------------------------------------------------------------ debug strings
+volatile LONG g_echoDebug;
+constexpr DWORD kDebugPrintA = 0x40010006;  // DBG_PRINTEXCEPTION_C
+
+LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* r = info->ExceptionRecord;
+    if (r->ExceptionCode == kDebugPrintA && r->NumberParameters >= 2) {
+        const char* text = reinterpret_cast<const char*>(r->ExceptionInformation[1]);
+        StandinEntry e{};
+        e.kind = kStandinDebugString;
+        copy_text(e.name, sizeof e.name, "OutputDebugString");
+        copy_text(e.text, sizeof e.text, text);
+        journal_add(e);
+        if (g_echoDebug) {
+            fputs(e.text, stdout);
+            if (!e.text[0] || e.text[strlen(e.text) - 1] != '\n') fputc('\n', stdout);
+            fflush(stdout);
+        }
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+bool matches(const char* name, const char* key) { return !key || strstr(name, key) != nullptr; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ C runtime exports
+extern "C" void* ash_malloc(size_t n) { return heap_alloc(n ? n : 1, false); }
+
+extern "C" void* ash_calloc(size_t count, size_t size) {
+    if (size && count > SIZE_MAX / size) return nullptr;
+    return heap_alloc(count * size ? count * size : 1, true);
+}
+
+extern "C" void ash_free(void* p) {
+    if (!p) return;
+    AcquireSRWLockExclusive(&g_heapLock);
+    const bool ours = live_remove(reinterpret_cast<uintptr_t>(p));
+    if (!ours) {
+        ++g_foreignFrees;
+        g_lastForeign = p;
+    }
+    ReleaseSRWLockExclusive(&g_heapLock);
+    if (!ours) {
+        record_foreign(p);  // never handed to HeapFree: that would corrupt someone else's heap
+        return;
+    }
+    auto* h = static_cast<BlockHeader*>(p) - 1;
+    h->mark = 0;
+    HeapFree(g_heap, 0, h);
+}
+
+extern "C" void* ash_realloc(void* p, size_t n) {
+    if (!p) return ash_malloc(n);
+    if (!n) {
+        ash_free(p);
+        return nullptr;
+    }
+    AcquireSRWLockShared(&g_heapLock);
+    const bool ours = live_contains(reinterpret_cast<uintptr_t>(p));
+    ReleaseSRWLockShared(&g_heapLock);
+    if (!ours) {
+        ash_free(p);  // records the foreign block
+        return nullptr;
+    }
+    const auto* h = static_cast<BlockHeader*>(p) - 1;
+    void* fresh = ash_malloc(n);
+    if (!fresh) return nullptr;
+    memcpy(fresh, p, h->size < n ? h->size : n);
+    ash_free(p);
+    return fresh;
+}
+
+// ------------------------------------------------------------------ API
+STANDIN_API uint64_t Standin_HeapLiveBlocks() {
+    AcquireSRWLockShared(&g_heapLock);
+    const uint64_t n = g_liveCount;
+    ReleaseSRWLockShared(&g_heapLock);
+    return n;
+}
+
+STANDIN_API uint64_t Standin_HeapForeignFrees() {
+    AcquireSRWLockShared(&g_heapLock);
+    const uint64_t n = g_foreignFrees;
+    ReleaseSRWLockShared(&g_heapLock);
+    return n;
+}
+
+STANDIN_API const void* Standin_HeapLastForeign() {
+    AcquireSRWLockShared(&g_heapLock);
+    const void* p = g_lastForeign;
+    ReleaseSRWLockShared(&g_heapLock);
+    return p;
+}
+
+STANDIN_API int Standin_HeapOwns(const void* block) {
+    AcquireSRWLockShared(&g_heapLock);
+    const bool ours = live_contains(reinterpret_cast<uintptr_t>(block));
+    ReleaseSRWLockShared(&g_heapLock);
+    return ours;
+}
+
+STANDIN_API uint64_t Standin_JournalSize() {
+    AcquireSRWLockShared(&g_journalLock);
+    const uint64_t n = g_entryCount;
+    ReleaseSRWLockShared(&g_journalLock);
+    return n;
+}
+
+STANDIN_API int Standin_JournalEntry(uint64_t index, StandinEntry* out) {
+    AcquireSRWLockShared(&g_journalLock);
+    const bool ok = index < g_entryCount;
+    if (ok) *out = g_entries[index];
+    ReleaseSRWLockShared(&g_journalLock);
+    return ok;
+}
+
+STANDIN_API void Standin_JournalClear() {
+    AcquireSRWLockExclusive(&g_journalLock);
+    g_entryCount = 0;
+    ReleaseSRWLockExclusive(&g_journalLock);
+}
+
+STANDIN_API uint64_t Standin_JournalCount(int kind, const char* key) {
+    uint64_t n = 0;
+    AcquireSRWLockShared(&g_journalLock);
+    for (uint64_t i = 0; i < g_entryCount; ++i)
+        if (g_entries[i].kind == kind && matches(g_entries[i].name, key)) ++n;
+    ReleaseSRWLockShared(&g_journalLock);
+    return n;
+}
+
+STANDIN_API void Standin_JournalNote(int kind, const char* name, const char* text) {
+    StandinEntry e{};
+    e.kind = kind;
+    copy_text(e.name, sizeof e.name, name);
+    copy_text(e.text, sizeof e.text, text);
+    journal_add(e);
+}
+
+STANDIN_API void Standin_SetResult(const char* key, uint64_t value) {
+    AcquireSRWLockExclusive(&g_journalLock);
+    int i = 0;
+    while (i < g_resultCount && strcmp(g_results[i].key, key) != 0) ++i;
+    if (i < kMaxResults) {
+        copy_text(g_results[i].key, sizeof g_results[i].key, key);
+        g_results[i].value = value;
+        if (i == g_resultCount) ++g_resultCount;
+    }
+    ReleaseSRWLockExclusive(&g_journalLock);
+}
+
+STANDIN_API void Standin_ClearResults() {
+    AcquireSRWLockExclusive(&g_journalLock);
+    g_resultCount = 0;
+    ReleaseSRWLockExclusive(&g_journalLock);
+}
+
+STANDIN_API uint64_t Standin_GameCall(const char* fn, const void* self, int argc, const uint64_t* argv,
+                                      int* configured) {
+    StandinEntry e{};
+    e.kind = kStandinGameCall;
+    copy_text(e.name, sizeof e.name, fn);
+    e.self = self;
+    e.argc = argc;
+    for (int i = 0; i < argc && i < 10; ++i) e.args[i] = argv[i];
+    journal_add(e);
+
+    uint64_t value = 0;
+    *configured = 0;
+    AcquireSRWLockShared(&g_journalLock);
+    for (int i = 0; i < g_resultCount; ++i) {
+        if (strstr(fn, g_results[i].key)) {
+            value = g_results[i].value;
+            *configured = 1;
+            break;
+        }
+    }
+    ReleaseSRWLockShared(&g_journalLock);
+    return value;
+}
+
+STANDIN_API void* Standin_NeutralObject(const char*) {
+    alignas(16) static unsigned char zero[0x4000];
+    return zero;
+}
+
+STANDIN_API void Standin_StartMessageBoxWatcher() {
+    static volatile LONG started;
+    if (InterlockedExchange(&started, 1) == 0) CloseHandle(CreateThread(nullptr, 0, watch_boxes, nullptr, 0, nullptr));
+}
+
+STANDIN_API void Standin_CaptureDebugStrings(int echo) {
+    static volatile LONG installed;
+    InterlockedExchange(&g_echoDebug, echo ? 1 : 0);
+    if (InterlockedExchange(&installed, 1) == 0) AddVectoredExceptionHandler(1, on_exception);
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) g_heap = HeapCreate(0, 0, 0);
+    return TRUE;
+}

@@ -1,0 +1,21 @@
+// Layouts of the stand-in's game objects. Offsets that the DLL reads are the game's;
+// the others are the stand-in's own choice and tests use them to prepare objects.
+#pragma once
+#include <cstddef>
+
+constexpr size_t kEngineSize = 0x2000;
+constexpr size_t kGameEngineSize = 0x40000;
+constexpr size_t kMainAppSize = 0x1000;
+
+// Stand-in's choice: where an entity keeps its position and a region its world offset.
+constexpr size_t kEntityCoords = 0x40;
+constexpr size_t kRegionWorldOffset = 0x20;
+// Stand-in's choice: the main window handle kept in the application object.
+constexpr size_t kMainAppWindowHandle = 0xf00;
+
+struct StandinWorldVec3 {  // the game's WorldVec3: region, then x, y, z
+    void* region;
+    float xyz[3];
+    unsigned int pad;
+};
+static_assert(sizeof(StandinWorldVec3) == 24, "world position layout");

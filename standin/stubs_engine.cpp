@@ -1,0 +1,37 @@
+// Engine.dll's exported surface (clang, MSVC target). Bodies with behaviour call the
+// stand-in's implementations in engine_impl.cpp (mingw).
+#define STANDIN_MODULE_ENGINE
+#include "game_decls.h"
+#include "impl_api.h"
+
+namespace GAME {
+const Name Name::noName = {0};
+Engine* gEngine = nullptr;
+
+float GetTimeScale() { return SI_SCALL(float); }
+bool IsGameTimePaused() { return SI_SCALL(bool); }
+void SetTimeScale(float scale) { SI_SCALL(void, scale); }
+
+WorldVec3 Entity::GetCoords() {
+    SI_CALL(void);
+    WorldVec3 r;
+    Standin_EntityCoords(this, reinterpret_cast<void**>(&r.region), &r.position.x);
+    return r;
+}
+
+IntVec3 Region::GetOffsetFromWorld() const {
+    SI_CALL(void);
+    IntVec3 r;
+    Standin_RegionOffset(this, &r.x);
+    return r;
+}
+
+WString LocalizationManager::GetText(const char* tag) {
+    SI_CALL(void, tag);
+    unsigned short buf[512];
+    const size_t n = Standin_LocalizedText(tag, buf, sizeof buf / sizeof buf[0]);
+    return WString(buf, n);
+}
+}  // namespace GAME
+
+extern "C" void** Standin_EngineGlobal() { return reinterpret_cast<void**>(&GAME::gEngine); }
