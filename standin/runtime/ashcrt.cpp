@@ -204,7 +204,8 @@ extern "C" void* ash_malloc(size_t n) { return heap_alloc(n ? n : 1, false); }
 
 extern "C" void* ash_calloc(size_t count, size_t size) {
     if (size && count > SIZE_MAX / size) return nullptr;
-    return heap_alloc(count * size ? count * size : 1, true);
+    const size_t bytes = count * size;
+    return heap_alloc(bytes != 0 ? bytes : 1, true);
 }
 
 extern "C" void ash_free(void* p) {

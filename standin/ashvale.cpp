@@ -1,0 +1,112 @@
+// Ashvale.exe, the stand-in game's executable. Lives in <root>/x64 and runs with <root>
+// as its working folder. It creates the game window, sets up the game's objects in its
+// modules (Game.dll and Engine.dll, imported, so the loader maps them from x64/ before
+// anything else runs), loads Kelvane.dll from the root as the outside loader does, then
+// runs the scenarios chosen with --gtest_filter, or the demo with --demo.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ashvale.h"
+#include "runtime/standin_runtime.h"
+
+extern "C" __declspec(dllimport) void* Standin_SetupGame(HWND window);
+
+namespace {
+AshvaleProcess g_process;
+
+LRESULT CALLBACK window_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(w, msg, wp, lp);
+}
+
+HWND create_window(HINSTANCE instance) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = window_proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = L"Ashvale";
+    if (!RegisterClassW(&wc)) return nullptr;
+    HWND w = CreateWindowExW(0, L"Ashvale", L"Ashvale", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 1280, 720,
+                             nullptr, nullptr, instance, nullptr);
+    if (w) ShowWindow(w, SW_SHOW);
+    return w;
+}
+
+// The outside loader brings the DLL in from the game's folder (our working folder).
+HMODULE load_kelvane() {
+    wchar_t dir[MAX_PATH];
+    const DWORD n = GetCurrentDirectoryW(MAX_PATH, dir);
+    if (n == 0 || n >= MAX_PATH - 16) return nullptr;
+    std::wstring path(dir, n);
+    path += L"\\Kelvane.dll";
+    g_process.kelvanePath = path;
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return nullptr;
+    return LoadLibraryW(path.c_str());
+}
+
+void pump_messages(DWORD milliseconds) {
+    const DWORD until = GetTickCount() + milliseconds;
+    MSG msg;
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+// The demo: the game runs for a moment with Kelvane loaded, and shows what Kelvane reported.
+int run_demo() {
+    std::printf("Ashvale (stand-in) running with %ls\n", g_process.kelvanePath.c_str());
+    pump_messages(500);
+    std::printf("Kelvane reported:\n");
+    bool any = false;
+    const uint64_t n = Standin_JournalSize();
+    StandinEntry e;
+    for (uint64_t i = 0; i < n; ++i) {
+        if (Standin_JournalEntry(i, &e) && e.kind == kStandinDebugString) {
+            std::printf("  %s%s", e.text, e.text[0] && e.text[std::strlen(e.text) - 1] == '\n' ? "" : "\n");
+            any = true;
+        }
+    }
+    if (!any) std::printf("  (nothing)\n");
+    if (Standin_JournalCount(kStandinMessageBox, nullptr) != 0) std::printf("a message box was shown\n");
+    return any ? 0 : 1;
+}
+}  // namespace
+
+const AshvaleProcess& Ashvale() { return g_process; }
+
+int main(int argc, char** argv) {
+    bool demo = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--demo") == 0) demo = true;
+
+    Standin_StartMessageBoxWatcher();
+    Standin_CaptureDebugStrings(0);
+
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    g_process.window = create_window(instance);
+    if (!g_process.window) {
+        std::fprintf(stderr, "Ashvale: cannot create the game window (%lu)\n", GetLastError());
+        return 3;
+    }
+    g_process.mainAppObject = Standin_SetupGame(g_process.window);
+    g_process.kelvane = load_kelvane();
+    if (!g_process.kelvane) {
+        std::fprintf(stderr, "Ashvale: cannot load %ls (%lu)\n", g_process.kelvanePath.c_str(), GetLastError());
+        return 2;
+    }
+
+    if (demo) return run_demo();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,14 @@
+// What Ashvale.exe set up before its scenarios run.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+struct AshvaleProcess {
+    HWND window = nullptr;           // class and title "Ashvale"
+    void* mainAppObject = nullptr;   // the game's application object
+    HMODULE kelvane = nullptr;       // Kelvane.dll, loaded from the game's folder
+    std::wstring kelvanePath;
+};
+
+const AshvaleProcess& Ashvale();

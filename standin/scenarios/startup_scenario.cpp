@@ -1,0 +1,34 @@
+// The stand-in game starts as the game does and Kelvane loads into it quietly.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "ashvale.h"
+#include "runtime/standin_runtime.h"
+
+TEST(Startup, GameWindowModulesAndKelvaneAreInPlace) {
+    EXPECT_EQ(FindWindowW(L"Ashvale", L"Ashvale"), Ashvale().window);
+    // The game's modules come from x64/ beside the executable, Kelvane from the root.
+    EXPECT_NE(GetModuleHandleW(L"game.dll"), nullptr);
+    EXPECT_NE(GetModuleHandleW(L"engine.dll"), nullptr);
+    EXPECT_NE(GetModuleHandleA("x64/Game.dll"), nullptr);
+    EXPECT_NE(GetModuleHandleA("x64/Engine.dll"), nullptr);
+    EXPECT_NE(GetModuleHandleA("x64/Ashvale.exe"), nullptr);
+    ASSERT_NE(Ashvale().kelvane, nullptr);
+}
+
+TEST(Startup, NoMessageBoxAndNoForeignFree) {
+    Sleep(200);  // the watcher looks every 50 ms
+    EXPECT_EQ(Standin_JournalCount(kStandinMessageBox, nullptr), 0u);
+    EXPECT_EQ(Standin_HeapForeignFrees(), 0u);
+}
+
+TEST(Startup, DebugStringsReachTheJournal) {
+    OutputDebugStringA("Ashvale: debug string probe");
+    StandinEntry e{};
+    bool found = false;
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinDebugString && std::string(e.text) == "Ashvale: debug string probe") found = true;
+    EXPECT_TRUE(found);
+}
