@@ -71,10 +71,12 @@ enum TextLayout : int {};
 class Vec2 { public: float x, y; };
 class Vec3 { public: float x, y, z; };
 class IntVec3 { public: int x, y, z; };
+class Int2 { public: int x, y; };
 class Rect { public: float x, y, width, height; };
 class Color { public: float r, g, b, a; };
 class Coords { public: Vec3 basis[3]; Vec3 origin; };
 class Sphere { public: Vec3 center; float radius; };
+class BoundingBox { public: float b[6]; };
 class WorldVec3 {
 public:
     Region* region;
@@ -111,7 +113,7 @@ SI_ENGINE void SetTimeScale(float scale);
 
 class SI_ENGINE Actor {
 public:
-    virtual WorldCoords GetAttachedCoords(const Name& attachPoint) { SI_CALL(void, &attachPoint); return {}; }
+    virtual Coords GetAttachedCoords(const Name& attachPoint) { SI_CALL(void, &attachPoint); return {}; }
     const std::string& GetDescriptionTag() const { return SI_CALL(const std::string&); }
     int GetIconPosition() const { return SI_CALL(int); }
     GraphicsMeshInstance* GetMeshInstance() const { return SI_CALL(GraphicsMeshInstance*); }
@@ -169,8 +171,8 @@ public:
     void RemoveModDirectory() { SI_CALL(void); }
     bool SaveScreenShot(const char* path, int format) const { return SI_CALL(bool, path, format); }
     void SetLuaGlueLogging(bool on) { SI_CALL(void, on); }
-    void ShowCinematicText(const WString& title, const WString& text, int type, const float* scale) {
-        SI_CALL(void, &title, &text, type, scale);
+    void ShowCinematicText(const WString& title, const WString& text, int type, const Color& color) {
+        SI_CALL(void, &title, &text, type, &color);
     }
 
 private:
@@ -242,8 +244,8 @@ public:
 
 class SI_ENGINE GraphicsMesh {
 public:
-    bool GetAttachPoint(const Name& name, Coords& out) const { return SI_CALL(bool, &name, &out); }
-    const float* GetBoundingBox() const { return SI_CALL(const float*); }
+    const Coords* GetAttachPoint(const Name& name) const { return SI_CALL(const Coords*, &name); }
+    BoundingBox GetBoundingBox() const { SI_CALL(void); return {}; }
 };
 
 class SI_ENGINE GraphicsMeshInstance {
@@ -314,7 +316,7 @@ public:
     enum Int2Name : int {};
     bool GetBool(BoolName name) const { return SI_CALL(bool, name); }
     float GetFloat(FloatName name) const { return SI_CALL(float, name); }
-    void GetInt2(Int2Name name, int& first, int& second) { SI_CALL(void, name, &first, &second); }
+    Int2 GetInt2(Int2Name name) { SI_CALL(void, name); return {}; }
     void Save(const std::string& path) { SI_CALL(void, &path); }
     void SetFloat(FloatName name, float value) { SI_CALL(void, name, value); }
 };
@@ -594,7 +596,7 @@ public:
         SI_SCALL(void, skill, &lines, a, b);
     }
     static std::string GetBaseFolder();
-    WorldCamera* GetCamera() { return SI_CALL(WorldCamera*); }
+    GameCamera* GetCamera() { return SI_CALL(GameCamera*); }
     DatabaseArchive* GetDatabase() const { return SI_CALL(DatabaseArchive*); }
     EndlessDungeon_Generator* GetDungeonGenerator() const { return SI_CALL(EndlessDungeon_Generator*); }
     GameDifficulty GetGameDifficulty() { return SI_CALL(GameDifficulty); }
@@ -701,7 +703,7 @@ class SI_GAME ItemArtifact { public: SI_BITMAP SI_COST SI_RTTI SI_UI_TEXT };
 
 class SI_GAME ItemArtifactFormula {
 public:
-    ItemArtifact* GetArtifact() const { return SI_CALL(ItemArtifact*); }
+    unsigned int GetArtifact() const { return SI_CALL(unsigned int); }
     unsigned int GetCreationCost(const Player* player) const { return SI_CALL(unsigned int, player); }
     SI_RTTI SI_UI_TEXT
 protected:
@@ -778,7 +780,7 @@ public:
     virtual float CapRunSpeed(float speed) const { return SI_CALL(float, speed); }
     virtual float CapSpellCastSpeed(float speed) const { return SI_CALL(float, speed); }
     void CreateDisplayPlayer() { SI_CALL(void); }
-    const char* GetClassNameA() { return SI_CALL(const char*); }
+    WString GetClassNameA() { SI_CALL(void); return {}; }
     Player* GetDisplayPlayer() const { return SI_CALL(Player*); }
     PlayerHotSlotCtrl* GetPlayerHotSlotCtrl() { return SI_CALL(PlayerHotSlotCtrl*); }
     const WString& GetPlayerName() const { return SI_CALL(const WString&); }
@@ -813,8 +815,8 @@ class SI_GAME PlayStats {
 public:
     void Dump() { SI_CALL(void); }
     unsigned int GetHitsReceived() const { return SI_CALL(unsigned int); }
-    const WString& GetLastMonsterHit() { return SI_CALL(const WString&); }
-    const WString& GetLastMonsterHitBy() { return SI_CALL(const WString&); }
+    void GetLastMonsterHit(float& value, float& limit) { SI_CALL(void, &value, &limit); }
+    void GetLastMonsterHitBy(float& value, float& limit) { SI_CALL(void, &value, &limit); }
     unsigned int GetNumberOfDeaths() const { return SI_CALL(unsigned int); }
 };
 
@@ -873,7 +875,7 @@ protected:
 class SI_GAME SkillManager {
 public:
     const mem::vector<unsigned int>& GetActiveSkillList() const { return SI_CALL(const mem::vector<unsigned int>&); }
-    Skill* GetBuffSkill(unsigned int index) const { return SI_CALL(Skill*, index); }
+    void GetBuffSkill(mem::vector<Skill*>& out) const { SI_CALL(void, &out); }
     unsigned int GetSkillIdFromReference(unsigned int reference) const { return SI_CALL(unsigned int, reference); }
     unsigned int GetSkillReferenceNumber(unsigned int skillId) const { return SI_CALL(unsigned int, skillId); }
     bool HasActiveDebuffs() const { return SI_CALL(bool); }
