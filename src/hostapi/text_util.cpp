@@ -22,14 +22,16 @@ void ToWideString(std::wstring& out, std::string_view in)
 
 void Utf8ToWide(std::wstring& out, std::string_view in)
 {
-    out.clear();
-    out.reserve(in.size());
+    // Every sequence yields no more units than it has bytes, so one buffer of the input's
+    // length suffices.
+    out.resize(in.size());
+    wchar_t* w = out.data();
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     const auto* end = p + in.size();
     while (p < end) {
         const unsigned char lead = *p++;
         if (lead < 0x80) {
-            out.push_back(static_cast<wchar_t>(lead));
+            *w++ = static_cast<wchar_t>(lead);
             continue;
         }
         // Expected length and the range of the second byte that keeps the sequence
@@ -37,46 +39,57 @@ void Utf8ToWide(std::wstring& out, std::string_view in)
         int need;
         uint32_t cp;
         unsigned char lo = 0x80, hi = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) { need = 1; cp = lead & 0x1F; }
-        else if (lead >= 0xE0 && lead <= 0xEF) {
-            need = 2; cp = lead & 0x0F;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            need = 1;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            need = 2;
+            cp = lead & 0x0F;
             if (lead == 0xE0) lo = 0xA0;
             if (lead == 0xED) hi = 0x9F;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
-            need = 3; cp = lead & 0x07;
+            need = 3;
+            cp = lead & 0x07;
             if (lead == 0xF0) lo = 0x90;
             if (lead == 0xF4) hi = 0x8F;
         } else {
-            out.push_back(kReplacement);
+            *w++ = kReplacement;
             continue;
         }
         bool ok = true;
         for (int k = 0; k < need; ++k, lo = 0x80, hi = 0xBF) {
-            if (p == end || *p < lo || *p > hi) { ok = false; break; }
+            if (p == end || *p < lo || *p > hi) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (*p++ & 0x3F);
         }
         if (!ok) {
             // The bytes consumed so far form one maximal ill-formed subsequence; the
             // byte that broke it is read again as a new lead.
-            out.push_back(kReplacement);
-            continue;
-        }
-        if (cp >= 0x10000) {
+            *w++ = kReplacement;
+        } else if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<wchar_t>(0xDC00 + (cp & 0x3FF)));
+            *w++ = static_cast<wchar_t>(0xD800 + (cp >> 10));
+            *w++ = static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<wchar_t>(cp));
+            *w++ = static_cast<wchar_t>(cp);
         }
     }
+    out.resize(static_cast<size_t>(w - out.data()));
 }
 
 int WideToUtf8(std::wstring_view in, std::string& out)
 {
-    out.clear();
-    out.reserve(in.size());
+    // At most three bytes per unit: a pair of units makes four.
+    out.resize(in.size() * 3);
+    char* u = out.data();
     for (size_t i = 0; i < in.size(); ++i) {
         uint32_t cp = static_cast<uint16_t>(in[i]);
+        if (cp < 0x80) {
+            *u++ = static_cast<char>(cp);
+            continue;
+        }
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < in.size()) {
             const uint32_t low = static_cast<uint16_t>(in[i + 1]);
             if (low >= 0xDC00 && low <= 0xDFFF) {
@@ -86,22 +99,21 @@ int WideToUtf8(std::wstring_view in, std::string& out)
         }
         if (cp >= 0xD800 && cp <= 0xDFFF)
             cp = kReplacement;
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        if (cp < 0x800) {
+            *u++ = static_cast<char>(0xC0 | (cp >> 6));
+            *u++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            *u++ = static_cast<char>(0xE0 | (cp >> 12));
+            *u++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *u++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            *u++ = static_cast<char>(0xF0 | (cp >> 18));
+            *u++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *u++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *u++ = static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
+    out.resize(static_cast<size_t>(u - out.data()));
     return 0;
 }
 
