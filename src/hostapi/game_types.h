@@ -16,6 +16,8 @@
 namespace GAME {
 
 // Objects the game owns; only ever behind pointers and references.
+class Actor;
+class AmbianceManager;
 class AnimationSet;
 class Armor;
 class AttachPoint;
