@@ -1,0 +1,232 @@
+// Reading, correcting and writing the settings of "./Kelvane.ini"; the keys themselves are settings_table.cpp.
+#include "startup/settings.h"
+
+#include <windows.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "hostapi/file_util.h"
+#include "hostapi/text_util.h"
+#include "startup/base_data_path.h"
+#include "startup/settings_table.h"
+
+namespace {
+
+// The profile API reads and writes values of at most this many bytes, terminator included.
+constexpr DWORD kValueBufferSize = 255;
+
+// Numbers are parsed and formatted without the C locale, which another module of the process may have
+// switched to a decimal comma.
+float ParseFloat(const char* text) {
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+    if (*text == '+') ++text;
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(text, text + std::strlen(text), value);
+    (void)end;
+    // Text that is no number, out of range, infinite or not a number reads as 0.
+    if (error != std::errc() || !std::isfinite(value)) return 0.0f;
+    return value;
+}
+
+void FormatFixed(double value, int decimals, char* out, size_t size) {
+    const auto result = std::to_chars(out, out + size - 1, value, std::chars_format::fixed, decimals);
+    *(result.ec == std::errc() ? result.ptr : out) = '\0';
+}
+
+void FormatInt(long long value, char* out, size_t size) {
+    const auto result = std::to_chars(out, out + size - 1, value);
+    *(result.ec == std::errc() ? result.ptr : out) = '\0';
+}
+
+const char* BoolText(bool value) { return value ? "True" : "False"; }
+
+bool IsTrueText(const char* text) {
+    return std::strcmp(text, "True") == 0 || std::strcmp(text, "true") == 0 || std::strcmp(text, "TRUE") == 0;
+}
+
+// One profile reader strips the quotes around a value or a default and another may not.
+void StripOneQuotePair(std::string& text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+}
+
+template <class T>
+T Corrected(const SettingKey& row, T value) {
+    const T lo = static_cast<T>(row.lo);
+    const T hi = static_cast<T>(row.hi);
+    switch (row.fix) {
+        case SettingFix::None: return value;
+        case SettingFix::Clamp: return value < lo ? lo : value > hi ? hi : value;
+        case SettingFix::ElseDefault: return value < lo || value > hi ? static_cast<T>(row.number) : value;
+        case SettingFix::AtLeast: return value < lo ? lo : value;
+    }
+    return value;
+}
+
+void ReadText(const char* path, const SettingKey& row, std::string& out) {
+    char buffer[kValueBufferSize] = {};
+    GetPrivateProfileStringA(row.section, row.key, row.text, buffer, kValueBufferSize, path);
+    out = buffer;
+}
+
+// `ModName` fills "mods/%s/database/%s.arz" in a 256-byte buffer; a longer name would be cut.
+constexpr size_t kModPathBufferSize = 256;
+constexpr size_t kMaxModNameLength = (kModPathBufferSize - 1 - (sizeof("mods//database/.arz") - 1)) / 2;
+
+}  // namespace
+
+bool ReadIniBool(const char* path, const char* section, const char* key, bool defaultValue) {
+    char defaultText[kValueBufferSize];
+    std::snprintf(defaultText, sizeof defaultText, "%s", BoolText(defaultValue));
+    char buffer[kValueBufferSize] = {};
+    GetPrivateProfileStringA(section, key, defaultText, buffer, kValueBufferSize, path);
+    return IsTrueText(buffer);
+}
+
+float ReadIniFloat(const char* path, const char* section, const char* key, float defaultValue) {
+    char defaultText[kValueBufferSize];
+    FormatFixed(defaultValue, 6, defaultText, sizeof defaultText);
+    char buffer[kValueBufferSize] = {};
+    GetPrivateProfileStringA(section, key, defaultText, buffer, kValueBufferSize, path);
+    return ParseFloat(buffer);
+}
+
+bool WriteIniBool(const char* path, const char* section, const char* key, bool value) {
+    return WritePrivateProfileStringA(section, key, BoolText(value), path) != FALSE;
+}
+
+bool WriteGameSpeed(const char* path) { return WriteSetting(path, *FindSettingKey(&GameSpeed)); }
+
+void ReadSetting(const char* path, const SettingKey& row) {
+    switch (row.kind) {
+        case SettingKind::Bool:
+            row.asBool() = ReadIniBool(path, row.section, row.key, row.number != 0);
+            break;
+        case SettingKind::Int:
+            row.asInt() = Corrected(row, static_cast<int>(GetPrivateProfileIntA(
+                                             row.section, row.key, static_cast<int>(row.number), path)));
+            break;
+        case SettingKind::Hour:
+            row.asFloat() = static_cast<float>(
+                static_cast<int>(GetPrivateProfileIntA(row.section, row.key, static_cast<int>(row.number), path)));
+            break;
+        case SettingKind::Float:
+            row.asFloat() =
+                Corrected(row, ReadIniFloat(path, row.section, row.key, static_cast<float>(row.number)));
+            break;
+        case SettingKind::Color:
+            ReadText(path, row, row.asText());
+            StripOneQuotePair(row.asText());
+            if (row.wide != nullptr) ToWideString(*row.wide, row.asText());
+            break;
+        case SettingKind::Text:
+            ReadText(path, row, row.asText());
+            break;
+    }
+}
+
+void FormatSetting(const SettingKey& row, char* out, size_t size) {
+    if (size == 0) return;
+    switch (row.kind) {
+        case SettingKind::Bool:
+            std::snprintf(out, size, "%s", BoolText(row.asBool()));
+            break;
+        case SettingKind::Int:
+            FormatInt(row.asInt(), out, size);
+            break;
+        case SettingKind::Hour:
+            FormatInt(static_cast<long long>(row.asFloat()), out, size);
+            break;
+        case SettingKind::Float:
+            FormatFixed(row.asFloat(), row.decimals, out, size);
+            break;
+        case SettingKind::Color:
+        case SettingKind::Text:
+            std::snprintf(out, size, "%s", row.asText().c_str());
+            break;
+    }
+}
+
+bool WriteSetting(const char* path, const SettingKey& row) {
+    if (row.kind == SettingKind::Color || row.kind == SettingKind::Text)
+        return WritePrivateProfileStringA(row.section, row.key, row.asText().c_str(), path) != FALSE;
+    char value[64];
+    FormatSetting(row, value, sizeof value);
+    return WritePrivateProfileStringA(row.section, row.key, value, path) != FALSE;
+}
+
+const SettingKey* FindSettingKey(const char* section, const char* key) {
+    for (const SettingKey& row : SettingKeys())
+        if (EqualsIgnoreCase(row.section, section) && EqualsIgnoreCase(row.key, key)) return &row;
+    return nullptr;
+}
+
+const SettingKey* FindSettingKey(const void* value) {
+    for (const SettingKey& row : SettingKeys())
+        if (row.value == value) return &row;
+    return nullptr;
+}
+
+void ReadSettings(const char* path) {
+    for (const SettingKey& row : SettingKeys()) ReadSetting(path, row);
+
+    // The rules that tie keys together. Reading a key that a rule then overrides is never observable.
+    if (!FileExists("./Hoverlook.dll")) UseHoverlookDll = false;
+    if (UseHoverlookDll) PatchFrustumDistance = true;
+    if (AutoPickupOnly) {
+        PowerOff = true;
+        AutoPickup = true;
+    }
+    if (InfoBoxAlignRight && InfoBoxPosX < 40) InfoBoxPosX = 40;
+    if (InfoBox2AlignRight && InfoBox2PosX < 40) InfoBox2PosX = 40;
+}
+
+bool IsPlainModName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxModNameLength || name == "." || name == "..") return false;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+    }
+    return true;
+}
+
+void CheckCrucibleMod(const char* path) {
+    if (ModName.empty()) {
+        CrucibleMod.active = false;
+    } else if (CrucibleMod.active) {
+        // A name that could leave the mods folder is treated as a mod whose files are missing.
+        bool present = false;
+        bool looked = true;
+        if (IsPlainModName(ModName)) {
+            std::string base;
+            looked = GetModCheckBaseDataPath(base);
+            char relative[kModPathBufferSize];
+            std::snprintf(relative, sizeof relative, "mods/%s/database/%s.arz", ModName.c_str(), ModName.c_str());
+            const std::string archive = base + relative;
+            present = looked && archive.size() < MAX_PATH && FileExists(archive);
+        }
+        if (!present) {
+            CrucibleMod.active = false;
+            // Without the game's answer nothing is known to be missing: keep the user's file as it is.
+            if (looked) {
+                WritePrivateProfileStringA("CrucibleMod", "ModName", "NotAvailable", path);
+                WriteIniBool(path, "CrucibleMod", "active", false);
+            }
+        }
+    }
+    if (!CrucibleMod.active) CrucibleModFound = 0;
+}
+
+void ApplyPowerOff() {
+    if (!PowerOff) return;
+    for (const SettingKey& row : SettingKeys()) {
+        switch (row.powerOff) {
+            case PowerOffValue::None: break;
+            case PowerOffValue::False: row.asBool() = false; break;
+            case PowerOffValue::True: row.asBool() = true; break;
+            case PowerOffValue::Zero: row.asFloat() = 0.0f; break;
+        }
+    }
+}

@@ -1,0 +1,488 @@
+#include "startup/settings_table.h"
+
+#include <array>
+
+// The globals live beside the table so that the colour codes get their first value after they exist.
+
+bool UseHoverlookDll;
+bool HideCloudSavingWarning;
+bool AutoPickup;
+bool AutoPickupRareItems;
+bool PowerOff;
+bool AutoPickupOnly;
+bool NullificationNotify;
+bool SetCPUAffinity;
+int SearchPrefixIndex;
+int SearchSuffixIndex;
+bool AffixNotificationAND;
+float TimeOfDay;
+float GameSpeed;
+bool SaveGameLog;
+bool CombatLogConsole;
+bool SaveCSV;
+bool PlayerDeathScreenShot;
+bool NewIllusionAlert;
+bool NewIllusionMarker;
+bool MIPlus_Marker;
+bool MIPlusPlus_Marker;
+bool BPItems_Marker;
+bool DoubleRare_Marker;
+bool ExtendedItemInfo;
+bool ShowIngredientsAsImage;
+bool AdjustOrnMainMenu;
+bool ShowItemSkills;
+bool ShowInactiveItemSkills;
+bool ShowDevotionSkills;
+bool ShowInactiveDevotionSkills;
+bool AutoSpawnPets;
+bool MainMenuZoom;
+bool ShowKills;
+bool ShowItems;
+bool ShowExperienceReceived;
+bool ShowOADA;
+bool ShowTimeToLevelUp;
+bool ShowExpPerMin;
+bool ShowDetailedDPS;
+int AvgDamageMeasurement;
+ColorCode ShowDetailedDPS_fontColor;
+ColorCode ShowDetailedDPSTotal_fontColor;
+ColorCode ShowDetailedDPSHighest_fontColor;
+bool ShowDetailedDPSPets;
+ColorCode ShowDetailedDPSPets_fontColor;
+ColorCode ShowDetailedDPSPetsTotal_fontColor;
+ColorCode ShowDetailedDPSPetsHighest_fontColor;
+bool ShowDetailedIncomingDamage;
+bool AccentuateIncomingDamageType;
+ColorCode ShowDetailedIncomingDamage_fontColor;
+ColorCode ShowDetailedIncomingDamageTotal_fontColor;
+ColorCode ShowDetailedIncomingDamageHighest_fontColor;
+bool HideFloatingCombatAttr;
+bool HideFumble;
+bool HidePoisonBleeding;
+float CombatAttrFloatingScale;
+bool ShowBuffs;
+bool ShowOnlyTempBuffs;
+bool SummonSkillsAreTempBuffs;
+bool ShowDebuffs;
+bool ShowSkillsCooldown;
+bool ShowItemSkillsCooldown;
+float SkillsCooldownThreshold;
+bool NemesisAlert;
+bool ShowMonsterValues;
+bool ShowPlayerValues;
+bool ShowMultiPlayerValues;
+bool HidePets;
+bool MPHidePets;
+bool HealthValuesOneRow;
+bool HealthValuesHidePercent;
+bool HealthHideValues;
+bool HealthHideNames;
+bool HealthColorTrafficLights;
+bool MonsterHealthValuesOneRow;
+bool MonsterHealthValuesHidePercent;
+bool MonsterHealthHideValues;
+bool MonsterHealthHideNames;
+bool AlwaysShowBossName;
+bool AlwaysShowArcaneMonster;
+bool AlwaysShowBossHealthPercent;
+bool AlwaysShowHeroPlusMonster;
+bool HealthValuesUseSingleColor;
+bool MonsterHealthColorTrafficLights;
+bool DisplayMonsterAlternateMode;
+bool AutoPickupLore;
+bool AutoPickupBP;
+float AutoPickupRadius;
+float PotionConstitutionMin;
+int MonsterClassificationFilter;
+ColorCode PlayerColorCode;
+ColorCode MPColorCode;
+bool ShowPotionCD;
+ColorCode HealthPotionCDColorCode;
+ColorCode EnergyPotionCDColorCode;
+ColorCode BuffsColorCode;
+ColorCode DeBuffsColorCode;
+ColorCode SkillsCooldownColorCode;
+ColorCode ItemSkillsCooldownColorCode;
+bool InfoBoxAlignRight;
+int InfoBoxPosX;
+int InfoBoxPosY;
+int InfoBoxFontSize;
+AlphaOnly InfoBoxBackGround;
+bool Use2InfoBoxes;
+bool ShowMainMenuGimmick;
+bool ShowBleakerDifficulty;
+bool CollapseDealtDpsList;
+bool CollapsePetsDpsList;
+bool CollapseIncomingDpsList;
+int PotionMaxStackSize;
+bool InfoBox2AlignRight;
+int InfoBox2PosX;
+int InfoBox2PosY;
+int InfoBox2FontSize;
+AlphaOnly InfoBox2BackGround;
+int NamesFontSize;
+bool HideHealthBars;
+bool DisableFloatingText;
+bool HeroDebuffIcons;
+bool HeroDebuffIconsInTextform;
+float HeroDebuffIconsScale;
+bool ShowDeathMessage;
+bool LootBeam;
+bool DroppedLegendarySfxNotification;
+bool DroppedDoubleRareSfxNotification;
+bool UseDroppedLegendaryOldSfx;
+float DroppedLegendarySfxVolume;
+bool BgColorMIPlusPlusActive;
+ColorRGBA BgColorMIPlusPlus;
+bool BgColorDRActive;
+ColorRGBA BgColorDR;
+bool TPAutoAdvance;
+float HealthBarsFarDistance;
+
+ColorCodeW ShowDetailedDPS_fontColorW;
+ColorCodeW ShowDetailedDPSTotal_fontColorW;
+ColorCodeW ShowDetailedDPSHighest_fontColorW;
+ColorCodeW ShowDetailedDPSPets_fontColorW;
+ColorCodeW ShowDetailedDPSPetsTotal_fontColorW;
+ColorCodeW ShowDetailedDPSPetsHighest_fontColorW;
+ColorCodeW ShowDetailedIncomingDamage_fontColorW;
+ColorCodeW ShowDetailedIncomingDamageTotal_fontColorW;
+ColorCodeW ShowDetailedIncomingDamageHighest_fontColorW;
+ColorCodeW HealthPotionCDColorCodeW;
+ColorCodeW EnergyPotionCDColorCodeW;
+ColorCodeW BuffsColorCodeW;
+ColorCodeW DeBuffsColorCodeW;
+ColorCodeW SkillsCooldownColorCodeW;
+ColorCodeW ItemSkillsCooldownColorCodeW;
+
+bool PatchFrustumDistance;
+bool DisableKilledHeroExpNotification;
+bool DisableFactionRepNotification;
+int VK_F1;
+int VK_F5;
+bool EnableMiscellaneousCB;
+LuaSettings Lua;
+bool ColoredDamagetypes;
+bool MainMenuSkillsAllowed;
+bool MaxRollItemStats;
+bool SkillDebug;
+bool ColoredItemStats;
+bool CorpsePersist;
+bool MaxLevel200;
+bool MaxLevel200EasyMode;
+bool KeepIllusions;
+float CritStyleScaleFactor;
+int DoubleRareDropsModifier;
+bool PatchRangedRetaliation;
+bool RemoveAttackSpeedCap;
+bool RemoveRunSpeedCap;
+bool RemoveSpellCastSpeedCap;
+bool RemoveEnvironmentDamage;
+bool DisableFog;
+CrucibleModSettings CrucibleMod;
+std::string ModName;
+
+HealthBarStyle HealthBarPlayer;
+HealthBarStyle HealthBarPlayerPets;
+HealthBarStyle HealthBarMonster;
+HealthBarStyle HealthBarMonsterChampion;
+HealthBarStyle HealthBarMonsterHeroPlus;
+HealthBarStyle HealthBarMultiPlayer;
+HealthBarStyle HealthBarMultiPlayerPets;
+
+uint8_t CrucibleModFound;
+
+namespace {
+
+using K = SettingKind;
+using F = SettingFix;
+using P = PowerOffValue;
+
+constexpr SettingKey Bool(const char* section, const char* key, bool& value, bool def, P powerOff = P::None) {
+    return {section, key, K::Bool, &value, def ? 1.0 : 0.0, nullptr, F::None, 0, 0, powerOff, nullptr, 0};
+}
+
+constexpr SettingKey Int(const char* section, const char* key, int& value, int def, F fix = F::None,
+                         double lo = 0, double hi = 0) {
+    return {section, key, K::Int, &value, double(def), nullptr, fix, lo, hi, P::None, nullptr, 0};
+}
+
+constexpr SettingKey Float(const char* section, const char* key, float& value, double def, F fix = F::None,
+                           double lo = 0, double hi = 0, int decimals = 6) {
+    return {section, key, K::Float, &value, def, nullptr, fix, lo, hi, P::None, nullptr, decimals};
+}
+
+constexpr SettingKey Hour(const char* section, const char* key, float& value, int def, P powerOff) {
+    return {section, key, K::Hour, &value, double(def), nullptr, F::None, 0, 0, powerOff, nullptr, 0};
+}
+
+constexpr SettingKey Color(const char* section, const char* key, ColorCode& value, const char* def,
+                           ColorCodeW* wide) {
+    return {section, key, K::Color, &value, 0, def, F::None, 0, 0, P::None, wide, 0};
+}
+
+constexpr SettingKey Text(const char* section, const char* key, std::string& value, const char* def) {
+    return {section, key, K::Text, &value, 0, def, F::None, 0, 0, P::None, nullptr, 0};
+}
+
+constexpr const char* S = "Settings";
+
+// Every key outside the health-bar sections, in read order.
+constexpr SettingKey kKeys[] = {
+    Bool(S, "UseHoverlookDll", UseHoverlookDll, false, P::False),
+    Bool("Camera", "PatchFrustumDistance", PatchFrustumDistance, false, P::False),
+    Bool(S, "HideCloudSavingWarning", HideCloudSavingWarning, false),
+    Bool("CinematicText", "DisableKilledHeroExpNotification", DisableKilledHeroExpNotification, false),
+    Bool("CinematicText", "DisableFactionRepNotification", DisableFactionRepNotification, false),
+    Int("Configurator", "VK_F1", VK_F1, 112),
+    Int("Configurator", "VK_F5", VK_F5, 116),
+    Bool("Configurator", "EnableMiscellaneousCB", EnableMiscellaneousCB, false),
+    Bool(S, "AutoPickup", AutoPickup, true),
+    Bool(S, "AutoPickupRareItems", AutoPickupRareItems, false),
+    Bool(S, "PowerOff", PowerOff, false),
+    Bool(S, "AutoPickupOnly", AutoPickupOnly, false),
+    Bool(S, "NullificationNotify", NullificationNotify, true),
+    Bool(S, "SetCPUAffinity", SetCPUAffinity, false),
+    Int(S, "SearchPrefixIndex", SearchPrefixIndex, 0),
+    Int(S, "SearchSuffixIndex", SearchSuffixIndex, 0),
+    Bool(S, "AffixNotificationAND", AffixNotificationAND, false),
+    Hour(S, "TimeOfDay", TimeOfDay, 0, P::Zero),
+    Float(S, "GameSpeed", GameSpeed, 1.0, F::None, 0, 0, 3),
+    Bool(S, "SaveGameLog", SaveGameLog, false),
+    Bool(S, "CombatLogConsole", CombatLogConsole, false, P::False),
+    Bool("Lua", "Logging", Lua.Logging, false),
+    Bool(S, "SaveCSV", SaveCSV, false, P::False),
+    Bool(S, "PlayerDeathScreenShot", PlayerDeathScreenShot, false),
+    Bool(S, "NewIllusionAlert", NewIllusionAlert, true),
+    Bool(S, "NewIllusionMarker", NewIllusionMarker, false),
+    Bool(S, "MI+_Marker", MIPlus_Marker, false),
+    Bool(S, "MI++_Marker", MIPlusPlus_Marker, false),
+    Bool(S, "BPItems_Marker", BPItems_Marker, false),
+    Bool(S, "DoubleRare_Marker", DoubleRare_Marker, false),
+    Bool(S, "ExtendedItemInfo", ExtendedItemInfo, false),
+    Bool(S, "ShowIngredientsAsImage", ShowIngredientsAsImage, false),
+    Bool(S, "AdjustOrnMainMenu", AdjustOrnMainMenu, false),
+    Bool(S, "ShowItemSkills", ShowItemSkills, false),
+    Bool(S, "ShowInactiveItemSkills", ShowInactiveItemSkills, true),
+    Bool(S, "ShowDevotionSkills", ShowDevotionSkills, false),
+    Bool(S, "ShowInactiveDevotionSkills", ShowInactiveDevotionSkills, true),
+    Bool("Experimental", "ColoredDamagetypes", ColoredDamagetypes, false),
+    Bool("Experimental", "MainMenuSkillsAllowed", MainMenuSkillsAllowed, false),
+    Bool("Experimental", "MaxRollItemStats", MaxRollItemStats, false),
+    Bool("Experimental", "SkillDebug", SkillDebug, false),
+    Bool("Experimental", "ColoredItemStats", ColoredItemStats, false),
+    Bool("Experimental", "CorpsePersist", CorpsePersist, false),
+    Bool("Experimental", "MaxLevel200", MaxLevel200, false),
+    Bool("Experimental", "MaxLevel200EasyMode", MaxLevel200EasyMode, false),
+    Bool("Experimental", "KeepIllusions", KeepIllusions, false),
+    Int("Cheats", "DoubleRareDropsModifier", DoubleRareDropsModifier, 0),
+    Float("Experimental", "CritStyleScaleFactor", CritStyleScaleFactor, 1.0),
+    Bool(S, "AutoSpawnPets", AutoSpawnPets, false),
+    Bool(S, "MainMenuZoom", MainMenuZoom, false),
+    Bool(S, "ShowKills", ShowKills, true, P::False),
+    Bool(S, "ShowItems", ShowItems, true, P::False),
+    Bool(S, "ShowExperienceReceived", ShowExperienceReceived, true, P::False),
+    Bool(S, "ShowOADA", ShowOADA, false),
+    Bool(S, "ShowTimeToLevelUp", ShowTimeToLevelUp, true, P::False),
+    Bool(S, "ShowExpPerMin", ShowExpPerMin, true),
+    Bool(S, "ShowDetailedDPS", ShowDetailedDPS, false),
+    Int(S, "AvgDamageMeasurement", AvgDamageMeasurement, 5, F::ElseDefault, 1, 30),
+    Color(S, "ShowDetailedDPS_fontColor", ShowDetailedDPS_fontColor, "{^b}", &ShowDetailedDPS_fontColorW),
+    Color(S, "ShowDetailedDPSTotal_fontColor", ShowDetailedDPSTotal_fontColor, "{^y}",
+          &ShowDetailedDPSTotal_fontColorW),
+    Color(S, "ShowDetailedDPSHighest_fontColor", ShowDetailedDPSHighest_fontColor, "{^r}",
+          &ShowDetailedDPSHighest_fontColorW),
+    Bool(S, "ShowDetailedDPSPets", ShowDetailedDPSPets, false),
+    Color(S, "ShowDetailedDPSPets_fontColor", ShowDetailedDPSPets_fontColor, "{^o}",
+          &ShowDetailedDPSPets_fontColorW),
+    Color(S, "ShowDetailedDPSPetsTotal_fontColor", ShowDetailedDPSPetsTotal_fontColor, "{^y}",
+          &ShowDetailedDPSPetsTotal_fontColorW),
+    Color(S, "ShowDetailedDPSPetsHighest_fontColor", ShowDetailedDPSPetsHighest_fontColor, "{^r}",
+          &ShowDetailedDPSPetsHighest_fontColorW),
+    Bool(S, "ShowDetailedIncomingDamage", ShowDetailedIncomingDamage, true),
+    // Read a second time after "Use2InfoBoxes" in the past; the same key and default give the same value.
+    Bool(S, "AccentuateIncomingDamageType", AccentuateIncomingDamageType, true),
+    Color(S, "ShowDetailedIncomingDamage_fontColor", ShowDetailedIncomingDamage_fontColor, "{^r}",
+          &ShowDetailedIncomingDamage_fontColorW),
+    Color(S, "ShowDetailedIncomingDamageTotal_fontColor", ShowDetailedIncomingDamageTotal_fontColor, "{^y}",
+          &ShowDetailedIncomingDamageTotal_fontColorW),
+    Color(S, "ShowDetailedIncomingDamageHighest_fontColor", ShowDetailedIncomingDamageHighest_fontColor, "{^r}",
+          &ShowDetailedIncomingDamageHighest_fontColorW),
+    Bool(S, "HideFloatingCombatAttr", HideFloatingCombatAttr, false, P::True),
+    Bool(S, "HideFumble", HideFumble, true, P::True),
+    Bool(S, "HidePoisonBleeding", HidePoisonBleeding, true, P::True),
+    Float(S, "CombatAttrFloatingScale", CombatAttrFloatingScale, 1.5),
+    Bool(S, "ShowBuffs", ShowBuffs, true, P::False),
+    Bool(S, "ShowOnlyTempBuffs", ShowOnlyTempBuffs, true, P::False),
+    Bool(S, "SummonSkillsAreTempBuffs", SummonSkillsAreTempBuffs, false),
+    Bool(S, "ShowDebuffs", ShowDebuffs, true, P::False),
+    Bool(S, "ShowSkillsCooldown", ShowSkillsCooldown, false, P::False),
+    Bool(S, "ShowItemSkillsCooldown", ShowItemSkillsCooldown, false, P::False),
+    Float(S, "SkillsCooldownThreshold", SkillsCooldownThreshold, 5.0, F::AtLeast, 0.1),
+    Bool(S, "NemesisAlert", NemesisAlert, false),
+    Bool(S, "ShowMonsterValues", ShowMonsterValues, true, P::False),
+    Bool(S, "ShowPlayerValues", ShowPlayerValues, true, P::False),
+    Bool(S, "ShowMultiPlayerValues", ShowMultiPlayerValues, true, P::False),
+    Bool(S, "HidePets", HidePets, false, P::True),
+    Bool(S, "MPHidePets", MPHidePets, false, P::True),
+    Bool(S, "HealthValuesOneRow", HealthValuesOneRow, false),
+    Bool(S, "HealthValuesHidePercent", HealthValuesHidePercent, false),
+    Bool(S, "HealthHideValues", HealthHideValues, false),
+    Bool(S, "HealthHideNames", HealthHideNames, false),
+    Bool(S, "HealthColorTrafficLights", HealthColorTrafficLights, true),
+    Bool(S, "MonsterHealthValuesOneRow", MonsterHealthValuesOneRow, false),
+    Bool(S, "MonsterHealthValuesHidePercent", MonsterHealthValuesHidePercent, false),
+    Bool(S, "MonsterHealthHideValues", MonsterHealthHideValues, false),
+    Bool(S, "MonsterHealthHideNames", MonsterHealthHideNames, false),
+    Bool(S, "AlwaysShowBossName", AlwaysShowBossName, true, P::False),
+    Bool(S, "AlwaysShowArcaneMonster", AlwaysShowArcaneMonster, false),
+    Bool(S, "AlwaysShowBossHealthPercent", AlwaysShowBossHealthPercent, false),
+    Bool(S, "AlwaysShowHero+Monster", AlwaysShowHeroPlusMonster, true),
+    Bool(S, "HealthValuesUseSingleColor", HealthValuesUseSingleColor, false),
+    Bool(S, "MonsterHealthColorTrafficLights", MonsterHealthColorTrafficLights, true),
+    Bool(S, "DisplayMonsterAlternateMode", DisplayMonsterAlternateMode, false, P::False),
+    Bool(S, "AutoPickupLore", AutoPickupLore, false),
+    Bool(S, "AutoPickupBP", AutoPickupBP, false),
+    Float(S, "AutoPickupRadius", AutoPickupRadius, 8.0, F::ElseDefault, 1.0, 10.0),
+    Float(S, "PotionConstitutionMin", PotionConstitutionMin, 75.0, F::Clamp, 0.0, 100.0),
+    Int(S, "MonsterClassificationFilter", MonsterClassificationFilter, 0),
+    Color(S, "PlayerColorCode", PlayerColorCode, "{^c}", nullptr),
+    Color(S, "MPColorCode", MPColorCode, "{^b}", nullptr),
+    Bool(S, "ShowPotionCD", ShowPotionCD, true),
+    Color(S, "HealthPotionCDColorCode", HealthPotionCDColorCode, "{^o}", &HealthPotionCDColorCodeW),
+    Color(S, "EnergyPotionCDColorCode", EnergyPotionCDColorCode, "{^o}", &EnergyPotionCDColorCodeW),
+    Color(S, "BuffsColorCode", BuffsColorCode, "{^g}", &BuffsColorCodeW),
+    Color(S, "DeBuffsColorCode", DeBuffsColorCode, "{^y}", &DeBuffsColorCodeW),
+    Color(S, "SkillsCooldownColorCode", SkillsCooldownColorCode, "{^g}!", &SkillsCooldownColorCodeW),
+    Color(S, "ItemSkillsCooldownColorCode", ItemSkillsCooldownColorCode, "{^g}!", &ItemSkillsCooldownColorCodeW),
+    Bool(S, "InfoBoxAlignRight", InfoBoxAlignRight, false),
+    Int(S, "InfoBoxPosX", InfoBoxPosX, 5),
+    Int(S, "InfoBoxPosY", InfoBoxPosY, 270),
+    Int(S, "InfoBoxFontSize", InfoBoxFontSize, 16),
+    Float(S, "InfoBoxBackGround.A", InfoBoxBackGround.A, 0.2),
+    Bool(S, "Use2InfoBoxes", Use2InfoBoxes, false),
+    Bool(S, "ShowMainMenuGimmick", ShowMainMenuGimmick, true),
+    Bool(S, "ShowBleakerDifficulty", ShowBleakerDifficulty, false),
+    Bool(S, "CollapseDealtDpsList", CollapseDealtDpsList, false),
+    Bool(S, "CollapsePetsDpsList", CollapsePetsDpsList, false),
+    Bool(S, "CollapseIncomingDpsList", CollapseIncomingDpsList, false),
+    Int(S, "PotionMaxStackSize", PotionMaxStackSize, 1000, F::Clamp, 100, 1000),
+    Bool(S, "InfoBox2AlignRight", InfoBox2AlignRight, false),
+    Int(S, "InfoBox2PosX", InfoBox2PosX, 5),
+    Int(S, "InfoBox2PosY", InfoBox2PosY, 670),
+    Int(S, "InfoBox2FontSize", InfoBox2FontSize, 16),
+    Float(S, "InfoBox2BackGround.A", InfoBox2BackGround.A, 0.2),
+    Int(S, "NamesFontSize", NamesFontSize, 16),
+    Bool(S, "HideHealthBars", HideHealthBars, false, P::True),
+    Bool(S, "DisableFloatingText", DisableFloatingText, false),
+    Bool(S, "HeroDebuffIcons", HeroDebuffIcons, false),
+    Bool(S, "HeroDebuffIconsInTextform", HeroDebuffIconsInTextform, false),
+    Float(S, "HeroDebuffIconsScale", HeroDebuffIconsScale, 0.75, F::ElseDefault, 0.25, 2.0),
+    Bool("Engine", "DisableFog", DisableFog, false),
+    Bool(S, "ShowDeathMessage", ShowDeathMessage, true),
+    Bool(S, "LootBeam", LootBeam, true),
+    Bool(S, "DroppedLegendarySfxNotification", DroppedLegendarySfxNotification, true),
+    Bool(S, "DroppedDoubleRareSfxNotification", DroppedDoubleRareSfxNotification, true),
+    Bool(S, "UseDroppedLegendaryOldSfx", UseDroppedLegendaryOldSfx, false),
+    Float(S, "DroppedLegendarySfxVolume", DroppedLegendarySfxVolume, 3.0, F::Clamp, 0.0, 7.0),
+    Bool(S, "BgColorMI++Active", BgColorMIPlusPlusActive, false),
+    Float(S, "BgColorMI++.R", BgColorMIPlusPlus.R, 0.4),
+    Float(S, "BgColorMI++.G", BgColorMIPlusPlus.G, 0.85),
+    Float(S, "BgColorMI++.B", BgColorMIPlusPlus.B, 0.0),
+    Float(S, "BgColorMI++.A", BgColorMIPlusPlus.A, 1.0),
+    Bool(S, "BgColorDRActive", BgColorDRActive, false),
+    Float(S, "BgColorDR.R", BgColorDR.R, 0.4),
+    Float(S, "BgColorDR.G", BgColorDR.G, 0.85),
+    Float(S, "BgColorDR.B", BgColorDR.B, 0.0),
+    Float(S, "BgColorDR.A", BgColorDR.A, 1.0),
+    Bool(S, "TPAutoAdvance", TPAutoAdvance, false),
+    Float(S, "HealthBarsFarDistance", HealthBarsFarDistance, 40.0, F::Clamp, 1.0, 120.0),
+    Bool("Cheats", "PatchRangedRetaliation", PatchRangedRetaliation, false, P::False),
+    Bool("Cheats", "RemoveAttackSpeedCap", RemoveAttackSpeedCap, false, P::False),
+    Bool("Cheats", "RemoveRunSpeedCap", RemoveRunSpeedCap, false, P::False),
+    Bool("Cheats", "RemoveSpellCastSpeedCap", RemoveSpellCastSpeedCap, false, P::False),
+    Bool("Cheats", "RemoveEnvironmentDamage", RemoveEnvironmentDamage, false),
+};
+
+// The seven health-bar sections hold the same keys; only these differ between them.
+struct BarSection {
+    const char* name;
+    HealthBarStyle* style;
+    bool offsets;        // "OffsetX" and "OffsetY", read first
+    bool petThresholds;  // "PetHealthBarThreshold" and "PetValuesThreshold", read before "Width"
+    int width;
+    int height;
+};
+
+constexpr BarSection kBarSections[] = {
+    {"HealthBarPlayer", &HealthBarPlayer, true, false, 100, 5},
+    {"HealthBarPlayerPets", &HealthBarPlayerPets, false, true, 100, 5},
+    {"HealthBarMonster", &HealthBarMonster, true, false, 80, 5},
+    {"HealthBarMonsterChampion", &HealthBarMonsterChampion, false, false, 80, 5},
+    {"HealthBarMonsterHero+", &HealthBarMonsterHeroPlus, false, false, 80, 10},
+    {"HealthBarMultiPlayer", &HealthBarMultiPlayer, false, false, 80, 5},
+    {"HealthBarMultiPlayerPets", &HealthBarMultiPlayerPets, false, false, 80, 5},
+};
+
+struct BarColor {
+    const char* keys[4];  // .R, .G, .B, .A
+    ColorRGBA HealthBarStyle::*member;
+    double rgba[4];
+};
+
+constexpr BarColor kBarColors[] = {
+    {{"Green.R", "Green.G", "Green.B", "Green.A"}, &HealthBarStyle::Green, {0.06, 0.91, 0.36, 0.9}},
+    {{"Yellow.R", "Yellow.G", "Yellow.B", "Yellow.A"}, &HealthBarStyle::Yellow, {1.0, 0.96, 0.17, 0.9}},
+    {{"Orange.R", "Orange.G", "Orange.B", "Orange.A"}, &HealthBarStyle::Orange, {0.95, 0.64, 0.3, 0.9}},
+    {{"Red.R", "Red.G", "Red.B", "Red.A"}, &HealthBarStyle::Red, {1.0, 0.26, 0.0, 0.9}},
+};
+
+constexpr size_t CountBarKeys() {
+    size_t n = 0;
+    for (const BarSection& s : kBarSections) n += 3 + 16 + (s.offsets ? 2 : 0) + (s.petThresholds ? 2 : 0);
+    return n;
+}
+
+constexpr size_t kOtherKeyCount = std::size(kKeys);
+constexpr size_t kBarKeyCount = CountBarKeys();
+constexpr size_t kKeyCount = kOtherKeyCount + kBarKeyCount + 2;
+
+constexpr float& Channel(ColorRGBA& c, int i) { return i == 0 ? c.R : i == 1 ? c.G : i == 2 ? c.B : c.A; }
+
+constexpr std::array<SettingKey, kKeyCount> BuildTable() {
+    std::array<SettingKey, kKeyCount> t{};
+    size_t n = 0;
+    for (const SettingKey& k : kKeys) t[n++] = k;
+    for (const BarSection& s : kBarSections) {
+        HealthBarStyle& b = *s.style;
+        if (s.offsets) {
+            t[n++] = Int(s.name, "OffsetX", b.OffsetX, 0);
+            t[n++] = Int(s.name, "OffsetY", b.OffsetY, 0);
+        }
+        if (s.petThresholds) {
+            t[n++] = Float(s.name, "PetHealthBarThreshold", b.PetHealthBarThreshold, 100.0);
+            t[n++] = Float(s.name, "PetValuesThreshold", b.PetValuesThreshold, 100.0);
+        }
+        t[n++] = Int(s.name, "Width", b.Width, s.width);
+        t[n++] = Int(s.name, "Height", b.Height, s.height);
+        t[n++] = Float(s.name, "LifeMaxBar.A", b.LifeMaxBar.A, 0.9);
+        for (const BarColor& c : kBarColors)
+            for (int i = 0; i < 4; ++i) t[n++] = Float(s.name, c.keys[i], Channel(b.*c.member, i), c.rgba[i]);
+    }
+    t[n++] = Bool("CrucibleMod", "active", CrucibleMod.active, false);
+    t[n++] = Text("CrucibleMod", "ModName", ModName, "");
+    return t;
+}
+
+constexpr std::array<SettingKey, kKeyCount> kTable = BuildTable();
+
+// Colour codes hold an escape from the start, as the rest of the system expects.
+const bool kColorCodesSet = [] {
+    for (const SettingKey& k : kTable)
+        if (k.kind == K::Color) k.asText() = k.text;
+    return true;
+}();
+
+}  // namespace
+
+std::span<const SettingKey> SettingKeys() { return kTable; }

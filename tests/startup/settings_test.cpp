@@ -1,0 +1,535 @@
+#include "startup/settings.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "startup/base_data_path.h"
+#include "startup/settings_table.h"
+#include "settings_key_list.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string KindName(SettingKind kind) {
+    switch (kind) {
+        case SettingKind::Bool: return "Bool";
+        case SettingKind::Int: return "Int";
+        case SettingKind::Hour: return "Int";
+        case SettingKind::Float: return "Float";
+        case SettingKind::Color: return "Color";
+        case SettingKind::Text: return "Text";
+    }
+    return "?";
+}
+
+std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// Every global away from its default, so that a key which is not read shows.
+void Scramble() {
+    for (const SettingKey& row : SettingKeys()) {
+        switch (row.kind) {
+            case SettingKind::Bool: row.asBool() = row.number == 0; break;
+            case SettingKind::Int: row.asInt() = -12345; break;
+            case SettingKind::Hour:
+            case SettingKind::Float: row.asFloat() = -999.5f; break;
+            case SettingKind::Color:
+            case SettingKind::Text: row.asText() = "scrambled"; break;
+        }
+        if (row.wide != nullptr) *row.wide = L"scrambled";
+    }
+}
+
+// The value a listed key holds when its file text is `text`, before any correction.
+void ExpectHolds(const SettingKey& row, const std::string& text) {
+    SCOPED_TRACE(std::string(row.section) + "/" + row.key + " = " + text);
+    switch (row.kind) {
+        case SettingKind::Bool: EXPECT_EQ(row.asBool(), text == "True"); break;
+        case SettingKind::Int: EXPECT_EQ(row.asInt(), std::stoi(text)); break;
+        case SettingKind::Hour: EXPECT_EQ(row.asFloat(), static_cast<float>(std::stoi(text))); break;
+        case SettingKind::Float: EXPECT_EQ(row.asFloat(), std::stof(text)); break;
+        case SettingKind::Color:
+        case SettingKind::Text: EXPECT_EQ(row.asText(), text); break;
+    }
+    if (row.wide != nullptr) {
+        EXPECT_EQ(*row.wide, Widen(text));
+    }
+}
+
+// A value other than the default that no correction changes.
+std::string OtherValue(const ListedKey& k) {
+    const std::string kind = k.kind;
+    if (kind == "Bool") return std::string(k.def) == "True" ? "False" : "True";
+    if (kind == "Int") return std::string(k.def) == "1000" ? "500" : std::to_string(std::stoi(k.def) + 7);
+    if (kind == "Float") return std::stof(k.def) == 0.0f ? "0.5" : std::to_string(std::stof(k.def) / 2);
+    if (kind == "Color") return "{^k}";
+    return "OtherText";
+}
+
+// Each test runs in a fresh folder of its own, which is also the working folder.
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char previous[MAX_PATH];
+        GetCurrentDirectoryA(MAX_PATH, previous);
+        previous_ = previous;
+        static int counter = 0;
+        dir_ = fs::temp_directory_path() /
+               ("kv-settings-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ASSERT_TRUE(SetCurrentDirectoryA(dir_.string().c_str()));
+        QueryBaseDataPath = nullptr;
+        CrucibleModFound = 0;
+        Scramble();
+    }
+    void TearDown() override {
+        QueryBaseDataPath = nullptr;
+        SetCurrentDirectoryA(previous_.c_str());
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    static void WriteFile(const fs::path& path, const std::string& text) {
+        fs::create_directories(fs::absolute(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string ReadFile(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void WriteIni(const std::string& text) { WriteFile("Kelvane.ini", text); }
+    std::string Ini() const { return ReadFile("Kelvane.ini"); }
+
+    static void LoadAll() {
+        ReadSettings(SettingsFilePath);
+        CheckCrucibleMod(SettingsFilePath);
+        ApplyPowerOff();
+    }
+
+    fs::path dir_;
+    std::string previous_;
+};
+
+const SettingKey& Row(const char* section, const char* key) {
+    const SettingKey* row = FindSettingKey(section, key);
+    if (row == nullptr) ADD_FAILURE() << "no row " << section << "/" << key;
+    return *row;
+}
+
+TEST(SettingsTable, HoldsExactlyTheListedKeysWithTheirKinds) {
+    std::map<std::pair<std::string, std::string>, std::string> listed;
+    for (const ListedKey& k : kListedKeys) EXPECT_TRUE(listed.emplace(std::pair{k.section, k.key}, k.kind).second);
+
+    std::map<std::pair<std::string, std::string>, std::string> table;
+    std::set<const void*> targets;
+    for (const SettingKey& row : SettingKeys()) {
+        EXPECT_TRUE(table.emplace(std::pair{row.section, row.key}, KindName(row.kind)).second)
+            << "twice: " << row.section << "/" << row.key;
+        EXPECT_TRUE(targets.insert(row.value).second) << "global filled twice: " << row.key;
+    }
+    EXPECT_EQ(table, listed);
+    EXPECT_EQ(SettingKeys().size(), 305u);
+}
+
+TEST(SettingsTable, FindsKeysWithoutRegardToCase) {
+    // The settings window writes the player-values box under a key spelled with a small "p".
+    const SettingKey* row = FindSettingKey("Settings", "ShowMultiplayerValues");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->value, &ShowMultiPlayerValues);
+    EXPECT_STREQ(row->key, "ShowMultiPlayerValues");
+    EXPECT_EQ(FindSettingKey(&HealthBarMonsterHeroPlus.Height), &Row("HealthBarMonsterHero+", "Height"));
+    EXPECT_EQ(FindSettingKey("Settings", "PatchDistanceLayer"), nullptr);
+}
+
+TEST_F(SettingsFile, NoFileGivesEveryDefaultAndCreatesNoFile) {
+    CrucibleModFound = 1;
+    LoadAll();
+    for (const ListedKey& k : kListedKeys) ExpectHolds(Row(k.section, k.key), k.def);
+    EXPECT_FALSE(CrucibleMod.active);
+    EXPECT_EQ(CrucibleModFound, 0);
+    EXPECT_FALSE(fs::exists("Kelvane.ini"));
+}
+
+TEST_F(SettingsFile, EveryKeyIsReadFromItsOwnSectionOnly) {
+    std::vector<std::string> sections;
+    for (const ListedKey& k : kListedKeys)
+        if (std::find(sections.begin(), sections.end(), k.section) == sections.end()) sections.push_back(k.section);
+
+    // The wrong section of a key: another one that holds no key of that name.
+    const auto wrongSection = [&](const ListedKey& k) {
+        for (const std::string& s : sections) {
+            bool holds = false;
+            for (const ListedKey& other : kListedKeys) holds |= s == other.section && std::string(k.key) == other.key;
+            if (!holds) return s;
+        }
+        return std::string();
+    };
+    std::string own;
+    std::map<std::string, std::string> wrongLines;
+    for (const std::string& section : sections) {
+        own += "[" + section + "]\r\n";
+        for (const ListedKey& k : kListedKeys) {
+            if (section != k.section) continue;
+            own += std::string(k.key) + "=" + OtherValue(k) + "\r\n";
+            wrongLines[wrongSection(k)] += std::string(k.key) + "=" + OtherValue(k) + "\r\n";
+        }
+    }
+    std::string wrong;
+    for (const auto& [section, lines] : wrongLines) wrong += "[" + section + "]\r\n" + lines;
+
+    WriteIni(own);
+    for (const SettingKey& row : SettingKeys()) ReadSetting(SettingsFilePath, row);
+    for (const ListedKey& k : kListedKeys) ExpectHolds(Row(k.section, k.key), OtherValue(k));
+
+    WriteIni(wrong);
+    Scramble();
+    for (const SettingKey& row : SettingKeys()) ReadSetting(SettingsFilePath, row);
+    for (const ListedKey& k : kListedKeys) ExpectHolds(Row(k.section, k.key), k.def);
+}
+
+TEST_F(SettingsFile, OnlyTheThreeTrueSpellingsReadAsTrue) {
+    struct Case {
+        const char* line;  // null: the key is missing
+        bool expected;
+    };
+    const Case cases[] = {
+        {"True", true},   {"true", true},  {"TRUE", true},   {"\"True\"", true}, {" True ", true},
+        {"tRUE", false},  {"1", false},    {"yes", false},   {"Truex", false},   {"", false},
+        {"False", false},
+    };
+    for (const bool def : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string("value [") + c.line + "] default " + (def ? "True" : "False"));
+            WriteIni(std::string("[Settings]\r\nFlag=") + c.line + "\r\n");
+            EXPECT_EQ(ReadIniBool(SettingsFilePath, "Settings", "Flag", def), c.expected);
+        }
+        WriteIni("[Settings]\r\nOther=True\r\n");
+        EXPECT_EQ(ReadIniBool(SettingsFilePath, "Settings", "Flag", def), def);
+    }
+}
+
+TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
+    struct Case {
+        const char* lines;
+        std::function<double()> held;
+        double expected;
+    };
+    const auto i = [](const int& v) { return [&v] { return double(v); }; };
+    const auto f = [](const float& v) { return [&v] { return double(v); }; };
+    const Case cases[] = {
+        {"AvgDamageMeasurement=0", i(AvgDamageMeasurement), 5},
+        {"AvgDamageMeasurement=1", i(AvgDamageMeasurement), 1},
+        {"AvgDamageMeasurement=30", i(AvgDamageMeasurement), 30},
+        {"AvgDamageMeasurement=31", i(AvgDamageMeasurement), 5},
+        {"AvgDamageMeasurement=abc", i(AvgDamageMeasurement), 5},
+        {"SkillsCooldownThreshold=0.05", f(SkillsCooldownThreshold), 0.1f},
+        {"SkillsCooldownThreshold=0.1", f(SkillsCooldownThreshold), 0.1f},
+        {"SkillsCooldownThreshold=0.2", f(SkillsCooldownThreshold), 0.2f},
+        {"AutoPickupRadius=0.99", f(AutoPickupRadius), 8},
+        {"AutoPickupRadius=1", f(AutoPickupRadius), 1},
+        {"AutoPickupRadius=10", f(AutoPickupRadius), 10},
+        {"AutoPickupRadius=10.01", f(AutoPickupRadius), 8},
+        {"PotionConstitutionMin=-1", f(PotionConstitutionMin), 0},
+        {"PotionConstitutionMin=100", f(PotionConstitutionMin), 100},
+        {"PotionConstitutionMin=101", f(PotionConstitutionMin), 100},
+        {"PotionMaxStackSize=50", i(PotionMaxStackSize), 100},
+        {"PotionMaxStackSize=100", i(PotionMaxStackSize), 100},
+        {"PotionMaxStackSize=5000", i(PotionMaxStackSize), 1000},
+        {"HeroDebuffIconsScale=0.2", f(HeroDebuffIconsScale), 0.75f},
+        {"HeroDebuffIconsScale=0.25", f(HeroDebuffIconsScale), 0.25f},
+        {"HeroDebuffIconsScale=2.0", f(HeroDebuffIconsScale), 2},
+        {"HeroDebuffIconsScale=2.5", f(HeroDebuffIconsScale), 0.75f},
+        {"DroppedLegendarySfxVolume=-1", f(DroppedLegendarySfxVolume), 0},
+        {"DroppedLegendarySfxVolume=7", f(DroppedLegendarySfxVolume), 7},
+        {"DroppedLegendarySfxVolume=8", f(DroppedLegendarySfxVolume), 7},
+        {"HealthBarsFarDistance=0.5", f(HealthBarsFarDistance), 1},
+        {"HealthBarsFarDistance=500", f(HealthBarsFarDistance), 120},
+        {"HealthBarsFarDistance=nan", f(HealthBarsFarDistance), 1},
+        {"InfoBoxPosX=10", i(InfoBoxPosX), 10},
+        {"InfoBoxPosX=10\r\nInfoBoxAlignRight=True", i(InfoBoxPosX), 40},
+        {"InfoBoxPosX=40\r\nInfoBoxAlignRight=True", i(InfoBoxPosX), 40},
+        {"InfoBoxPosX=300\r\nInfoBoxAlignRight=True", i(InfoBoxPosX), 300},
+        {"InfoBox2PosX=10", i(InfoBox2PosX), 10},
+        {"InfoBox2PosX=39\r\nInfoBox2AlignRight=True", i(InfoBox2PosX), 40},
+        {"TimeOfDay=13", f(TimeOfDay), 13},
+        {"TimeOfDay=-5", f(TimeOfDay), -5},
+        {"GameSpeed=1.25", f(GameSpeed), 1.25},
+        {"GameSpeed=fast", f(GameSpeed), 0},
+        {"GameSpeed=1e60", f(GameSpeed), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        WriteIni(std::string("[Settings]\r\n") + c.lines + "\r\n");
+        ReadSettings(SettingsFilePath);
+        EXPECT_EQ(c.held(), c.expected);
+    }
+}
+
+TEST_F(SettingsFile, ColourCodesReadTheSameWithOrWithoutQuotes) {
+    WriteIni(
+        "[Settings]\r\n"
+        "ShowDetailedDPS_fontColor=\"{^g}\"\r\n"
+        "BuffsColorCode={^g}\r\n"
+        "PlayerColorCode=\"{^e}\r\n"
+        "SkillsCooldownColorCode=\"\"{^a}!\"\"\r\n");
+    ReadSettings(SettingsFilePath);
+    EXPECT_EQ(ShowDetailedDPS_fontColor, "{^g}");
+    EXPECT_EQ(ShowDetailedDPS_fontColorW, L"{^g}");
+    EXPECT_EQ(BuffsColorCode, "{^g}");
+    EXPECT_EQ(BuffsColorCodeW, L"{^g}");
+    EXPECT_EQ(PlayerColorCode, "\"{^e}");  // not a pair: kept
+    EXPECT_EQ(SkillsCooldownColorCode, "{^a}!");
+}
+
+TEST_F(SettingsFile, NumbersDoNotFollowTheCLocale) {
+    const char* locale = std::setlocale(LC_ALL, "German_Germany.1252");
+    if (locale == nullptr) GTEST_SKIP() << "no comma-decimal locale here";
+    ASSERT_EQ(std::atof("1.25"), 1.0);  // the locale takes effect
+
+    WriteIni("[Settings]\r\nGameSpeed=1.25\r\nAutoPickupRadius=2.5\r\n");
+    ReadSettings(SettingsFilePath);
+    const float radius = AutoPickupRadius;
+    GameSpeed = 1.5f;
+    const bool written = WriteGameSpeed(SettingsFilePath);
+    char buffer[64] = {};
+    GetPrivateProfileStringA("Settings", "GameSpeed", "", buffer, sizeof buffer, SettingsFilePath);
+    const float defaultGap = ReadIniFloat(SettingsFilePath, "Settings", "Missing", 0.5f);
+    std::setlocale(LC_ALL, "C");
+
+    EXPECT_EQ(radius, 2.5f);
+    EXPECT_TRUE(written);
+    EXPECT_STREQ(buffer, "1.500");
+    EXPECT_EQ(defaultGap, 0.5f);
+}
+
+TEST_F(SettingsFile, HoverlookDllDecidesTheCameraPatch) {
+    struct Case {
+        bool dll;
+        const char* use;
+        const char* patch;
+        bool useHeld;
+        bool patchHeld;
+    };
+    const Case cases[] = {
+        {false, "True", "False", false, false}, {false, "True", "True", false, true},
+        {true, "True", "False", true, true},    {true, "False", "False", false, false},
+        {true, "False", "True", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dll ? "dll, " : "no dll, ") + c.use + ", " + c.patch);
+        if (c.dll) WriteFile("Hoverlook.dll", "MZ");
+        else fs::remove("Hoverlook.dll");
+        WriteIni(std::string("[Settings]\r\nUseHoverlookDll=") + c.use + "\r\n[Camera]\r\nPatchFrustumDistance=" +
+                 c.patch + "\r\n");
+        ReadSettings(SettingsFilePath);
+        EXPECT_EQ(UseHoverlookDll, c.useHeld);
+        EXPECT_EQ(PatchFrustumDistance, c.patchHeld);
+    }
+}
+
+// What `PowerOff` forces, written down from the rule itself rather than from the table.
+struct Forced {
+    const char* section;
+    const char* key;
+    const char* opposite;  // the file text that the forcing must override
+    std::function<bool()> holds;
+};
+
+std::vector<Forced> ForcedValues() {
+    const auto off = [](const bool& v) { return [&v] { return !v; }; };
+    const auto on = [](const bool& v) { return [&v] { return v; }; };
+    std::vector<Forced> forced;
+    for (auto [key, value] : std::initializer_list<std::pair<const char*, const bool*>>{
+             {"UseHoverlookDll", &UseHoverlookDll}, {"SaveCSV", &SaveCSV}, {"ShowKills", &ShowKills},
+             {"ShowExperienceReceived", &ShowExperienceReceived}, {"ShowTimeToLevelUp", &ShowTimeToLevelUp},
+             {"ShowItems", &ShowItems}, {"ShowSkillsCooldown", &ShowSkillsCooldown},
+             {"ShowItemSkillsCooldown", &ShowItemSkillsCooldown}, {"ShowBuffs", &ShowBuffs},
+             {"ShowOnlyTempBuffs", &ShowOnlyTempBuffs}, {"ShowDebuffs", &ShowDebuffs},
+             {"CombatLogConsole", &CombatLogConsole}, {"ShowMonsterValues", &ShowMonsterValues},
+             {"ShowPlayerValues", &ShowPlayerValues}, {"ShowMultiPlayerValues", &ShowMultiPlayerValues},
+             {"AlwaysShowBossName", &AlwaysShowBossName}, {"DisplayMonsterAlternateMode", &DisplayMonsterAlternateMode}})
+        forced.push_back({"Settings", key, "True", off(*value)});
+    forced.push_back({"Camera", "PatchFrustumDistance", "True", off(PatchFrustumDistance)});
+    for (auto [key, value] : std::initializer_list<std::pair<const char*, const bool*>>{
+             {"PatchRangedRetaliation", &PatchRangedRetaliation}, {"RemoveAttackSpeedCap", &RemoveAttackSpeedCap},
+             {"RemoveRunSpeedCap", &RemoveRunSpeedCap}, {"RemoveSpellCastSpeedCap", &RemoveSpellCastSpeedCap}})
+        forced.push_back({"Cheats", key, "True", off(*value)});
+    for (auto [key, value] : std::initializer_list<std::pair<const char*, const bool*>>{
+             {"HideFloatingCombatAttr", &HideFloatingCombatAttr}, {"HidePets", &HidePets},
+             {"MPHidePets", &MPHidePets}, {"HideFumble", &HideFumble}, {"HidePoisonBleeding", &HidePoisonBleeding},
+             {"HideHealthBars", &HideHealthBars}})
+        forced.push_back({"Settings", key, "False", on(*value)});
+    forced.push_back({"Settings", "TimeOfDay", "13", [] { return TimeOfDay == 0.0f; }});
+    return forced;
+}
+
+TEST_F(SettingsFile, PowerOffForcesItsValuesAndAutoPickupOnlyForcesPowerOff) {
+    const std::vector<Forced> forced = ForcedValues();
+    ASSERT_EQ(forced.size(), 29u);
+    struct Case {
+        const char* powerOff;
+        const char* autoPickupOnly;
+        bool forcing;
+        bool autoPickup;
+    };
+    const Case cases[] = {
+        {"False", "False", false, false},
+        {"True", "False", true, false},
+        {"False", "True", true, true},
+        {"True", "True", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("PowerOff=") + c.powerOff + " AutoPickupOnly=" + c.autoPickupOnly);
+        WriteFile("Hoverlook.dll", "MZ");
+        std::map<std::string, std::string> sections;
+        for (const Forced& f : forced) sections[f.section] += std::string(f.key) + "=" + f.opposite + "\r\n";
+        sections["Settings"] += std::string("PowerOff=") + c.powerOff + "\r\nAutoPickupOnly=" + c.autoPickupOnly +
+                                "\r\nAutoPickup=False\r\n";
+        std::string text;
+        for (const auto& [section, lines] : sections) text += "[" + section + "]\r\n" + lines;
+        WriteIni(text);
+
+        LoadAll();
+        EXPECT_EQ(PowerOff, c.forcing);
+        EXPECT_EQ(AutoPickup, c.autoPickup);
+        for (const Forced& f : forced) EXPECT_EQ(f.holds(), c.forcing) << f.section << "/" << f.key;
+    }
+}
+
+TEST_F(SettingsFile, ModCheckSwitchesOffAMissingOrUnsafeMod) {
+    // A base data folder of its own, apart from the working folder, as the game's is.
+    const fs::path base = dir_ / "Game" / "";
+    const std::string baseText = base.string();
+    static std::string queried;
+    queried = baseText;
+    WriteFile(base / "mods" / "Present" / "database" / "Present.arz", "arz");
+    // Where the unchecked path of "..\outside" would lead: outside the mods folder.
+    WriteFile(base / "outside" / "outside.arz", "arz");
+    ASSERT_TRUE(fs::exists(baseText + "mods/..\\outside/database/..\\outside.arz"));
+
+    struct Case {
+        const char* active;  // null: the key is missing
+        std::string name;
+        bool gameAnswers;
+        bool activeAfter;
+        bool fileRewritten;
+    };
+    const Case cases[] = {
+        {"True", "", true, false, false},
+        {"False", "Missing", true, false, false},
+        {nullptr, "Missing", true, false, false},
+        {"True", "Present", true, true, false},
+        {"True", "Missing", true, false, true},
+        {"True", "..\\outside", true, false, true},
+        {"True", "../outside", true, false, true},
+        {"True", "..", true, false, true},
+        {"True", ".", true, false, true},
+        {"True", "C:Present", true, false, true},
+        {"True", "Pre\tsent", true, false, true},
+        {"True", std::string(119, 'a'), true, false, true},
+        {"True", "Present", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("active=") + (c.active ? c.active : "(none)") + " ModName=" + c.name +
+                     (c.gameAnswers ? "" : " (game not asked)"));
+        std::string text = "; my mod\r\n[CrucibleMod]\r\n";
+        if (c.active != nullptr) text += std::string("active=") + c.active + "\r\n";
+        text += "ModName=" + c.name + "\r\n";
+        WriteIni(text);
+        QueryBaseDataPath = c.gameAnswers ? +[](std::string& out) {
+            out = queried;
+            return true;
+        }
+                                          : nullptr;
+        CrucibleModFound = 1;
+
+        LoadAll();
+        EXPECT_EQ(CrucibleMod.active, c.activeAfter);
+        EXPECT_EQ(ModName, c.name);
+        EXPECT_EQ(CrucibleModFound, c.activeAfter ? 1 : 0);
+        const std::string rewritten = "; my mod\r\n[CrucibleMod]\r\nactive=False\r\nModName=NotAvailable\r\n";
+        EXPECT_EQ(Ini(), c.fileRewritten ? rewritten : text);
+    }
+}
+
+TEST_F(SettingsFile, WritingOneKeyKeepsEveryOtherLine) {
+    const std::string before =
+        "; Kelvane settings\r\n"
+        "[Settings]\r\n"
+        "ShowKills=True\r\n"
+        "; the boxes\r\n"
+        "InfoBoxPosX=12\r\n"
+        "[HealthBarMonsterHero+]\r\n"
+        "Height=10\r\n"
+        "Green.R=0.5\r\n"
+        "[Mine]\r\n"
+        "Unknown=kept\r\n";
+    WriteIni(before);
+    ReadSettings(SettingsFilePath);
+
+    struct Case {
+        std::function<void()> change;
+        const SettingKey& row;
+        std::string oldLine;
+        std::string newLine;
+    };
+    const Case cases[] = {
+        {[] { ShowKills = false; }, Row("Settings", "ShowKills"), "ShowKills=True", "ShowKills=False"},
+        {[] { InfoBoxPosX = 7; }, Row("Settings", "InfoBoxPosX"), "InfoBoxPosX=12", "InfoBoxPosX=7"},
+        {[] { HealthBarMonsterHeroPlus.Height = 12; }, Row("HealthBarMonsterHero+", "Height"), "Height=10",
+         "Height=12"},
+        {[] { HealthBarMonsterHeroPlus.Green.R = 0.25f; }, Row("HealthBarMonsterHero+", "Green.R"), "Green.R=0.5",
+         "Green.R=0.250000"},
+    };
+    std::string expected = before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newLine);
+        c.change();
+        EXPECT_TRUE(WriteSetting(SettingsFilePath, c.row));
+        expected.replace(expected.find(c.oldLine), c.oldLine.size(), c.newLine);
+        EXPECT_EQ(Ini(), expected);
+    }
+}
+
+TEST(SettingsFormat, EachKindIsWrittenInItsFormat) {
+    struct Case {
+        const SettingKey& row;
+        std::function<void()> set;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Row("Settings", "LootBeam"), [] { LootBeam = true; }, "True"},
+        {Row("Settings", "LootBeam"), [] { LootBeam = false; }, "False"},
+        {Row("Settings", "PotionMaxStackSize"), [] { PotionMaxStackSize = -250; }, "-250"},
+        {Row("Settings", "TimeOfDay"), [] { TimeOfDay = 17.0f; }, "17"},
+        {Row("Settings", "GameSpeed"), [] { GameSpeed = 2.0f; }, "2.000"},
+        {Row("Settings", "BgColorDR.G"), [] { BgColorDR.G = 0.85f; }, "0.850000"},
+        {Row("Settings", "MPColorCode"), [] { MPColorCode = "{^b}"; }, "{^b}"},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        char out[64];
+        FormatSetting(c.row, out, sizeof out);
+        EXPECT_STREQ(out, c.text) << c.row.key;
+    }
+    char small[4];
+    FormatSetting(Row("Settings", "LootBeam"), small, sizeof small);
+    EXPECT_STREQ(small, "Fal");
+}
+
+}  // namespace
