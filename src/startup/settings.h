@@ -3,7 +3,9 @@
 // A global is named after its key. Where the key is not unique, or is a generic word, the section is a
 // struct and the key its member (`HealthBarMonster.Width`, `CrucibleMod.active`); a key of the form
 // "Name.R" is the member R of the colour `Name`. C++ names cannot hold '+', so it is spelled "Plus":
-// "MI++_Marker" is `MIPlusPlus_Marker`, [HealthBarMonsterHero+] is `HealthBarMonsterHeroPlus`.
+// "MI++_Marker" is `MIPlusPlus_Marker`, [HealthBarMonsterHero+] is `HealthBarMonsterHeroPlus`. The
+// hotkey codes "VK_F1" and "VK_F5" would clash with the Windows macros of that name: they are
+// `ConfiguratorVK_F1` and `ConfiguratorVK_F5`.
 //
 // The keys themselves (section, kind, default, correction, write format, PowerOff value) are one table:
 // startup/settings_table.h.
@@ -209,9 +211,9 @@ extern bool PatchFrustumDistance;
 extern bool DisableKilledHeroExpNotification;
 extern bool DisableFactionRepNotification;
 
-// [Configurator]
-extern int VK_F1;
-extern int VK_F5;
+// [Configurator]: virtual-key codes of the info-box/HUD hotkey and the settings-window hotkey.
+extern int ConfiguratorVK_F1;
+extern int ConfiguratorVK_F5;
 extern bool EnableMiscellaneousCB;
 
 // [Lua]

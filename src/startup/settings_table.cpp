@@ -158,8 +158,8 @@ ColorCodeW ItemSkillsCooldownColorCodeW;
 bool PatchFrustumDistance;
 bool DisableKilledHeroExpNotification;
 bool DisableFactionRepNotification;
-int VK_F1;
-int VK_F5;
+int ConfiguratorVK_F1;
+int ConfiguratorVK_F5;
 bool EnableMiscellaneousCB;
 LuaSettings Lua;
 bool ColoredDamagetypes;
@@ -234,8 +234,8 @@ constexpr SettingKey kKeys[] = {
     Bool(S, "HideCloudSavingWarning", HideCloudSavingWarning, false),
     Bool("CinematicText", "DisableKilledHeroExpNotification", DisableKilledHeroExpNotification, false),
     Bool("CinematicText", "DisableFactionRepNotification", DisableFactionRepNotification, false),
-    Int("Configurator", "VK_F1", VK_F1, 112),
-    Int("Configurator", "VK_F5", VK_F5, 116),
+    Int("Configurator", "VK_F1", ConfiguratorVK_F1, 112),
+    Int("Configurator", "VK_F5", ConfiguratorVK_F5, 116),
     Bool("Configurator", "EnableMiscellaneousCB", EnableMiscellaneousCB, false),
     Bool(S, "AutoPickup", AutoPickup, true),
     Bool(S, "AutoPickupRareItems", AutoPickupRareItems, false),
