@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "hostapi/file_util.h"
+#include "hostapi/host_functions.h"
 #include "hostapi/text_util.h"
-#include "startup/base_data_path.h"
 #include "startup/settings_table.h"
 
 namespace {
@@ -69,6 +69,16 @@ void ReadText(const char* path, const SettingKey& row, std::string& out) {
     char buffer[kValueBufferSize] = {};
     GetPrivateProfileStringA(row.section, row.key, row.text, buffer, kValueBufferSize, path);
     out = buffer;
+}
+
+// The game's base data path, ending in a separator. False when the game cannot be asked.
+bool GetBaseDataPath(std::string& out) {
+    const auto query = host::Engine::GetBaseDataPathFromOptions;
+    if (query == nullptr || host::gEngine == nullptr || *host::gEngine == nullptr) return false;
+    GameString path;
+    query(*host::gEngine, path, false);
+    out.assign(path.view());
+    return true;
 }
 
 // `ModName` fills "mods/%s/database/%s.arz" in a 256-byte buffer; a longer name would be cut.
@@ -201,7 +211,7 @@ void CheckCrucibleMod(const char* path) {
         bool looked = true;
         if (IsPlainModName(ModName)) {
             std::string base;
-            looked = GetModCheckBaseDataPath(base);
+            looked = GetBaseDataPath(base);
             char relative[kModPathBufferSize];
             std::snprintf(relative, sizeof relative, "mods/%s/database/%s.arz", ModName.c_str(), ModName.c_str());
             const std::string archive = base + relative;

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "startup/base_data_path.h"
+#include "hostapi/game_allocator.h"
+#include "hostapi/host_functions.h"
 #include "startup/settings_table.h"
 #include "settings_key_list.h"
 
@@ -91,12 +92,16 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ASSERT_TRUE(SetCurrentDirectoryA(dir_.string().c_str()));
-        QueryBaseDataPath = nullptr;
+        savedQuery_ = host::Engine::GetBaseDataPathFromOptions;
+        savedEngine_ = host::gEngine;
+        host::Engine::GetBaseDataPathFromOptions = nullptr;
+        host::gEngine = nullptr;
         CrucibleModFound = 0;
         Scramble();
     }
     void TearDown() override {
-        QueryBaseDataPath = nullptr;
+        host::Engine::GetBaseDataPathFromOptions = savedQuery_;
+        host::gEngine = savedEngine_;
         SetCurrentDirectoryA(previous_.c_str());
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
@@ -123,6 +128,8 @@ protected:
 
     fs::path dir_;
     std::string previous_;
+    decltype(host::Engine::GetBaseDataPathFromOptions) savedQuery_ = nullptr;
+    GAME::Engine** savedEngine_ = nullptr;
 };
 
 const SettingKey& Row(const char* section, const char* key) {
@@ -413,6 +420,10 @@ TEST_F(SettingsFile, PowerOffForcesItsValuesAndAutoPickupOnlyForcesPowerOff) {
 
 TEST_F(SettingsFile, ModCheckSwitchesOffAMissingOrUnsafeMod) {
     // A base data folder of its own, apart from the working folder, as the game's is.
+    // The game's heap, which the game's strings use, is the C runtime's in this test.
+    const hostapi::GameMallocFn gameMalloc = hostapi::GameMalloc();
+    const hostapi::GameFreeFn gameFree = hostapi::GameFree();
+    hostapi::SetGameAllocator([](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
     const fs::path base = dir_ / "Game" / "";
     const std::string baseText = base.string();
     static std::string queried;
@@ -422,40 +433,49 @@ TEST_F(SettingsFile, ModCheckSwitchesOffAMissingOrUnsafeMod) {
     WriteFile(base / "outside" / "outside.arz", "arz");
     ASSERT_TRUE(fs::exists(baseText + "mods/..\\outside/database/..\\outside.arz"));
 
+    enum Game { Answers, NoFunction, NoEngine };
     struct Case {
         const char* active;  // null: the key is missing
         std::string name;
-        bool gameAnswers;
+        Game game;
         bool activeAfter;
         bool fileRewritten;
     };
     const Case cases[] = {
-        {"True", "", true, false, false},
-        {"False", "Missing", true, false, false},
-        {nullptr, "Missing", true, false, false},
-        {"True", "Present", true, true, false},
-        {"True", "Missing", true, false, true},
-        {"True", "..\\outside", true, false, true},
-        {"True", "../outside", true, false, true},
-        {"True", "..", true, false, true},
-        {"True", ".", true, false, true},
-        {"True", "C:Present", true, false, true},
-        {"True", "Pre\tsent", true, false, true},
-        {"True", std::string(119, 'a'), true, false, true},
-        {"True", "Present", false, false, false},
+        {"True", "", Answers, false, false},
+        {"False", "Missing", Answers, false, false},
+        {nullptr, "Missing", Answers, false, false},
+        {"True", "Present", Answers, true, false},
+        {"True", "Missing", Answers, false, true},
+        {"True", "..\\outside", Answers, false, true},
+        {"True", "../outside", Answers, false, true},
+        {"True", "..", Answers, false, true},
+        {"True", ".", Answers, false, true},
+        {"True", "C:Present", Answers, false, true},
+        {"True", "Pre\tsent", Answers, false, true},
+        {"True", std::string(119, 'a'), Answers, false, true},
+        // Without the game's answer nothing is known to be missing: off for this run, the file kept.
+        {"True", "Present", NoFunction, false, false},
+        {"True", "Present", NoEngine, false, false},
     };
+    // The game as the stand-in answers: its engine object and its base data path.
+    static GAME::Engine* engine = reinterpret_cast<GAME::Engine*>(&engine);
+    static GAME::Engine* noEngine = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("active=") + (c.active ? c.active : "(none)") + " ModName=" + c.name +
-                     (c.gameAnswers ? "" : " (game not asked)"));
+                     " game " + std::to_string(c.game));
         std::string text = "; my mod\r\n[CrucibleMod]\r\n";
         if (c.active != nullptr) text += std::string("active=") + c.active + "\r\n";
         text += "ModName=" + c.name + "\r\n";
         WriteIni(text);
-        QueryBaseDataPath = c.gameAnswers ? +[](std::string& out) {
-            out = queried;
-            return true;
-        }
-                                          : nullptr;
+        host::gEngine = c.game == NoEngine ? &noEngine : &engine;
+        host::Engine::GetBaseDataPathFromOptions = nullptr;
+        if (c.game != NoFunction)
+            host::Engine::GetBaseDataPathFromOptions = [](GAME::Engine* self, GameString& path, bool flag) {
+                EXPECT_EQ(self, engine);
+                EXPECT_FALSE(flag);
+                path.assign(queried);
+            };
         CrucibleModFound = 1;
 
         LoadAll();
@@ -465,6 +485,7 @@ TEST_F(SettingsFile, ModCheckSwitchesOffAMissingOrUnsafeMod) {
         const std::string rewritten = "; my mod\r\n[CrucibleMod]\r\nactive=False\r\nModName=NotAvailable\r\n";
         EXPECT_EQ(Ini(), c.fileRewritten ? rewritten : text);
     }
+    hostapi::SetGameAllocator(gameMalloc, gameFree);
 }
 
 TEST_F(SettingsFile, WritingOneKeyKeepsEveryOtherLine) {
