@@ -1,0 +1,362 @@
+// Attaching hooks to functions of many shapes, and the transaction's all-or-nothing rules.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <thread>
+#include <vector>
+
+#include "code_arena.h"
+#include "hooking/detours.h"
+
+namespace {
+
+using Fn = int64_t (*)(int64_t);
+
+int64_t Replacement(int64_t x) { return x * 1000 + 1; }
+
+Fn AsFn(const void* p) { return reinterpret_cast<Fn>(const_cast<void*>(p)); }
+
+struct Shape {
+    const char* name;
+    uint8_t* (*build)(CodeArena&);
+    std::array<std::pair<int64_t, int64_t>, 2> calls;  // argument, the original's result
+};
+
+// Every body takes its argument in rcx and returns in rax, as both compilers' x64 code does.
+const Shape kShapes[] = {
+    {"mov [rsp+8], rbx", [](CodeArena& a) {
+         return a.Emit({0x48, 0x89, 0x5C, 0x24, 0x08, 0x48, 0x8D, 0x41, 0x05, 0x48, 0x8B, 0x5C, 0x24, 0x08, 0xC3});
+     }, {{{1, 6}, {-10, -5}}}},
+    {"push rbx with REX", [](CodeArena& a) {
+         return a.Emit({0x40, 0x53, 0x48, 0x83, 0xEC, 0x20, 0x48, 0x8D, 0x41, 0x07, 0x48, 0x83, 0xC4, 0x20, 0x5B,
+                        0xC3});
+     }, {{{1, 8}, {100, 107}}}},
+    {"sub rsp, 20h", [](CodeArena& a) {
+         return a.Emit({0x48, 0x83, 0xEC, 0x20, 0x48, 0x8D, 0x41, 0x09, 0x48, 0x83, 0xC4, 0x20, 0xC3});
+     }, {{{1, 10}, {0, 9}}}},
+    {"mov rax, rsp", [](CodeArena& a) {
+         return a.Emit({0x48, 0x8B, 0xC4, 0x48, 0x89, 0x58, 0x08, 0x48, 0x8D, 0x41, 0x0B, 0x48, 0x8B, 0x5C, 0x24, 0x08,
+                        0xC3});
+     }, {{{1, 12}, {2, 13}}}},
+    {"push rbp; mov rbp, rsp", [](CodeArena& a) {
+         return a.Emit({0x55, 0x48, 0x8B, 0xEC, 0x48, 0x8D, 0x41, 0x0D, 0x5D, 0xC3});
+     }, {{{1, 14}, {3, 16}}}},
+    {"mov r11, rsp", [](CodeArena& a) {
+         return a.Emit({0x4C, 0x8B, 0xDC, 0x49, 0x89, 0x5B, 0x08, 0x48, 0x8D, 0x41, 0x0F, 0x48, 0x8B, 0x5C, 0x24, 0x08,
+                        0xC3});
+     }, {{{1, 16}, {4, 19}}}},
+    {"sub rsp, imm32", [](CodeArena& a) {
+         return a.Emit({0x48, 0x81, 0xEC, 0x88, 0x00, 0x00, 0x00, 0x48, 0x8D, 0x41, 0x11, 0x48, 0x81, 0xC4, 0x88, 0x00,
+                        0x00, 0x00, 0xC3});
+     }, {{{1, 18}, {5, 22}}}},
+    {"g++: push r12; push rbp; push rbx", [](CodeArena& a) {
+         return a.Emit({0x41, 0x54, 0x55, 0x53, 0x48, 0x8D, 0x41, 0x13, 0x5B, 0x5D, 0x41, 0x5C, 0xC3});
+     }, {{{1, 20}, {6, 25}}}},
+    {"g++ -O0: frame pointer, argument homed", [](CodeArena& a) {
+         return a.Emit({0x55, 0x48, 0x89, 0xE5, 0x48, 0x89, 0x4D, 0x10, 0x48, 0x8B, 0x45, 0x10, 0x48, 0x83, 0xC0, 0x15,
+                        0x5D, 0xC3});
+     }, {{{1, 22}, {7, 28}}}},
+    {"g++: sub rsp, then a RIP-relative load", [](CodeArena& a) {
+         auto* d = a.Data<int64_t>(3000);
+         uint8_t* f = a.Begin();
+         a.Emit({0x48, 0x83, 0xEC, 0x28, 0x48, 0x8B, 0x05});
+         a.Rel32(d);
+         a.Emit({0x48, 0x01, 0xC8, 0x48, 0x83, 0xC4, 0x28, 0xC3});
+         return f;
+     }, {{{1, 3001}, {-1, 2999}}}},
+    {"jmp rel32 at the entry", [](CodeArena& a) {
+         uint8_t* body = a.Emit({0x48, 0x8D, 0x41, 0x17, 0xC3});
+         uint8_t* f = a.Begin();
+         a.Emit({0xE9});
+         a.Rel32(body);
+         a.Fill(0xCC, 11);
+         return f;
+     }, {{{1, 24}, {9, 32}}}},
+    {"jmp short at the entry over padding", [](CodeArena& a) {
+         return a.Emit({0xEB, 0x03, 0xCC, 0xCC, 0xCC, 0x48, 0x8D, 0x41, 0x2B, 0xC3});
+     }, {{{1, 44}, {2, 45}}}},
+    {"lea rax, [rip+x] first", [](CodeArena& a) {
+         auto* d = a.Data<int64_t>(1000);
+         uint8_t* f = a.Begin();
+         a.Emit({0x48, 0x8D, 0x05});
+         a.Rel32(d);
+         a.Emit({0x48, 0x8B, 0x00, 0x48, 0x01, 0xC8, 0xC3});
+         return f;
+     }, {{{1, 1001}, {2, 1002}}}},
+    {"mov rax, [rip+x] first", [](CodeArena& a) {
+         auto* d = a.Data<int64_t>(2000);
+         uint8_t* f = a.Begin();
+         a.Emit({0x48, 0x8B, 0x05});
+         a.Rel32(d);
+         a.Emit({0x48, 0x01, 0xC8, 0xC3});
+         return f;
+     }, {{{1, 2001}, {2, 2002}}}},
+    {"cmp byte [rip+x], imm8 first", [](CodeArena& a) {
+         auto* flag = a.Data<uint8_t>(0x5A);
+         uint8_t* f = a.Begin();
+         a.Emit({0x80, 0x3D});
+         a.Rel32(flag, 1);
+         a.Emit({0x5A, 0x75, 0x05, 0x48, 0x8D, 0x41, 0x01, 0xC3, 0x48, 0x8D, 0x41, 0x02, 0xC3});
+         return f;
+     }, {{{1, 2}, {10, 11}}}},
+    {"cmp qword [rip+x], imm32 first", [](CodeArena& a) {
+         auto* d = a.Data<int64_t>(0x12345678);
+         uint8_t* f = a.Begin();
+         a.Emit({0x48, 0x81, 0x3D});
+         a.Rel32(d, 4);
+         a.Emit({0x78, 0x56, 0x34, 0x12, 0x75, 0x05, 0x48, 0x8D, 0x41, 0x03, 0xC3, 0x48, 0x8D, 0x41, 0x04, 0xC3});
+         return f;
+     }, {{{1, 4}, {10, 13}}}},
+    {"test rcx, rcx; je short", [](CodeArena& a) {
+         return a.Emit({0x48, 0x85, 0xC9, 0x74, 0x05, 0x48, 0x8D, 0x41, 0x1F, 0xC3, 0xB8, 0x63, 0x00, 0x00, 0x00,
+                        0xC3});
+     }, {{{0, 99}, {5, 36}}}},
+    {"jrcxz in the first bytes", [](CodeArena& a) {
+         return a.Emit({0xE3, 0x05, 0x48, 0x8D, 0x41, 0x2D, 0xC3, 0xB8, 0x4D, 0x00, 0x00, 0x00, 0xC3});
+     }, {{{0, 77}, {1, 46}}}},
+    {"call rel32 in the prologue", [](CodeArena& a) {
+         uint8_t* helper = a.Emit({0x48, 0x8D, 0x41, 0x25, 0xC3});
+         uint8_t* f = a.Begin();
+         a.Emit({0x48, 0x83, 0xEC, 0x28, 0xE8});
+         a.Rel32(helper);
+         a.Emit({0x48, 0x83, 0xC4, 0x28, 0xC3});
+         return f;
+     }, {{{1, 38}, {3, 40}}}},
+    {"loop back to the entry inside the copied bytes", [](CodeArena& a) {
+         return a.Emit({0x48, 0xFF, 0xC9, 0x7F, 0xFB, 0x48, 0x89, 0xC8, 0xC3});  // do --x while x > 0
+     }, {{{5, 0}, {-3, -4}}}},
+    {"3-byte function, int3 padding", [](CodeArena& a) {
+         uint8_t* f = a.Emit({0x48, 0x91, 0xC3});
+         a.Fill(0xCC, 13);
+         return f;
+     }, {{{7, 7}, {-3, -3}}}},
+    {"3-byte function, nop padding", [](CodeArena& a) {
+         uint8_t* f = a.Emit({0x48, 0x91, 0xC3});
+         a.Fill(0x90, 13);
+         return f;
+     }, {{{7, 7}, {8, 8}}}},
+    {"3-byte function, multi-byte nop padding", [](CodeArena& a) {
+         return a.Emit({0x48, 0x91, 0xC3, 0x66, 0x2E, 0x0F, 0x1F, 0x84, 0x00, 0x00, 0x00, 0x00, 0x00});
+     }, {{{7, 7}, {9, 9}}}},
+    {"entry 5 bytes past 16-byte alignment", [](CodeArena& a) {
+         a.Begin(16, 5);
+         return a.Emit({0x48, 0x83, 0xEC, 0x20, 0x48, 0x8D, 0x41, 0x09, 0x48, 0x83, 0xC4, 0x20, 0xC3});
+     }, {{{1, 10}, {2, 11}}}},
+    {"entry 13 bytes past 16-byte alignment", [](CodeArena& a) {
+         a.Begin(16, 13);
+         return a.Emit({0x48, 0x83, 0xEC, 0x20, 0x48, 0x8D, 0x41, 0x09, 0x48, 0x83, 0xC4, 0x20, 0xC3});
+     }, {{{1, 10}, {3, 12}}}},
+};
+
+struct Built {
+    const Shape* shape;
+    uint8_t* entry;
+    void* pointer;
+};
+
+std::vector<Built> BuildAll(CodeArena& arena) {
+    std::vector<Built> built;
+    for (const Shape& s : kShapes) {
+        arena.Begin();
+        uint8_t* entry = s.build(arena);
+        built.push_back({&s, entry, entry});
+    }
+    return built;
+}
+
+std::vector<uint8_t> Snapshot(const uint8_t* p, size_t n = 16) { return {p, p + n}; }
+
+void* AllocationOf(const void* p) {
+    MEMORY_BASIC_INFORMATION mbi{};
+    VirtualQuery(p, &mbi, sizeof mbi);
+    return mbi.AllocationBase;
+}
+
+}  // namespace
+
+TEST(Hooking, EveryShapeRunsItsReplacementAndItsTrampolineRunsTheOriginal) {
+    CodeArena arena;
+    std::vector<Built> built = BuildAll(arena);
+    for (const Built& b : built)
+        for (auto [arg, result] : b.shape->calls) ASSERT_EQ(AsFn(b.entry)(arg), result) << b.shape->name;
+
+    std::vector<std::vector<uint8_t>> before;
+    for (const Built& b : built) before.push_back(Snapshot(b.entry));
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    ASSERT_EQ(DetourUpdateThread(GetCurrentThread()), NO_ERROR);
+    for (Built& b : built)
+        ASSERT_EQ(DetourAttach(&b.pointer, reinterpret_cast<void*>(&Replacement)), NO_ERROR) << b.shape->name;
+    // Nothing changes before the commit: the same replacement on all of them is fine.
+    for (size_t i = 0; i < built.size(); ++i) {
+        EXPECT_EQ(built[i].pointer, built[i].entry) << built[i].shape->name;
+        EXPECT_EQ(Snapshot(built[i].entry), before[i]) << built[i].shape->name;
+    }
+    ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+
+    for (const Built& b : built) {
+        EXPECT_NE(b.pointer, b.entry) << b.shape->name;
+        EXPECT_EQ(b.entry[0], 0xE9) << b.shape->name;
+        for (auto [arg, result] : b.shape->calls) {
+            EXPECT_EQ(AsFn(b.entry)(arg), Replacement(arg)) << b.shape->name;
+            EXPECT_EQ(AsFn(b.pointer)(arg), result) << b.shape->name;
+        }
+        // The trampoline is our own memory, read-execute once committed.
+        MEMORY_BASIC_INFORMATION mbi;
+        ASSERT_NE(VirtualQuery(b.pointer, &mbi, sizeof mbi), 0u);
+        EXPECT_EQ(mbi.Protect, static_cast<DWORD>(PAGE_EXECUTE_READ)) << b.shape->name;
+        EXPECT_NE(mbi.AllocationBase, AllocationOf(b.entry)) << b.shape->name;
+    }
+}
+
+namespace {
+
+Fn g_original;
+int64_t DoublingReplacement(int64_t x) { return g_original(x) * 2; }
+Fn g_inner;
+int64_t AddingReplacement(int64_t x) { return g_inner(x) + 7; }
+
+}  // namespace
+
+TEST(Hooking, ReplacementReachesTheOriginalThroughItsPointerAndHooksStack) {
+    CodeArena arena;
+    uint8_t* entry = arena.Emit({0x48, 0x83, 0xEC, 0x28, 0x48, 0x8D, 0x41, 0x05, 0x48, 0x83, 0xC4, 0x28, 0xC3});
+    g_original = AsFn(entry);
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    ASSERT_EQ(DetourAttach(reinterpret_cast<void**>(&g_original), reinterpret_cast<void*>(&DoublingReplacement)),
+              NO_ERROR);
+    ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+    EXPECT_EQ(AsFn(entry)(10), 30);
+
+    // A second transaction hooks the same entry again: its first bytes are now our jump, copied and re-aimed.
+    g_inner = AsFn(entry);
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    ASSERT_EQ(DetourAttach(reinterpret_cast<void**>(&g_inner), reinterpret_cast<void*>(&AddingReplacement)), NO_ERROR);
+    ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+    EXPECT_EQ(AsFn(entry)(10), 37);
+    EXPECT_EQ(g_inner(10), 30);
+    EXPECT_EQ(g_original(10), 15);
+}
+
+namespace {
+
+struct Refusal {
+    const char* name;
+    uint8_t* (*build)(CodeArena&);  // nullptr: the pointer handed over is null
+    LONG error;
+    bool nullReplacement = false;
+};
+
+const Refusal kRefusals[] = {
+    {"null target", nullptr, ERROR_INVALID_HANDLE},
+    {"null replacement", [](CodeArena& a) { return a.Emit({0x48, 0x83, 0xEC, 0x28, 0xC3}); }, ERROR_INVALID_PARAMETER,
+     true},
+    {"undecodable opcode (XOP)", [](CodeArena& a) { return a.Emit({0x8F, 0xE8, 0x78, 0xC0, 0xC1, 0x01, 0xC3}); },
+     ERROR_INVALID_BLOCK},
+    {"invalid in 64-bit mode", [](CodeArena& a) { return a.Emit({0x06, 0x48, 0x83, 0xEC, 0x28, 0xC3}); },
+     ERROR_INVALID_BLOCK},
+    {"3-byte function with another right after it",
+     [](CodeArena& a) { return a.Emit({0x48, 0x91, 0xC3, 0x48, 0x8D, 0x41, 0x01, 0xC3}); }, ERROR_INVALID_BLOCK},
+    {"branch into the middle of a copied instruction",
+     [](CodeArena& a) { return a.Emit({0x48, 0x85, 0xC9, 0x74, 0xFD, 0xC3}); }, ERROR_INVALID_BLOCK},
+    {"xbegin in the first bytes",
+     [](CodeArena& a) { return a.Emit({0xC7, 0xF8, 0x00, 0x00, 0x00, 0x00, 0xC3}); }, ERROR_INVALID_BLOCK},
+    {"not executable memory", [](CodeArena&) {
+         static uint8_t data[16] = {0x48, 0x83, 0xEC, 0x28, 0xC3};
+         return data;
+     }, ERROR_INVALID_BLOCK},
+};
+
+const uint8_t kGood[] = {0x48, 0x83, 0xEC, 0x28, 0x48, 0x8D, 0x41, 0x05, 0x48, 0x83, 0xC4, 0x28, 0xC3};  // x+5
+
+uint8_t* EmitGood(CodeArena& a) {
+    uint8_t* f = a.Begin();
+    for (uint8_t b : kGood) a.Emit({b});
+    return f;
+}
+
+}  // namespace
+
+TEST(Hooking, OneRefusedAttachLeavesEveryTargetAndPointerAsItWas) {
+    for (const Refusal& r : kRefusals) {
+        SCOPED_TRACE(r.name);
+        CodeArena arena;
+        uint8_t* first = EmitGood(arena);
+        arena.Begin();
+        uint8_t* bad = r.build ? r.build(arena) : nullptr;
+        uint8_t* last = EmitGood(arena);
+        const auto firstBytes = Snapshot(first), lastBytes = Snapshot(last);
+        const auto badBytes = bad ? Snapshot(bad) : std::vector<uint8_t>{};
+        void* p1 = first;
+        void* pBad = bad;
+        void* p2 = last;
+
+        ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+        EXPECT_EQ(DetourAttach(&p1, reinterpret_cast<void*>(&Replacement)), NO_ERROR);
+        EXPECT_EQ(DetourAttach(&pBad, r.nullReplacement ? nullptr : reinterpret_cast<void*>(&Replacement)), r.error);
+        // The first failure is remembered and answers every later call, the commit included.
+        EXPECT_EQ(DetourAttach(&p2, reinterpret_cast<void*>(&Replacement)), r.error);
+        EXPECT_EQ(DetourUpdateThread(GetCurrentThread()), r.error);
+        EXPECT_EQ(DetourTransactionCommit(), r.error);
+
+        EXPECT_EQ(Snapshot(first), firstBytes);
+        EXPECT_EQ(Snapshot(last), lastBytes);
+        if (bad) {
+            EXPECT_EQ(Snapshot(bad), badBytes);
+        }
+        EXPECT_EQ(p1, first);
+        EXPECT_EQ(pBad, bad);
+        EXPECT_EQ(p2, last);
+        EXPECT_EQ(AsFn(first)(1), 6);
+
+        // The failed transaction is over: a new one works.
+        ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+        ASSERT_EQ(DetourAttach(&p2, reinterpret_cast<void*>(&Replacement)), NO_ERROR);
+        ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+        EXPECT_EQ(AsFn(last)(1), Replacement(1));
+        EXPECT_EQ(AsFn(p2)(1), 6);
+    }
+}
+
+TEST(Hooking, TheSameEntryTwiceInOneTransactionIsRefused) {
+    CodeArena arena;
+    uint8_t* f = EmitGood(arena);
+    const auto bytes = Snapshot(f);
+    void* a = f;
+    void* b = f;
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    EXPECT_EQ(DetourAttach(&a, reinterpret_cast<void*>(&Replacement)), NO_ERROR);
+    EXPECT_EQ(DetourAttach(&b, reinterpret_cast<void*>(&DoublingReplacement)), ERROR_INVALID_BLOCK);
+    EXPECT_EQ(DetourTransactionCommit(), ERROR_INVALID_BLOCK);
+    EXPECT_EQ(Snapshot(f), bytes);
+    EXPECT_EQ(a, f);
+}
+
+TEST(Hooking, TransactionsAreOneAtATimeAndBelongToTheirThread) {
+    CodeArena arena;
+    uint8_t* f = EmitGood(arena);
+    void* p = f;
+    EXPECT_EQ(DetourAttach(&p, reinterpret_cast<void*>(&Replacement)), ERROR_INVALID_OPERATION);
+    EXPECT_EQ(DetourUpdateThread(GetCurrentThread()), ERROR_INVALID_OPERATION);
+    EXPECT_EQ(DetourTransactionCommit(), ERROR_INVALID_OPERATION);
+    EXPECT_EQ(DetourTransactionAbort(), ERROR_INVALID_OPERATION);
+
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    EXPECT_EQ(DetourTransactionBegin(), ERROR_INVALID_OPERATION);
+    LONG otherBegin = 0, otherAttach = 0, otherCommit = 0;
+    std::thread([&] {
+        otherBegin = DetourTransactionBegin();
+        otherAttach = DetourAttach(&p, reinterpret_cast<void*>(&Replacement));
+        otherCommit = DetourTransactionCommit();
+    }).join();
+    EXPECT_EQ(otherBegin, ERROR_INVALID_OPERATION);
+    EXPECT_EQ(otherAttach, ERROR_INVALID_OPERATION);
+    EXPECT_EQ(otherCommit, ERROR_INVALID_OPERATION);
+
+    // An aborted transaction changes nothing.
+    const auto bytes = Snapshot(f);
+    ASSERT_EQ(DetourAttach(&p, reinterpret_cast<void*>(&Replacement)), NO_ERROR);
+    ASSERT_EQ(DetourTransactionAbort(), NO_ERROR);
+    EXPECT_EQ(Snapshot(f), bytes);
+    EXPECT_EQ(p, f);
+    EXPECT_EQ(DetourTransactionCommit(), ERROR_INVALID_OPERATION);
+}
