@@ -154,7 +154,7 @@ enum GraphicsYAlign : std::int32_t {};
 enum ItemClassification : std::int32_t {};
 enum LogPriority : std::int32_t {};
 enum MonsterClassification : std::int32_t {};
-enum SharedSaveKind : std::int32_t {};
+enum SharedSave : std::int32_t {};
 
 class Vec2 {
 public:
