@@ -22,10 +22,9 @@ constexpr DWORD kValueBufferSize = 255;
 // switched to a decimal comma.
 float ParseFloat(const char* text) {
     while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-    if (*text == '+') ++text;
+    if (*text == '+' && text[1] != '-') ++text;
     float value = 0.0f;
-    const auto [end, error] = std::from_chars(text, text + std::strlen(text), value);
-    (void)end;
+    const std::errc error = std::from_chars(text, text + std::strlen(text), value).ec;
     // Text that is no number, out of range, infinite or not a number reads as 0.
     if (error != std::errc() || !std::isfinite(value)) return 0.0f;
     return value;

@@ -277,6 +277,8 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         {"TimeOfDay=-5", f(TimeOfDay), -5},
         {"GameSpeed=1.25", f(GameSpeed), 1.25},
         {"GameSpeed=fast", f(GameSpeed), 0},
+        {"GameSpeed=+2.5x", f(GameSpeed), 2.5},
+        {"GameSpeed=+-2", f(GameSpeed), 0},
         {"GameSpeed=1e60", f(GameSpeed), 0},
     };
     for (const Case& c : cases) {
@@ -525,6 +527,9 @@ TEST_F(SettingsFile, WritingOneKeyKeepsEveryOtherLine) {
         expected.replace(expected.find(c.oldLine), c.oldLine.size(), c.newLine);
         EXPECT_EQ(Ini(), expected);
     }
+    // A file that cannot be written is reported, so the caller can say so.
+    EXPECT_FALSE(WriteSetting("./no such folder/Kelvane.ini", Row("Settings", "ShowKills")));
+    EXPECT_FALSE(WriteIniBool("./no such folder/Kelvane.ini", "Settings", "ShowKills", true));
 }
 
 TEST(SettingsFormat, EachKindIsWrittenInItsFormat) {
