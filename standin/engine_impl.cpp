@@ -10,10 +10,9 @@
 
 extern "C" void** Standin_EngineGlobal();  // &GAME::gEngine (stubs_engine.cpp)
 
-extern "C" void Standin_EntityCoords(const void* entity, void** region, float* xyz) {
-    const auto* pos = reinterpret_cast<const StandinWorldVec3*>(static_cast<const char*>(entity) + kEntityCoords);
-    *region = pos->region;
-    memcpy(xyz, pos->xyz, sizeof pos->xyz);
+extern "C" void Standin_EntityCoords(const void* entity, void* coords, unsigned long long size) {
+    memcpy(coords, static_cast<const char*>(entity) + kEntityCoords,
+           size < sizeof(StandinWorldCoords) ? size : sizeof(StandinWorldCoords));
 }
 
 extern "C" void Standin_RegionOffset(const void* region, int* xyz) {

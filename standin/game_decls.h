@@ -44,7 +44,8 @@ class ObjectManager; class Options; class ParametersCombat; class PetPen; class 
 class PlayerManagerClient; class PlayStats; class PlayStatsDamageType; class RandomUniform; class Region;
 class RenderTexture; class ResourceLoader; class Skill; class SkillActiveState; class SkillManager;
 class SkillModifierData; class SkillProfile; class SkillState; class SoundManager; class SoundPak; class StyleManager;
-class FontStyle; class Timer; class World; class WorldCamera; class WorldFrustum;
+class FontStyle; class Timer; class World; class WorldCamera; class WorldFrustum; class Event; class Database;
+class HotSlotOption; class ItemFormulaMap; class ItemTransmuteMap; class AttachPoint; class Resource; class Viewport;
 
 // Enumerations pass as 32-bit integers.
 enum LogPriority : int {};
@@ -57,15 +58,8 @@ enum GameTextClass : int {};
 enum Item_Type : int {};
 enum ItemClassification : int {};
 enum MonsterClassification : int {};
-enum EquipLocation : int {};
-enum ActionState : int {};
-enum LifeState : int {};
-enum GameMode : int {};
-enum GameDifficulty : int {};
-enum SkillType : int {};
-enum TextAlignX : int {};
-enum TextAlignY : int {};
-enum TextLayout : int {};
+enum GraphicsXAlign : int {};
+enum GraphicsYAlign : int {};
 
 // Plain records (layouts the DLL reads are fixed; the rest is ours to choose).
 class Vec2 { public: float x, y; };
@@ -85,17 +79,34 @@ public:
     WorldVec3() : region(nullptr), position{}, pad(0) {}
     SI_ENGINE WorldVec3(Region* r, const Vec3& v) { SI_CALL(void, r, &v); region = r; position = v; pad = 0; }
     SI_ENGINE Region* GetRegion() const { return SI_CALL(Region*); }
-    SI_ENGINE Vec3 GetRegionPosition() const { SI_CALL(void); return position; }
+    SI_ENGINE const Vec3& GetRegionPosition() const { SI_CALL(void); return position; }
 };
 static_assert(sizeof(WorldVec3) == 24, "world position copied whole into floating-text events");
+// A position in a region with its orientation: x, y, z at 0x08 (as the camera's coordinates are read), so
+// that its first 24 bytes are a WorldVec3.
 class WorldCoords {
 public:
     Region* region;
-    Coords coords;
-    WorldCoords() : region(nullptr), coords{} {}
-    SI_ENGINE WorldCoords(Region* r, const Coords& c) { SI_CALL(void, r, &c); region = r; coords = c; }
-    SI_ENGINE Coords GetRegionCoords() { SI_CALL(void); return coords; }
+    Vec3 origin;
+    unsigned int pad;
+    Vec3 basis[3];
+    WorldCoords() : region(nullptr), origin{}, pad(0), basis{} {}
+    SI_ENGINE WorldCoords(Region* r, const Coords& c) {
+        SI_CALL(void, r, &c);
+        region = r;
+        origin = c.origin;
+        pad = 0;
+        for (int i = 0; i < 3; ++i) basis[i] = c.basis[i];
+    }
+    SI_ENGINE Coords GetRegionCoords() {
+        SI_CALL(void);
+        Coords c;
+        for (int i = 0; i < 3; ++i) c.basis[i] = basis[i];
+        c.origin = origin;
+        return c;
+    }
 };
+static_assert(__builtin_offsetof(WorldCoords, origin) == 8 && sizeof(WorldCoords) == 64, "x, y, z of a world position");
 class Name {
 public:
     unsigned int id;
@@ -158,7 +169,7 @@ public:
     ResourceLoader* GetResourceLoader() { return SI_CALL(ResourceLoader*); }
     static const char* GetVersion() { return SI_SCALL(const char*); }
     bool HasSurvivalDLC() const { return SI_CALL(bool); }
-    virtual bool Initialize(void* window, const char* commandLine) { return SI_CALL(bool, window, commandLine); }
+    virtual bool Initialize() { return SI_CALL(bool); }
     bool InitializeMod(const std::string& modName, const std::string& basePath) {
         return SI_CALL(bool, &modName, &basePath);
     }
@@ -171,8 +182,8 @@ public:
     void RemoveModDirectory() { SI_CALL(void); }
     bool SaveScreenShot(const char* path, int format) const { return SI_CALL(bool, path, format); }
     void SetLuaGlueLogging(bool on) { SI_CALL(void, on); }
-    void ShowCinematicText(const WString& title, const WString& text, int type, const Color& color) {
-        SI_CALL(void, &title, &text, type, &color);
+    void ShowCinematicText(const WString& title, const WString& text, int type, const Color* color) {
+        SI_CALL(void, &title, &text, type, color);
     }
 
 private:
@@ -185,7 +196,7 @@ private:
 
 class SI_ENGINE Entity {
 public:
-    WorldVec3 GetCoords();
+    WorldCoords GetCoords();
     Region* GetRegion() const { return SI_CALL(Region*); }
     virtual bool IsInWorld() const { return SI_CALL(bool); }
     bool IsVisible() const { return SI_CALL(bool); }
@@ -195,7 +206,7 @@ public:
 
 class SI_ENGINE EventManager {
 public:
-    void Send(void* event, int number) { SI_CALL(void, event, number); }
+    void Send(Event* event, int number) { SI_CALL(void, event, number); }
 };
 
 class SI_ENGINE FileSystem {
@@ -211,9 +222,9 @@ public:
     int GetChallenge() const { return SI_CALL(int); }
     bool GetIsSinglePlayer() const { return SI_CALL(bool); }
     void GetModName(WString& out) { SI_CALL(void, &out); }
-    const WString& GetModName() const { return SI_CALL(const WString&); }
+    WString GetModName() const { SI_CALL(void); return {}; }
     unsigned int GetPlayerLevel() const { return SI_CALL(unsigned int); }
-    const WString& GetPlayerName() { return SI_CALL(const WString&); }
+    WString GetPlayerName() { SI_CALL(void); return {}; }
     void SetModName(const WString& name) { SI_CALL(void, &name); }
 };
 
@@ -225,13 +236,13 @@ public:
     void RenderRect(const Rect& dest, const Rect& source, const RenderTexture* texture, const Color& color) {
         SI_CALL(void, &dest, &source, texture, &color);
     }
-    void RenderText2d(const Rect& rect, const Color& color, const WString& text, GraphicsFont2* font, int size,
-                      TextAlignX xAlign, TextAlignY yAlign, FontStyleFlag style, TextLayout layout) {
-        SI_CALL(void, &rect, &color, &text, font, size, xAlign, yAlign, style, layout);
+    void RenderText2d(const Rect& rect, const Color& color, const unsigned short* text, GraphicsFont2* font, int size,
+                      GraphicsXAlign xAlign, GraphicsYAlign yAlign, FontStyleFlag style, int layout) {
+        SI_CALL(void, &rect, &color, text, font, size, xAlign, yAlign, style, layout);
     }
-    void RenderText2dBox(int x, int y, const Color& background, const WString& text, GraphicsFont2* font, int size,
-                         bool border, const Color* borderColor, FontStyleFlag style, TextLayout layout) {
-        SI_CALL(void, x, y, &background, &text, font, size, border, borderColor, style, layout);
+    void RenderText2dBox(int x, int y, const Color& background, const unsigned short* text, GraphicsFont2* font,
+                         int size, bool border, const Color* borderColor, FontStyleFlag style, int layout) {
+        SI_CALL(void, x, y, &background, text, font, size, border, borderColor, style, layout);
     }
 };
 
@@ -244,8 +255,8 @@ public:
 
 class SI_ENGINE GraphicsMesh {
 public:
-    const Coords* GetAttachPoint(const Name& name) const { return SI_CALL(const Coords*, &name); }
-    BoundingBox GetBoundingBox() const { SI_CALL(void); return {}; }
+    const AttachPoint* GetAttachPoint(const Name& name) const { return SI_CALL(const AttachPoint*, &name); }
+    const BoundingBox& GetBoundingBox() const { return SI_CALL(const BoundingBox&); }
 };
 
 class SI_ENGINE GraphicsMeshInstance {
@@ -275,8 +286,10 @@ public:
 
 class SI_ENGINE LocalizationManager {
 public:
-    WString GenderizeText(bool a, const WString& text, bool b) { SI_CALL(void, a, &text, b); return {}; }
-    std::string GetCommunityLocalizationFile() const { SI_CALL(void); return {}; }
+    const unsigned short* GenderizeText(bool male, const unsigned short* text, bool plural) {
+        return SI_CALL(const unsigned short*, male, text, plural);
+    }
+    const std::string& GetCommunityLocalizationFile() const { return SI_CALL(const std::string&); }
     std::string GetLanguageString(int language) { SI_CALL(void, language); return {}; }
     static LocalizationManager* Instance() { return SI_SCALL(LocalizationManager*); }
     const unsigned short* Localize(const char* tag, ...) { return SI_CALL(const unsigned short*, tag); }
@@ -303,9 +316,11 @@ public:
 
 class SI_ENGINE ObjectManager {
 public:
-    void CacheObjectEx(const std::string& path, void* context, int flags) { SI_CALL(void, &path, context, flags); }
-    Object* CreateObjectFromFile(const std::string& record, unsigned int id, bool load) {
-        return SI_CALL(Object*, &record, id, load);
+    Object* CacheObjectEx(const char* path, Object* owner, unsigned int flags) {
+        return SI_CALL(Object*, path, owner, flags);
+    }
+    Object* CreateObjectFromFile(const char* record, unsigned int id, bool load) {
+        return SI_CALL(Object*, record, id, load);
     }
 };
 
@@ -316,8 +331,8 @@ public:
     enum Int2Name : int {};
     bool GetBool(BoolName name) const { return SI_CALL(bool, name); }
     float GetFloat(FloatName name) const { return SI_CALL(float, name); }
-    Int2 GetInt2(Int2Name name) { SI_CALL(void, name); return {}; }
-    void Save(const std::string& path) { SI_CALL(void, &path); }
+    void GetInt2(Int2Name name, int& width, int& height) { SI_CALL(void, name, &width, &height); }
+    bool Save(const std::string& path) { return SI_CALL(bool, &path); }
     void SetFloat(FloatName name, float value) { SI_CALL(void, name, value); }
 };
 
@@ -333,7 +348,7 @@ public:
 
 class SI_ENGINE ResourceLoader {
 public:
-    void EnqueueResource(GraphicsTexture* resource, int priority, bool a, bool b) {
+    void EnqueueResource(Resource* resource, int priority, bool a, bool b) {
         SI_CALL(void, resource, priority, a, b);
     }
 };
@@ -351,7 +366,7 @@ template class SI_ENGINE Singleton<StyleManager>;
 
 class SI_ENGINE SoundManager {
 public:
-    bool Load(const std::string& file, void* slot) { return SI_CALL(bool, &file, slot); }
+    void Load(const char* file, void* slot) { SI_CALL(void, file, slot); }
 };
 
 class SI_ENGINE SoundPak {
@@ -362,7 +377,7 @@ public:
 
 class SI_ENGINE StyleManager {
 public:
-    const FontStyle* GetStyle(const std::string& path) { return SI_CALL(const FontStyle*, &path); }
+    FontStyle* GetStyle(const std::string& path) { return SI_CALL(FontStyle*, &path); }
 };
 
 class SI_ENGINE TableDepot {
@@ -396,20 +411,30 @@ public:
 class SI_ENGINE WorldCamera {
 public:
     WorldCoords GetCoords() { SI_CALL(void); return {}; }
-    WorldFrustum GetFrustum(const Rect& viewport, float farPlane);
-    Vec2 Project(const WorldVec3& point, const Rect& viewport) { SI_CALL(void, &point, &viewport); return {}; }
+    WorldFrustum GetFrustum(const Viewport& viewport, float farPlane);
+    Vec2 Project(const WorldVec3& point, const Viewport& viewport) { SI_CALL(void, &point, &viewport); return {}; }
     void SetCameraFarPlane(float distance) { SI_CALL(void, distance); }
     void SetCameraPitch(float pitch) { SI_CALL(void, pitch); }
     virtual void SetCameraYaw(float yaw) { SI_CALL(void, yaw); }
 };
 
 class WorldFrustum { public: float planes[6][4]; };
-inline WorldFrustum WorldCamera::GetFrustum(const Rect& viewport, float farPlane) {
+inline WorldFrustum WorldCamera::GetFrustum(const Viewport& viewport, float farPlane) {
     SI_CALL(void, &viewport, farPlane);
     return {};
 }
 
 // ---------------------------------------------------------------- game.dll
+// Members that many item classes declare alike.
+#define SI_UI_TEXT \
+    virtual void GetUIDisplayText(mem::vector<GameTextLine>& lines) const { SI_CALL(void, &lines); }
+#define SI_RTTI \
+    virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
+#define SI_BITMAP \
+    virtual GraphicsTexture* GetBitmap() const { return SI_CALL(GraphicsTexture*); }
+#define SI_COST \
+    virtual int GetItemCost(bool buying) const { return SI_CALL(int, buying); }
+
 class SI_GAME AnimationSet {
 public:
     bool PlayAnimationIfAvailable(Character* character, int slot, const Name& name, float speed, bool loop,
@@ -427,19 +452,19 @@ public:
 
 class SI_GAME AttributePak {
 public:
-    virtual void GetUIDisplayText(const Character* character, mem::vector<GameTextLine>& lines) const {
-        SI_CALL(void, character, &lines);
-    }
+    SI_UI_TEXT
 };
 
 class SI_GAME Character {
 public:
     virtual void CharacterIsDying() { SI_CALL(void); }
-    float DesignerCalculateCriticalChance(unsigned int targetId) const { return SI_CALL(float, targetId); }
-    float DesignerCalculateDefensiveAbility() { return SI_CALL(float); }
-    float DesignerCalculateOffensiveAbility() { return SI_CALL(float); }
-    float DesignerCalculateProbabilityToHit(unsigned int targetId) const { return SI_CALL(float, targetId); }
-    virtual ActionState GetActionState() const { return SI_CALL(ActionState); }
+    float DesignerCalculateCriticalChance(float probabilityToHit) const { return SI_CALL(float, probabilityToHit); }
+    float DesignerCalculateDefensiveAbility(float bonus) { return SI_CALL(float, bonus); }
+    float DesignerCalculateOffensiveAbility(float bonus) { return SI_CALL(float, bonus); }
+    float DesignerCalculateProbabilityToHit(float offensive, float defensive) const {
+        return SI_CALL(float, offensive, defensive);
+    }
+    virtual unsigned int GetActionState() const { return SI_CALL(unsigned int); }
     unsigned int GetAttackerId() const { return SI_CALL(unsigned int); }
     unsigned int GetCharLevel() const { return SI_CALL(unsigned int); }
     CharacterBio* GetCharacterBio() const { return SI_CALL(CharacterBio*); }
@@ -448,19 +473,19 @@ public:
     double GetCurrentLife() const { return SI_CALL(double); }
     int GetCurrentLifeInt() const { return SI_CALL(int); }
     float GetCurrentMana() const { return SI_CALL(float); }
-    unsigned int GetCurrentMoney() const { return SI_CALL(unsigned int); }
+    int GetCurrentMoney() const { return SI_CALL(int); }
     DurationDamageManager* GetDurationDamageMgr() { return SI_CALL(DurationDamageManager*); }
     unsigned int GetExperiencePoints() const { return SI_CALL(unsigned int); }
     const mem::vector<unsigned int>& GetItemSkillList() const { return SI_CALL(const mem::vector<unsigned int>&); }
     float GetLifeLimit() const { return SI_CALL(float); }
-    virtual LifeState GetLifeState() const { return SI_CALL(LifeState); }
+    virtual unsigned int GetLifeState() const { return SI_CALL(unsigned int); }
     float GetManaLimit() const { return SI_CALL(float); }
     unsigned int GetNextLevelExperience() const { return SI_CALL(unsigned int); }
     PetPen* GetPetPen() const { return SI_CALL(PetPen*); }
     PlayStats* GetPlayStats() const { return SI_CALL(PlayStats*); }
     virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
     SkillManager* GetSkillManager() const { return SI_CALL(SkillManager*); }
-    float GetTotalCharAttribute(int attribute) const { return SI_CALL(float, attribute); }
+    float GetTotalCharAttribute(unsigned int attribute) const { return SI_CALL(float, attribute); }
     bool HasItem(const std::string& record) const { return SI_CALL(bool, &record); }
     virtual void ImDying() { SI_CALL(void); }
     virtual void InitialUpdate() { SI_CALL(void); }
@@ -471,7 +496,7 @@ public:
     virtual bool IsTargetable() const { return SI_CALL(bool); }
     bool IsTeleporting() const { return SI_CALL(bool); }
     virtual void OnAddToWorld() { SI_CALL(void); }
-    virtual void SetActionState(ActionState state) { SI_CALL(void, state); }
+    virtual void SetActionState(unsigned int state) { SI_CALL(void, state); }
     void SetGod(bool on) { SI_CALL(void, on); }
     void StopMoving(bool immediately) { SI_CALL(void, immediately); }
 };
@@ -501,7 +526,7 @@ public:
 
 template <class S, class C> class ControllerAIStateT {
 protected:
-    C* GetCharacter() const { return SI_CALL(C*); }
+    Character* GetCharacter() const { return SI_CALL(Character*); }
 };
 #ifdef STANDIN_MODULE_GAME
 template class SI_GAME ControllerAIStateT<ControllerPlayer, Player>;
@@ -530,7 +555,7 @@ public:
 
 class SI_GAME ControllerPlayer {
 public:
-    int GetPrimarySlotOption() const { return SI_CALL(int); }
+    HotSlotOption* GetPrimarySlotOption() const { return SI_CALL(HotSlotOption*); }
     virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
 };
 
@@ -549,17 +574,17 @@ public:
 class SI_GAME DurationDamageManager {
 public:
     virtual float GetFixedDamage(CombatAttributeType type) const { return SI_CALL(float, type); }
-    virtual float GetFixedDamageDuration(CombatAttributeType type) const { return SI_CALL(float, type); }
+    virtual int GetFixedDamageDuration(CombatAttributeType type) const { return SI_CALL(int, type); }
 };
 
 class SI_GAME EndlessDungeon_Generator {
 public:
-    bool IsRegionInDungeon(unsigned int regionId, int level) const { return SI_CALL(bool, regionId, level); }
+    bool IsRegionInDungeon(unsigned int regionId, unsigned int level) const { return SI_CALL(bool, regionId, level); }
 };
 
 class SI_GAME EquipManager {
 public:
-    unsigned int GetItemId(EquipLocation location) const { return SI_CALL(unsigned int, location); }
+    unsigned int GetItemId(int location) const { return SI_CALL(unsigned int, location); }
 };
 
 class SI_GAME FactionManager {
@@ -582,32 +607,26 @@ public:
 
 class SI_GAME GameEngine {
 public:
-    bool AddItemToTransmutes(unsigned int itemId, const std::string& record, bool& added, bool flag) {
-        return SI_CALL(bool, itemId, &record, &added, flag);
+    void AddItemToTransmutes(unsigned int itemId, const std::string& record, bool& added, bool flag) {
+        SI_CALL(void, itemId, &record, &added, flag);
     }
-    Entity* CreateEntity(const WorldCoords& coords, const std::string& record) {
-        return SI_CALL(Entity*, &coords, &record);
-    }
+    Entity* CreateEntity(const WorldCoords& coords, const char* record) { return SI_CALL(Entity*, &coords, record); }
     void CreateItemCopy(const WorldCoords& coords, unsigned int itemId, const Vec3& direction) {
         SI_CALL(void, &coords, itemId, &direction);
     }
     void ExitPlayingMode() { SI_CALL(void); }
-    static void GenerateUISkillText(const Skill* skill, mem::vector<GameTextLine>& lines, bool a, bool b) {
-        SI_SCALL(void, skill, &lines, a, b);
-    }
+    static void GenerateUISkillText(mem::vector<GameTextLine>& lines) { SI_SCALL(void, &lines); }
     static std::string GetBaseFolder();
     GameCamera* GetCamera() { return SI_CALL(GameCamera*); }
-    DatabaseArchive* GetDatabase() const { return SI_CALL(DatabaseArchive*); }
+    Database* GetDatabase() const { return SI_CALL(Database*); }
     EndlessDungeon_Generator* GetDungeonGenerator() const { return SI_CALL(EndlessDungeon_Generator*); }
-    GameDifficulty GetGameDifficulty() { return SI_CALL(GameDifficulty); }
-    GameMode GetGameMode() { return SI_CALL(GameMode); }
+    unsigned int GetGameDifficulty() { return SI_CALL(unsigned int); }
+    unsigned int GetGameMode() { return SI_CALL(unsigned int); }
     static std::string GetGameSettingsFolder() { SI_SCALL(void); return {}; }
-    const Color& GetItemColor(ItemClassification classification) { return SI_CALL(const Color&, classification); }
+    Color GetItemColor(ItemClassification classification) { SI_CALL(void, classification); return {}; }
     WString GetItemColorText(ItemClassification classification) { SI_CALL(void, classification); return {}; }
-    const std::string& GetItemSparkleName(ItemClassification classification) {
-        return SI_CALL(const std::string&, classification);
-    }
-    bool GetLevelLimits(unsigned int position, GameDifficulty difficulty, unsigned int& first, unsigned int& second,
+    std::string GetItemSparkleName(ItemClassification classification) { SI_CALL(void, classification); return {}; }
+    bool GetLevelLimits(unsigned int position, unsigned int difficulty, unsigned int& first, unsigned int& second,
                         unsigned int& third) const {
         return SI_CALL(bool, position, difficulty, &first, &second, &third);
     }
@@ -615,10 +634,9 @@ public:
     static std::string GetModBaseFolder() { SI_SCALL(void); return {}; }
     WString GetMonsterColorText(MonsterClassification classification) { SI_CALL(void, classification); return {}; }
     std::string GetPlayerFolder(const std::string& name, bool a, bool b) const;
-    const mem::vector<unsigned int>& GetPlayerFormulas() const { return SI_CALL(const mem::vector<unsigned int>&); }
+    const ItemFormulaMap& GetPlayerFormulas() const { return SI_CALL(const ItemFormulaMap&); }
     PlayerManagerClient* GetPlayerManagerClient() const { return SI_CALL(PlayerManagerClient*); }
-    typedef mem::map<Item_Type, mem::vector<std::string>> Transmutes;
-    const Transmutes& GetPlayerTransmutes() const { return SI_CALL(const Transmutes&); }
+    const ItemTransmuteMap& GetPlayerTransmutes() const { return SI_CALL(const ItemTransmuteMap&); }
     void GetSharedSavePath(SharedSave kind, std::string& out, bool a, bool b, bool c) const {
         SI_CALL(void, kind, &out, a, b, c);
     }
@@ -634,7 +652,7 @@ public:
     void SaveTransferStash() { SI_CALL(void); }
     void SaveTransmutes() { SI_CALL(void); }
     void SetGameBalanceLevel(unsigned int level) { SI_CALL(void, level); }
-    void SetGameMode(GameMode mode) { SI_CALL(void, mode); }
+    void SetGameMode(unsigned int mode) { SI_CALL(void, mode); }
     void SetLuaGlueLogging(bool on) { SI_CALL(void, on); }
 };
 
@@ -671,15 +689,13 @@ public:
     virtual void GetFullItemDescription(WString& out) const { SI_CALL(void, &out); }
     virtual WString GetGameDescription(bool a, bool b) { SI_CALL(void, a, b); return {}; }
     virtual ItemClassification GetItemClassification(bool whole) { return SI_CALL(ItemClassification, whole); }
-    virtual unsigned int GetItemCost(bool buying) const { return SI_CALL(unsigned int, buying); }
+    SI_COST
     virtual void GetItemReplicaInfo(ItemReplicaInfo& out) const { SI_CALL(void, &out); }
-    virtual unsigned int GetMaxStackSize() const { return SI_CALL(unsigned int); }
+    virtual int GetMaxStackSize() const { return SI_CALL(int); }
     ItemClassification GetPrefixClassification() { return SI_CALL(ItemClassification); }
     virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
     ItemClassification GetSuffixClassification() { return SI_CALL(ItemClassification); }
-    virtual void GetUIDisplayText(const Character* character, mem::vector<GameTextLine>& lines) const {
-        SI_CALL(void, character, &lines);
-    }
+    SI_UI_TEXT
     unsigned int GetVisiblePlayer() const { return SI_CALL(unsigned int); }
     bool IsTransmuteCompatible() const { return SI_CALL(bool); }
 
@@ -688,23 +704,12 @@ protected:
     void Sparkle(bool on) { SI_CALL(void, on); }
 };
 
-#define SI_UI_TEXT                                                                              \
-    virtual void GetUIDisplayText(const Character* character, mem::vector<GameTextLine>& lines) const { \
-        SI_CALL(void, character, &lines);                                                      \
-    }
-#define SI_RTTI \
-    virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
-#define SI_BITMAP \
-    virtual GraphicsTexture* GetBitmap() const { return SI_CALL(GraphicsTexture*); }
-#define SI_COST \
-    virtual unsigned int GetItemCost(bool buying) const { return SI_CALL(unsigned int, buying); }
-
 class SI_GAME ItemArtifact { public: SI_BITMAP SI_COST SI_RTTI SI_UI_TEXT };
 
 class SI_GAME ItemArtifactFormula {
 public:
     unsigned int GetArtifact() const { return SI_CALL(unsigned int); }
-    unsigned int GetCreationCost(const Player* player) const { return SI_CALL(unsigned int, player); }
+    int GetCreationCost(Player* player) const { return SI_CALL(int, player); }
     SI_RTTI SI_UI_TEXT
 protected:
     SI_BITMAP
@@ -734,17 +739,17 @@ public:
 
 class SI_GAME LootItemTableRandomizer_Dyn {
 public:
-    virtual void LoadFromDatabase(const std::string& name, int index) { SI_CALL(void, &name, index); }
+    virtual bool LoadFromDatabase(const std::string& name, int index) { return SI_CALL(bool, &name, index); }
 };
 
 class SI_GAME LootLoader {
 public:
     enum Location : int {};
-    virtual void Load(const LoadTable& table, Location location, unsigned int a, unsigned int b) {
-        SI_CALL(void, &table, location, a, b);
+    virtual bool Load(const LoadTable& table, Location location, unsigned int a, unsigned int b) {
+        return SI_CALL(bool, &table, location, a, b);
     }
-    virtual void Load(const LoadTable& table, const char* a, const char* b, unsigned int c, unsigned int d) {
-        SI_CALL(void, &table, a, b, c, d);
+    virtual bool Load(const LoadTable& table, const char* a, const char* b, unsigned int c, unsigned int d) {
+        return SI_CALL(bool, &table, a, b, c, d);
     }
 };
 
@@ -757,16 +762,16 @@ public:
 
 class SI_GAME Monster {
 public:
-    virtual Character* GetLeader() const { return SI_CALL(Character*); }
+    virtual unsigned int GetLeader() const { return SI_CALL(unsigned int); }
     MonsterClassification GetMonsterClassification() { return SI_CALL(MonsterClassification); }
     SI_RTTI
 protected:
-    void DropIfNotBroken(unsigned int itemId, EquipLocation location) { SI_CALL(void, itemId, location); }
+    void DropIfNotBroken(unsigned int itemId, int equipLocation) { SI_CALL(void, itemId, equipLocation); }
 };
 
 class SI_GAME NpcMerchant {
 public:
-    virtual void Load(const LoadTable& table) { SI_CALL(void, &table); }
+    virtual bool Load(const LoadTable& table) { return SI_CALL(bool, &table); }
 };
 
 class SI_GAME OneShot { public: SI_RTTI };
@@ -775,7 +780,7 @@ class SI_GAME OneShot_Scroll { public: SI_UI_TEXT };
 
 class SI_GAME Player {
 public:
-    virtual bool CanItemBeAutoEquipped(const Item* item) const { return SI_CALL(bool, item); }
+    virtual bool CanItemBeAutoEquipped(Item* item) const { return SI_CALL(bool, item); }
     virtual float CapAttackSpeed(float speed) const { return SI_CALL(float, speed); }
     virtual float CapRunSpeed(float speed) const { return SI_CALL(float, speed); }
     virtual float CapSpellCastSpeed(float speed) const { return SI_CALL(float, speed); }
@@ -783,12 +788,12 @@ public:
     WString GetClassNameA() { SI_CALL(void); return {}; }
     Player* GetDisplayPlayer() const { return SI_CALL(Player*); }
     PlayerHotSlotCtrl* GetPlayerHotSlotCtrl() { return SI_CALL(PlayerHotSlotCtrl*); }
-    const WString& GetPlayerName() const { return SI_CALL(const WString&); }
+    const unsigned short* GetPlayerName() const { return SI_CALL(const unsigned short*); }
     SI_RTTI
     bool HasToken(const std::string& token) { return SI_CALL(bool, &token); }
     bool IsHardcore() const { return SI_CALL(bool); }
     bool IsInMainQuest() const { return SI_CALL(bool); }
-    virtual bool IsInventorySpaceAvailable(const Item* item) const { return SI_CALL(bool, item); }
+    virtual bool IsInventorySpaceAvailable(Item* item) const { return SI_CALL(bool, item); }
     void PlayInventoryFullSound() { SI_CALL(void); }
     static bool ReadNewFormatHeader(CheckedReader& reader, WString& name, bool& a, std::string& b, unsigned int& c,
                                     bool& d, unsigned char& e) {
@@ -806,7 +811,7 @@ public:
 
 class SI_GAME PlayerManagerClient {
 public:
-    const WString& GetPlayerName(unsigned int playerId) { return SI_CALL(const WString&, playerId); }
+    WString GetPlayerName(unsigned int playerId) { SI_CALL(void, playerId); return {}; }
     bool IsPlayerInList(unsigned int playerId) const { return SI_CALL(bool, playerId); }
     void SetMainPlayer(unsigned int playerId) { SI_CALL(void, playerId); }
 };
@@ -815,8 +820,8 @@ class SI_GAME PlayStats {
 public:
     void Dump() { SI_CALL(void); }
     unsigned int GetHitsReceived() const { return SI_CALL(unsigned int); }
-    void GetLastMonsterHit(float& value, float& limit) { SI_CALL(void, &value, &limit); }
-    void GetLastMonsterHitBy(float& value, float& limit) { SI_CALL(void, &value, &limit); }
+    void GetLastMonsterHit(float& value) { SI_CALL(void, &value); }
+    void GetLastMonsterHitBy(float& value) { SI_CALL(void, &value); }
     unsigned int GetNumberOfDeaths() const { return SI_CALL(unsigned int); }
 };
 
@@ -827,14 +832,14 @@ protected:
 
 class SI_GAME Quest2 {
 public:
-    bool Load(CheckedReader& reader, const std::string& language) { return SI_CALL(bool, &reader, &language); }
+    bool Load(CheckedReader& reader, const char* language) { return SI_CALL(bool, &reader, language); }
 };
 
 class SI_GAME QuestItem { public: SI_BITMAP SI_RTTI };
 
 class SI_GAME Skill {
 public:
-    virtual void CreateUISkillName(WString& out, int form) { SI_CALL(void, &out, form); }
+    virtual void CreateUISkillName(WString& out, bool full) { SI_CALL(void, &out, full); }
     const SkillActiveState& GetActiveState() const { return SI_CALL(const SkillActiveState&); }
     float GetCooldownCompletion() const { return SI_CALL(float); }
     int GetCooldownRemaining() const { return SI_CALL(int); }
@@ -847,9 +852,9 @@ public:
     int GetReason() const { return SI_CALL(int); }
     unsigned int GetSkillLevel() const { return SI_CALL(unsigned int); }
     virtual void GetSkillModifierData(SkillModifierData& out, bool flag) const { SI_CALL(void, &out, flag); }
-    virtual const SkillProfile* GetSkillProfile() const { return SI_CALL(const SkillProfile*); }
+    virtual SkillProfile* GetSkillProfile() const { return SI_CALL(SkillProfile*); }
     const SkillState& GetSkillState() const { return SI_CALL(const SkillState&); }
-    SkillType GetSkillType() { return SI_CALL(SkillType); }
+    int GetSkillType() { return SI_CALL(int); }
     bool IsGrantedEffect() const { return SI_CALL(bool); }
     bool IsItemSkill() const { return SI_CALL(bool); }
     bool IsItemSkillAuto() { return SI_CALL(bool); }
@@ -858,9 +863,8 @@ public:
 
 class SI_GAME Skill_DispelMagic {
 public:
-    virtual void CreateProjectile(Character* character, const WorldCoords& coords, unsigned int targetId,
-                                  unsigned int seed) {
-        SI_CALL(void, character, &coords, targetId, seed);
+    virtual void CreateProjectile(Character* character, const WorldCoords& coords, unsigned int targetId) {
+        SI_CALL(void, character, &coords, targetId);
     }
 };
 
@@ -875,7 +879,7 @@ protected:
 class SI_GAME SkillManager {
 public:
     const mem::vector<unsigned int>& GetActiveSkillList() const { return SI_CALL(const mem::vector<unsigned int>&); }
-    void GetBuffSkill(mem::vector<Skill*>& out) const { SI_CALL(void, &out); }
+    const mem::vector<Skill*>& GetBuffSkill() const { return SI_CALL(const mem::vector<Skill*>&); }
     unsigned int GetSkillIdFromReference(unsigned int reference) const { return SI_CALL(unsigned int, reference); }
     unsigned int GetSkillReferenceNumber(unsigned int skillId) const { return SI_CALL(unsigned int, skillId); }
     bool HasActiveDebuffs() const { return SI_CALL(bool); }

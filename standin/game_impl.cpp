@@ -17,13 +17,14 @@ extern "C" unsigned long long Standin_BaseFolder(char* out, unsigned long long c
     return len < 0 ? 0 : (static_cast<unsigned long long>(len) < cap ? len : cap - 1);
 }
 
+// The folder a player's files go in; like snprintf, writes at most cap units and returns the full length.
 extern "C" unsigned long long Standin_PlayerFolder(const char* name, unsigned long long n, bool user, bool cloud,
                                                    char* out, unsigned long long cap) {
     char base[MAX_PATH + 2];
     Standin_BaseFolder(base, sizeof base);
-    const int len = snprintf(out, cap, "%ssave\\%s\\_%.*s%s\\", base, user ? "user" : "main",
-                             static_cast<int>(n > 256 ? 256 : n), name, cloud ? "\\cloud" : "");
-    return len < 0 ? 0 : (static_cast<unsigned long long>(len) < cap ? len : cap - 1);
+    const int len = snprintf(out, cap, "%ssave\\%s\\_%.*s%s\\", base, user ? "user" : "main", static_cast<int>(n), name,
+                             cloud ? "\\cloud" : "");
+    return len < 0 ? 0 : static_cast<unsigned long long>(len);
 }
 
 extern "C" __declspec(dllexport) void* Standin_SetupGame(HWND window) {

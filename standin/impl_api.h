@@ -3,7 +3,7 @@
 #pragma once
 extern "C" {
 // Engine.dll
-void Standin_EntityCoords(const void* entity, void** region, float* xyz);
+void Standin_EntityCoords(const void* entity, void* coords, unsigned long long size);
 void Standin_RegionOffset(const void* region, int* xyz);
 unsigned long long Standin_LocalizedText(const char* tag, unsigned short* out, unsigned long long cap);
 // Game.dll

@@ -49,6 +49,15 @@ public:
 
     basic_string() { clear_inline(); }
     basic_string(const T* s, size_t n) { clear_inline(); assign(s, n); }
+    // n units of `fill`, for text that the caller then writes through data().
+    basic_string(size_t n, T fill) {
+        clear_inline();
+        reserve_exact(n);
+        T* p = data();
+        for (size_t i = 0; i < n; ++i) p[i] = fill;
+        p[n] = 0;
+        size_ = n;
+    }
     basic_string(const basic_string& o) { clear_inline(); assign(o.data(), o.size_); }
     basic_string(basic_string&& o) {
         memcpy(this, &o, sizeof(*this));
@@ -65,6 +74,15 @@ public:
     size_t size() const { return size_; }
     size_t capacity() const { return cap_; }
     bool is_heap() const { return cap_ >= kInline; }
+
+    void reserve_exact(size_t n) {
+        if (n < kInline) return;
+        T* p = static_cast<T*>(si::game_allocate((n + 1) * sizeof(T)));
+        release();
+        u_.ptr = p;
+        cap_ = n;
+        p[0] = 0;
+    }
 
     void assign(const T* s, size_t n) {
         if (n >= kInline) {

@@ -7,7 +7,7 @@ constexpr size_t kEngineSize = 0x2000;
 constexpr size_t kGameEngineSize = 0x40000;
 constexpr size_t kMainAppSize = 0x1000;
 
-// Stand-in's choice: where an entity keeps its position and a region its world offset.
+// Stand-in's choice: where an entity keeps its coordinates and a region its world offset.
 constexpr size_t kEntityCoords = 0x40;
 constexpr size_t kRegionWorldOffset = 0x20;
 // Stand-in's choice: the main window handle kept in the application object.
@@ -19,3 +19,11 @@ struct StandinWorldVec3 {  // the game's WorldVec3: region, then x, y, z
     unsigned int pad;
 };
 static_assert(sizeof(StandinWorldVec3) == 24, "world position layout");
+
+struct StandinWorldCoords {  // the game's WorldCoords: a WorldVec3, then the orientation
+    void* region;
+    float xyz[3];
+    unsigned int pad;
+    float basis[9];
+};
+static_assert(sizeof(StandinWorldCoords) == 64, "world coordinates layout");

@@ -12,10 +12,10 @@ float GetTimeScale() { return SI_SCALL(float); }
 bool IsGameTimePaused() { return SI_SCALL(bool); }
 void SetTimeScale(float scale) { SI_SCALL(void, scale); }
 
-WorldVec3 Entity::GetCoords() {
+WorldCoords Entity::GetCoords() {
     SI_CALL(void);
-    WorldVec3 r;
-    Standin_EntityCoords(this, reinterpret_cast<void**>(&r.region), &r.position.x);
+    WorldCoords r;
+    Standin_EntityCoords(this, &r, sizeof r);
     return r;
 }
 

@@ -9,9 +9,10 @@ GameEngine* gGameEngine = nullptr;
 
 std::string GameEngine::GetPlayerFolder(const std::string& name, bool a, bool b) const {
     SI_CALL(void, &name, a, b);
-    char buf[1024];
-    const size_t n = Standin_PlayerFolder(name.data(), name.size(), a, b, buf, sizeof buf);
-    return std::string(buf, n);
+    const size_t n = Standin_PlayerFolder(name.data(), name.size(), a, b, nullptr, 0);
+    std::string folder(n, '\0');
+    Standin_PlayerFolder(name.data(), name.size(), a, b, folder.data(), n + 1);
+    return folder;
 }
 
 std::string GameEngine::GetBaseFolder() {

@@ -62,20 +62,19 @@ TEST_F(StandinAbi, MemberReturningStringTakesResultPointerAfterObject) {
 }
 
 TEST_F(StandinAbi, CoordinatesRecordByHiddenPointerAndNaiveCallCorruptsTheObject) {
-    const char* name = "?GetCoords@Entity@GAME@@QEAA?AVWorldVec3@2@XZ";
-    alignas(16) unsigned char entity[0x80] = {};
-    const StandinWorldVec3 where{reinterpret_cast<void*>(0x1234), {1.5f, -2.0f, 300.25f}, 0};
+    const char* name = "?GetCoords@Entity@GAME@@QEAA?AVWorldCoords@2@XZ";
+    alignas(16) unsigned char entity[0x100] = {};
+    const StandinWorldCoords where{reinterpret_cast<void*>(0x1234), {1.5f, -2.0f, 300.25f}, 0, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
     std::memcpy(entity + kEntityCoords, &where, sizeof where);
 
-    using Right = StandinWorldVec3* (*)(void* self, StandinWorldVec3* out);
-    StandinWorldVec3 out{};
+    using Right = StandinWorldCoords* (*)(void* self, StandinWorldCoords* out);
+    StandinWorldCoords out{};
     EXPECT_EQ(game_export<Right>("engine.dll", name)(entity, &out), &out);
-    EXPECT_EQ(out.region, where.region);
-    EXPECT_EQ(std::memcmp(out.xyz, where.xyz, sizeof out.xyz), 0);
+    EXPECT_EQ(std::memcmp(&out, &where, sizeof out), 0);
 
     // The mingw-natural spelling passes its result storage first: the game then takes it
     // for the object and writes the record over the entity.
-    using Naive = StandinWorldVec3 (*)(void* self);
+    using Naive = StandinWorldCoords (*)(void* self);
     unsigned char before[sizeof entity];
     std::memcpy(before, entity, sizeof entity);
     (void)game_export<Naive>("engine.dll", name)(entity);
