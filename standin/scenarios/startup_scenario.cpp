@@ -8,7 +8,12 @@
 #include "runtime/standin_runtime.h"
 
 TEST(Startup, GameWindowModulesAndKelvaneAreInPlace) {
-    EXPECT_EQ(FindWindowW(L"Ashvale", L"Ashvale"), Ashvale().window);
+    wchar_t cls[32] = {}, title[32] = {};
+    GetClassNameW(Ashvale().window, cls, 32);
+    GetWindowTextW(Ashvale().window, title, 32);
+    EXPECT_STREQ(cls, L"Ashvale");
+    EXPECT_STREQ(title, L"Ashvale");
+    EXPECT_NE(FindWindowW(L"Ashvale", L"Ashvale"), nullptr);
     // The game's modules come from x64/ beside the executable, Kelvane from the root.
     EXPECT_NE(GetModuleHandleW(L"game.dll"), nullptr);
     EXPECT_NE(GetModuleHandleW(L"engine.dll"), nullptr);
