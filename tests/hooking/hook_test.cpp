@@ -360,3 +360,113 @@ TEST(Hooking, TransactionsAreOneAtATimeAndBelongToTheirThread) {
     EXPECT_EQ(p, f);
     EXPECT_EQ(DetourTransactionCommit(), ERROR_INVALID_OPERATION);
 }
+
+// Declared without dllimport: the linker routes calls and the address through an import stub (jmp [slot]).
+extern "C" int64_t HookFixtureTriple(int64_t x);
+
+namespace {
+
+__attribute__((noipa)) int64_t CompiledTarget(int64_t x) {
+    int64_t acc = 0;
+    for (int64_t i = 0; i <= x; ++i) acc += i * i;
+    return acc;
+}
+
+uint8_t* Far(uintptr_t at, size_t size = 0x10000) {
+    return static_cast<uint8_t*>(
+        VirtualAlloc(reinterpret_cast<void*>(at), size, MEM_RESERVE | MEM_COMMIT, PAGE_EXECUTE_READWRITE));
+}
+
+}  // namespace
+
+TEST(Hooking, AnImportStubIsFollowedToTheImportedFunction) {
+    auto* stub = reinterpret_cast<uint8_t*>(&HookFixtureTriple);
+    auto* exported = reinterpret_cast<uint8_t*>(GetProcAddress(GetModuleHandleW(L"hook_fixture.dll"), "HookFixtureTriple"));
+    ASSERT_NE(exported, nullptr);
+    ASSERT_EQ(stub[0], 0xFF);  // jmp [rip+slot]
+    ASSERT_EQ(stub[1], 0x25);
+    const auto stubBytes = Snapshot(stub, 6);
+
+    void* pointer = stub;
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    ASSERT_EQ(DetourAttach(&pointer, reinterpret_cast<void*>(&Replacement)), NO_ERROR);
+    ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+    EXPECT_EQ(Snapshot(stub, 6), stubBytes);
+    EXPECT_EQ(exported[0], 0xE9);
+    EXPECT_EQ(HookFixtureTriple(4), Replacement(4));
+    EXPECT_EQ(AsFn(pointer)(4), 12);
+}
+
+TEST(Hooking, AFunctionOfThisExecutableOnItsReadExecutePage) {
+    void* pointer = reinterpret_cast<void*>(&CompiledTarget);
+    MEMORY_BASIC_INFORMATION mbi;
+    ASSERT_NE(VirtualQuery(pointer, &mbi, sizeof mbi), 0u);
+    const DWORD protection = mbi.Protect;
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    ASSERT_EQ(DetourAttach(&pointer, reinterpret_cast<void*>(&Replacement)), NO_ERROR);
+    ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+    EXPECT_EQ(CompiledTarget(3), Replacement(3));
+    EXPECT_EQ(AsFn(pointer)(3), 14);
+    ASSERT_NE(VirtualQuery(reinterpret_cast<void*>(&CompiledTarget), &mbi, sizeof mbi), 0u);
+    EXPECT_EQ(mbi.Protect, protection);  // the entry's page is locked again
+}
+
+TEST(Hooking, TargetsFarApartEachGetATrampolineWithinReach) {
+    // Three regions 12 GB apart, as the game's modules may lie; each needs trampolines of its own.
+    uint8_t* regions[3] = {Far(0x100000000000ull), Far(0x100300000000ull), Far(0x100600000000ull)};
+    for (uint8_t* r : regions) ASSERT_NE(r, nullptr);
+    void* pointers[6];
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    for (int i = 0; i < 6; ++i) {
+        uint8_t* at = regions[i % 3] + 0x100 * (i / 3 + 1);
+        std::memcpy(at, kGood, sizeof kGood);
+        pointers[i] = at;
+        ASSERT_EQ(DetourAttach(&pointers[i], reinterpret_cast<void*>(&Replacement)), NO_ERROR);
+    }
+    ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+    for (int i = 0; i < 6; ++i) {
+        uint8_t* at = regions[i % 3] + 0x100 * (i / 3 + 1);
+        const int64_t distance = static_cast<uint8_t*>(pointers[i]) - at;
+        EXPECT_LT(distance < 0 ? -distance : distance, int64_t{0x7FFF0000});
+        EXPECT_EQ(AsFn(at)(2), Replacement(2));
+        EXPECT_EQ(AsFn(pointers[i])(2), 7);
+    }
+}
+
+TEST(Hooking, NoFreeMemoryWithinReachIsNotEnoughMemory) {
+    // A target alone in its part of the address space, everything free within 2 GB of it reserved.
+    uint8_t* target = Far(0x200000000000ull, 0x1000);
+    ASSERT_NE(target, nullptr);
+    std::memcpy(target, kGood, sizeof kGood);
+    std::vector<void*> reserved;
+    const uintptr_t lo = reinterpret_cast<uintptr_t>(target) - 0x80000000ull;
+    const uintptr_t hi = reinterpret_cast<uintptr_t>(target) + 0x80000000ull;
+    for (uintptr_t at = lo; at < hi;) {
+        MEMORY_BASIC_INFORMATION mbi;
+        ASSERT_NE(VirtualQuery(reinterpret_cast<void*>(at), &mbi, sizeof mbi), 0u);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(mbi.BaseAddress) + mbi.RegionSize;
+        if (mbi.State == MEM_FREE) {
+            const uintptr_t from = (at + 0xFFFF) & ~uintptr_t{0xFFFF};
+            const uintptr_t to = (end < hi ? end : hi) & ~uintptr_t{0xFFFF};
+            if (to > from) {
+                void* p = VirtualAlloc(reinterpret_cast<void*>(from), to - from, MEM_RESERVE, PAGE_NOACCESS);
+                ASSERT_NE(p, nullptr);
+                reserved.push_back(p);
+            }
+        }
+        at = end;
+    }
+    const auto bytes = Snapshot(target);
+    void* pointer = target;
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    EXPECT_EQ(DetourAttach(&pointer, reinterpret_cast<void*>(&Replacement)), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(DetourTransactionCommit(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(Snapshot(target), bytes);
+    EXPECT_EQ(pointer, target);
+
+    for (void* p : reserved) VirtualFree(p, 0, MEM_RELEASE);
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    EXPECT_EQ(DetourAttach(&pointer, reinterpret_cast<void*>(&Replacement)), NO_ERROR);
+    EXPECT_EQ(DetourTransactionCommit(), NO_ERROR);
+    EXPECT_EQ(AsFn(target)(1), Replacement(1));
+}
