@@ -1,0 +1,41 @@
+// The roots through which we reach the game's objects, and the small accessors several features share.
+//
+// Game objects: the engine (`gEngine`, engine.dll), the game engine (`gGameEngine`, game.dll) and the game's
+// application object (`MainAppObject`, found by pattern at start-up). Their fields are in hostapi/game/.
+#pragma once
+
+#include <cstdint>
+
+#include "hostapi/game/app_object.h"
+#include "hostapi/game/engine.h"
+#include "hostapi/game/game_engine.h"
+
+// The game's application object: null until start-up finds it, constant afterwards.
+extern GAME::AppObject* MainAppObject;
+
+// The pointers that `gEngine` and `gGameEngine` hold now (the game may replace them); null while the game's
+// module or its variable is missing.
+GAME::Engine* GetEngine() noexcept;
+GAME::GameEngine* GetGameEngine() noexcept;
+
+// The pet limit of `skill` at its current level.
+std::uint32_t GetSkillPetLimit(GAME::Skill* skill);
+
+// The render canvas's size; 1920 by 1080 while the game has no canvas.
+std::int32_t GetScreenWidth();
+std::int32_t GetScreenHeight();
+
+bool IsSinglePlayer();
+
+// Sets the hour of the `TimeOfDay` setting first, then lets the day cycle run (true) or stand still (false).
+void SetAmbianceTimeEnabled(bool enabled);
+float GetAmbianceTime();
+
+namespace hostapi {
+// The decorated names of the game's two global variables.
+inline constexpr const char* kEngineVariable = "?gEngine@GAME@@3PEAVEngine@1@EA";
+inline constexpr const char* kGameEngineVariable = "?gGameEngine@GAME@@3PEAVGameEngine@1@EA";
+
+inline constexpr std::int32_t kDefaultScreenWidth = 1920;
+inline constexpr std::int32_t kDefaultScreenHeight = 1080;
+}  // namespace hostapi
