@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "impl_api.h"
+#include "objects/host_objects.h"
 #include "standin_objects.h"
 
 extern "C" void** Standin_GameEngineGlobal();  // &GAME::gGameEngine (stubs_game.cpp)
@@ -28,10 +29,11 @@ extern "C" unsigned long long Standin_PlayerFolder(const char* name, unsigned lo
 }
 
 extern "C" __declspec(dllexport) void* Standin_SetupGame(HWND window) {
-    Standin_CreateEngine();
+    void* engine = Standin_CreateEngine();
     void* gameEngine = VirtualAlloc(nullptr, kGameEngineSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     *Standin_GameEngineGlobal() = gameEngine;
     auto* app = static_cast<char*>(VirtualAlloc(nullptr, kMainAppSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     *reinterpret_cast<HWND*>(app + kMainAppWindowHandle) = window;
+    Standin_SetupHostObjects(engine, gameEngine, app, window);
     return app;
 }

@@ -1,0 +1,212 @@
+// Game.dll's global objects and class records (see host_objects.h).
+#define STANDIN_GAME_BUILD
+#include "objects/host_objects.h"
+
+#include <windows.h>
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "runtime/standin_runtime.h"
+
+using standin::ClassRecord;
+
+namespace {
+
+// The game's classes as the stand-in models them: name and base class. Order: a base before its derived classes.
+struct ClassDef {
+    const char* name;
+    const char* parent;
+    const char* getterKey;  // the exported getter that answers with this record, if any
+    uint32_t objectId;      // the stand-in's object of this class (0: none)
+};
+
+constexpr ClassDef kClasses[] = {
+    {"Object", nullptr, nullptr, 0},
+    {"Entity", "Object", nullptr, 0},
+    {"Actor", "Entity", nullptr, 0},
+    {"Character", "Actor", "?GetRTTIClassInfo@Character@GAME@@", 0x1001},
+    {"Player", "Character", "?GetRTTIClassInfo@Player@GAME@@", 0x1002},
+    {"Monster", "Character", "?GetRTTIClassInfo@Monster@GAME@@", 0x1003},
+    {"Item", "Entity", "?GetRTTIClassInfo@Item@GAME@@", 0x2001},
+    {"ItemEquipment", "Item", "?GetRTTIClassInfo@ItemEquipment@GAME@@", 0x2002},
+    {"Weapon", "ItemEquipment", "?GetRTTIClassInfo@Weapon@GAME@@", 0x2003},
+    {"Armor", "ItemEquipment", "?GetStaticClassInfo@Armor@GAME@@", 0x2004},
+    {"ItemRelic", "Item", "?GetRTTIClassInfo@ItemRelic@GAME@@", 0x2005},
+    {"ItemEnchantment", "Item", "?GetRTTIClassInfo@ItemEnchantment@GAME@@", 0x2006},
+    {"ItemArtifact", "Item", "?GetRTTIClassInfo@ItemArtifact@GAME@@", 0x2007},
+    {"ItemArtifactFormula", "Item", "?GetRTTIClassInfo@ItemArtifactFormula@GAME@@", 0x2008},
+    {"OneShot", "Item", "?GetRTTIClassInfo@OneShot@GAME@@", 0x2009},
+    {"QuestItem", "Item", "?GetRTTIClassInfo@QuestItem@GAME@@", 0x200a},
+    {"Decoration", "Entity", "?GetRTTIClassInfo@Decoration@GAME@@", 0x3001},
+    {"EffectEntity", "Entity", "?GetRTTIClassInfo@EffectEntity@GAME@@", 0x3002},
+    {"ControllerBase", "Object", nullptr, 0},
+    {"ControllerCharacter", "ControllerBase", "?GetRTTIClassInfo@ControllerCharacter@GAME@@", 0x4001},
+    {"ControllerPlayer", "ControllerCharacter", "?GetRTTIClassInfo@ControllerPlayer@GAME@@", 0x4002},
+    {"ControllerMonster", "ControllerCharacter", "?GetRTTIClassInfo@ControllerMonster@GAME@@", 0x4003},
+    {"Skill", "Object", "?GetRTTIClassInfo@Skill@GAME@@", 0x5001},
+    {"Skill_Passive", "Skill", "?GetRTTIClassInfo@Skill_Passive@GAME@@", 0x5002},
+    {"Skill_SpawnPet", "Skill", "?GetRTTIClassInfo@Skill_SpawnPet@GAME@@", 0x5003},
+    // A record of another module that carries the name "Monster": the game counts it as the same class.
+    {"MonsterTwin", nullptr, nullptr, 0x1004},
+};
+constexpr size_t kClassCount = sizeof kClasses / sizeof kClasses[0];
+
+ClassRecord g_records[kClassCount];
+
+size_t ClassIndex(const char* name) {
+    for (size_t i = 0; i < kClassCount; ++i)
+        if (std::strcmp(kClasses[i].name, name) == 0) return i;
+    return kClassCount;
+}
+
+// Every object's first virtual function returns its class record; one table per class, read-only as the
+// game's are.
+using ClassOfFn = const ClassRecord* (*)(const void* object);
+template <size_t I>
+const ClassRecord* ClassOf(const void*) {
+    return &g_records[I];
+}
+struct VTable {
+    ClassOfFn slots[2];
+};
+template <size_t... I>
+constexpr std::array<VTable, kClassCount> MakeVTables(std::index_sequence<I...>) {
+    return {{VTable{{&ClassOf<I>, nullptr}}...}};
+}
+constexpr std::array<VTable, kClassCount> kVTables = MakeVTables(std::make_index_sequence<kClassCount>{});
+
+constexpr size_t kObjectSize = 0x5000;  // room for the fields the game keeps in its largest objects
+constexpr size_t kUiSize = 0x94000;
+
+StandinHostObjects g_objects{};
+void* g_classObjects[kClassCount];
+standin::ObjectNode g_sentinel;
+standin::ObjectNode g_nodes[kClassCount];
+
+char* Block(size_t size) {
+    return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+}
+
+template <class T>
+void Put(void* object, size_t offset, T value) {
+    std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
+}
+
+void SetupClasses(void* manager) {
+    for (size_t i = 0; i < kClassCount; ++i) {
+        const ClassDef& c = kClasses[i];
+        const size_t parent = c.parent ? ClassIndex(c.parent) : kClassCount;
+        const bool twin = std::strcmp(c.name, "MonsterTwin") == 0;
+        g_records[i] = ClassRecord{nullptr, twin ? "Monster" : c.name,
+                                   parent < kClassCount ? &g_records[parent] : nullptr};
+        if (c.getterKey) Standin_SetResult(c.getterKey, reinterpret_cast<uint64_t>(&g_records[i]));
+    }
+    // The object manager's list: a circular list through its sentinel.
+    standin::ObjectNode* last = &g_sentinel;
+    uint64_t count = 0;
+    for (size_t i = 0; i < kClassCount; ++i) {
+        g_classObjects[i] = nullptr;
+        if (kClasses[i].objectId == 0) continue;
+        char* object = Block(kObjectSize);
+        Put(object, 0, &kVTables[i]);
+        g_classObjects[i] = object;
+        g_nodes[i] = standin::ObjectNode{&g_sentinel, last, kClasses[i].objectId, 0, object};
+        last->next = &g_nodes[i];
+        last = &g_nodes[i];
+        ++count;
+    }
+    g_sentinel.prev = last;
+    if (last == &g_sentinel) g_sentinel.next = &g_sentinel;
+    Put(manager, standin::kManagerObjects, &g_sentinel);
+    Put(manager, standin::kManagerObjects + 8, count);
+}
+
+}  // namespace
+
+void Standin_SetupHostObjects(void* engine, void* gameEngine, void* app, void* window) {
+    StandinHostObjects& o = g_objects;
+    o = StandinHostObjects{};
+    o.app = app;
+    o.engine = engine;
+    o.gameEngine = gameEngine;
+    o.window = Block(0x100);
+    Put(o.window, 0x10, window);  // the WinWindow keeps the window handle (stand-in's choice)
+    o.console = Block(0x200);
+    Put<uint8_t>(o.console, standin::kConsoleOpen, 1);
+    o.gameState = Block(0x800);
+    o.mainMenu = Block(0x800);
+    Put<uint32_t>(o.gameState, standin::kStatePhase, 1);
+    Put<uint32_t>(o.gameState, standin::kStateValue, 8);
+    Put(o.gameState, standin::kStateMainMenu, o.mainMenu);
+    o.frame = Block(0x400);
+    o.ui = Block(kUiSize);
+    Put<uint8_t>(o.frame, standin::kFrameHud, 1);
+    Put(o.frame, standin::kFrameUi, o.ui);
+    o.objectManager = Block(0x400);
+    SetupClasses(o.objectManager);
+    o.player = g_classObjects[ClassIndex("Player")];
+
+    Put(app, standin::kAppWindow, o.window);
+    Put(app, standin::kAppConsole, o.console);
+    Put(app, standin::kAppGameState, o.gameState);
+    Put(app, standin::kAppFrame, o.frame);
+    Put(app, standin::kAppPlayer, o.player);
+    Put<uint8_t>(app, standin::kAppShowcaseFlag, 1);
+
+    o.ambiance = Block(0x100);
+    o.world = Block(0x100);
+    o.soundManager = Block(0x100);
+    o.luaManager = Block(0x100);
+    o.luaState = Block(0x100);
+    Put(o.luaManager, 0, o.luaState);
+    o.graphics = Block(0x400);
+    o.canvas = Block(0x100);
+    Put(o.graphics, standin::kGraphicsFps, 60.0f);
+    o.gameInfo = Block(0x100);
+    Put(engine, standin::kEngineAmbiance, o.ambiance);
+    Put(engine, standin::kEngineWorld, o.world);
+    Put(engine, standin::kEngineSoundManager, o.soundManager);
+    Put(engine, standin::kEngineLuaManager, o.luaManager);
+    Put(engine, standin::kEngineGraphics, o.graphics);
+
+    Standin_SetResult("?GetGraphicsEngine@Engine@GAME@@", reinterpret_cast<uint64_t>(o.graphics));
+    Standin_SetResult("?GetGameInfo@Engine@GAME@@", reinterpret_cast<uint64_t>(o.gameInfo));
+    Standin_SetResult("?Get@?$Singleton@VObjectManager@GAME@@@GAME@@", reinterpret_cast<uint64_t>(o.objectManager));
+    Standin_SetCanvas(0, 0);
+}
+
+STANDIN_OBJECTS_API const StandinHostObjects* Standin_HostObjects() { return &g_objects; }
+
+STANDIN_OBJECTS_API void* Standin_LookupObjectById(void* manager, uint32_t id) {
+    if (manager == nullptr || manager != g_objects.objectManager) return nullptr;
+    standin::ObjectNode* sentinel;
+    std::memcpy(&sentinel, static_cast<char*>(manager) + standin::kManagerObjects, sizeof sentinel);
+    for (standin::ObjectNode* n = sentinel->next; n != sentinel; n = n->next)
+        if (n->id == id) return n->object;
+    return nullptr;
+}
+
+STANDIN_OBJECTS_API void* Standin_ObjectOfClass(const char* className) {
+    const size_t i = ClassIndex(className);
+    return i < kClassCount ? g_classObjects[i] : nullptr;
+}
+
+STANDIN_OBJECTS_API uint32_t Standin_ObjectIdOfClass(const char* className) {
+    const size_t i = ClassIndex(className);
+    return i < kClassCount ? kClasses[i].objectId : 0;
+}
+
+STANDIN_OBJECTS_API const ClassRecord* Standin_ClassRecord(const char* className) {
+    const size_t i = ClassIndex(className);
+    return i < kClassCount ? &g_records[i] : nullptr;
+}
+
+STANDIN_OBJECTS_API void Standin_SetCanvas(int width, int height) {
+    void* canvas = width > 0 ? g_objects.canvas : nullptr;
+    Put(g_objects.graphics, standin::kGraphicsCanvas, canvas);
+    Standin_SetResult("?GetCanvas@GraphicsEngine@GAME@@", reinterpret_cast<uint64_t>(canvas));
+    Standin_SetResult("?GetWidth@GraphicsCanvas@GAME@@", static_cast<uint64_t>(width));
+    Standin_SetResult("?GetHeight@GraphicsCanvas@GAME@@", static_cast<uint64_t>(height));
+}
