@@ -32,10 +32,6 @@ void SetAmbianceTimeEnabled(bool enabled);
 float GetAmbianceTime();
 
 namespace hostapi {
-// The decorated names of the game's two global variables.
-inline constexpr const char* kEngineVariable = "?gEngine@GAME@@3PEAVEngine@1@EA";
-inline constexpr const char* kGameEngineVariable = "?gGameEngine@GAME@@3PEAVGameEngine@1@EA";
-
 inline constexpr std::int32_t kDefaultScreenWidth = 1920;
 inline constexpr std::int32_t kDefaultScreenHeight = 1080;
 }  // namespace hostapi
