@@ -88,8 +88,10 @@ protected:
         Define<ControllerMonster>("ControllerMonster", &g_record<ControllerCharacter>);
         Define<Skill>("Skill", &g_record<::Object>);
 
+        // The binding table's pointers are the process's: put back what was there.
         saved_ = host::LookupObjectById;
         host::LookupObjectById = FakeLookup;
+        for (size_t i = 0; i < kGetterCount; ++i) savedGetters_[i] = *getters_[i];
 #define KV_BIND(Class) host::Class::GetRTTIClassInfo = RecordOf<GAME::Class>;
         KV_BIND(Item) KV_BIND(ItemRelic) KV_BIND(OneShot) KV_BIND(ItemEnchantment) KV_BIND(ItemEquipment)
         KV_BIND(ItemArtifact) KV_BIND(ItemArtifactFormula) KV_BIND(ControllerCharacter) KV_BIND(ControllerPlayer)
@@ -97,8 +99,20 @@ protected:
 #undef KV_BIND
         g_objects.clear();
     }
-    void TearDown() override { host::LookupObjectById = saved_; }
+    void TearDown() override {
+        host::LookupObjectById = saved_;
+        for (size_t i = 0; i < kGetterCount; ++i) *getters_[i] = savedGetters_[i];
+    }
 
+#define KV_SLOT(Class) reinterpret_cast<void**>(&host::Class::GetRTTIClassInfo)
+    void** const getters_[14] = {
+        KV_SLOT(Item), KV_SLOT(ItemRelic), KV_SLOT(OneShot), KV_SLOT(ItemEnchantment), KV_SLOT(ItemEquipment),
+        KV_SLOT(ItemArtifact), KV_SLOT(ItemArtifactFormula), KV_SLOT(ControllerCharacter),
+        KV_SLOT(ControllerPlayer), KV_SLOT(ControllerMonster), KV_SLOT(Character), KV_SLOT(Player),
+        KV_SLOT(Monster), KV_SLOT(Skill)};
+#undef KV_SLOT
+    static constexpr size_t kGetterCount = 14;
+    void* savedGetters_[kGetterCount] = {};
     decltype(host::LookupObjectById) saved_ = nullptr;
 };
 
