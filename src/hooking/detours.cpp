@@ -12,7 +12,7 @@ namespace {
 
 // Fixed capacity: once a thread is suspended (it may hold the heap lock) nothing here may allocate.
 constexpr size_t kMaxAttaches = 1024;
-constexpr size_t kMaxThreads = 256;
+constexpr size_t kMaxThreads = 128;
 
 // Slot layout: the trampoline from offset 0, the relay (FF 25 jump to the replacement) at the end.
 constexpr size_t kRelayOffset = kSlotSize - 16;
@@ -28,7 +28,11 @@ struct Attach {
 
 Attach g_attaches[kMaxAttaches];
 size_t g_attachCount = 0;
-HANDLE g_threads[kMaxThreads];
+struct Enlisted {
+    HANDLE handle;
+    bool suspended;
+};
+Enlisted g_threads[kMaxThreads];
 size_t g_threadCount = 0;
 LONG g_pendingError = NO_ERROR;
 std::atomic<DWORD> g_owner{0};  // id of the thread whose transaction is open; 0 when none
@@ -154,12 +158,42 @@ void StoreEntryJump(uint8_t* at, const uint8_t (&jump)[kEntryJumpSize]) {
 }
 
 void ResumeThreads() {
-    for (size_t i = 0; i < g_threadCount; ++i) ResumeThread(g_threads[i]);
-    g_threadCount = 0;
+    for (size_t i = 0; i < g_threadCount; ++i) {
+        if (g_threads[i].suspended) ResumeThread(g_threads[i].handle);
+        g_threads[i].suspended = false;
+    }
+}
+
+// Suspends every enlisted thread; on failure resumes those already stopped and returns the error.
+LONG SuspendThreads() {
+    for (size_t i = 0; i < g_threadCount; ++i) {
+        Enlisted& t = g_threads[i];
+        if (SuspendThread(t.handle) == static_cast<DWORD>(-1)) {
+            const LONG error = static_cast<LONG>(GetLastError());
+            ResumeThreads();
+            return error != NO_ERROR ? error : ERROR_INVALID_HANDLE;
+        }
+        t.suspended = true;
+        // Suspension may complete after SuspendThread returns; reading the context waits for it.
+        alignas(16) CONTEXT ctx{};
+        ctx.ContextFlags = CONTEXT_CONTROL;
+        GetThreadContext(t.handle, &ctx);
+    }
+    return NO_ERROR;
+}
+
+// Restores the protection of the first `count` entries, in reverse: two entries on one page each saw the page as
+// the one before had left it.
+void RelockEntries(size_t count) {
+    while (count-- > 0) {
+        DWORD unused;
+        VirtualProtect(g_attaches[count].target, kEntryJumpSize, g_attaches[count].oldProtect, &unused);
+    }
 }
 
 void EndTransaction() {
     g_attachCount = 0;
+    g_threadCount = 0;
     g_pendingError = NO_ERROR;
     g_owner.store(0);
 }
@@ -210,9 +244,11 @@ LONG DetourUpdateThread(HANDLE thread) {
     if (!OwnsTransaction()) return ERROR_INVALID_OPERATION;
     if (g_pendingError != NO_ERROR) return g_pendingError;
     if (thread == GetCurrentThread() || GetThreadId(thread) == GetCurrentThreadId()) return NO_ERROR;
+    if (GetThreadId(thread) == 0) return Fail(ERROR_INVALID_HANDLE);
     if (g_threadCount == kMaxThreads) return Fail(ERROR_NOT_ENOUGH_MEMORY);
-    if (SuspendThread(thread) == static_cast<DWORD>(-1)) return Fail(static_cast<LONG>(GetLastError()));
-    g_threads[g_threadCount++] = thread;
+    // Suspended by the commit, once every allocation of the transaction is done: a thread stopped while holding
+    // the heap's lock would otherwise block our own allocations.
+    g_threads[g_threadCount++] = {thread, false};
     return NO_ERROR;
 }
 
@@ -266,14 +302,19 @@ LONG DetourTransactionCommit() {
         Attach& a = g_attaches[i];
         if (!VirtualProtect(a.target, kEntryJumpSize, PAGE_EXECUTE_READWRITE, &a.oldProtect)) {
             const LONG error = static_cast<LONG>(GetLastError());
-            DWORD unused;
-            while (i-- > 0) VirtualProtect(g_attaches[i].target, kEntryJumpSize, g_attaches[i].oldProtect, &unused);
+            RelockEntries(i);
             DiscardTransaction();
             return error != NO_ERROR ? error : ERROR_INVALID_BLOCK;
         }
     }
-
     SealSlots();  // trampolines and relays are final before any entry leads to them
+
+    // Only now, with nothing left to allocate or protect, are the enlisted threads stopped.
+    if (const LONG error = SuspendThreads(); error != NO_ERROR) {
+        RelockEntries(g_attachCount);
+        DiscardTransaction();
+        return error;
+    }
     // Pointers first: a replacement already entered on another thread must reach the original, not itself.
     for (size_t i = 0; i < g_attachCount; ++i)
         __atomic_store_n(g_attaches[i].pointer, static_cast<void*>(g_attaches[i].slot), __ATOMIC_SEQ_CST);
@@ -283,17 +324,11 @@ LONG DetourTransactionCommit() {
         const int32_t rel = static_cast<int32_t>(a.slot + kRelayOffset - (a.target + kEntryJumpSize));
         std::memcpy(jump + 1, &rel, 4);
         StoreEntryJump(a.target, jump);
-    }
-    // Restore in reverse: two targets on one page each saw the page as the one before had left it.
-    for (size_t i = g_attachCount; i-- > 0;) {
-        const Attach& a = g_attaches[i];
-        DWORD unused;
-        VirtualProtect(a.target, kEntryJumpSize, a.oldProtect, &unused);
         FlushInstructionCache(GetCurrentProcess(), a.target, kEntryJumpSize);
     }
-
-    for (size_t i = 0; i < g_threadCount; ++i) MoveOutOfEntries(g_threads[i]);
+    for (size_t i = 0; i < g_threadCount; ++i) MoveOutOfEntries(g_threads[i].handle);
     ResumeThreads();
+    RelockEntries(g_attachCount);
     EndTransaction();
     return NO_ERROR;
 }

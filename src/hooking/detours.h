@@ -10,6 +10,11 @@
 // call of the transaction failed, it changes nothing at all, frees what the transaction took and returns that
 // call's error. One transaction at a time, owned by the thread that began it. Hooks are never removed.
 //
+// DetourUpdateThread on the calling thread does nothing. Another thread is enlisted: the commit suspends it after
+// everything is allocated, moves it out of any entry bytes it stopped in to the same place in the trampoline, and
+// resumes it. Threads not enlisted may run through an entry while it is rewritten; the 5-byte jump is written in
+// one store when it lies within an aligned 16 bytes, as compilers' 16-byte aligned entries do.
+//
 // Errors are Windows error codes: ERROR_INVALID_OPERATION (no transaction, another thread's, or one already
 // open), ERROR_INVALID_HANDLE (null pointer or null target), ERROR_INVALID_PARAMETER (null replacement),
 // ERROR_INVALID_BLOCK (a target whose entry cannot be moved), ERROR_NOT_ENOUGH_MEMORY (no free memory within

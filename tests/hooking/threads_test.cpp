@@ -67,7 +67,7 @@ TEST(HookingThreads, AnEnlistedThreadStoppedInTheEntryContinuesInTheTrampoline) 
     CloseHandle(thread);
 }
 
-TEST(HookingThreads, AFailedCommitResumesTheThreadsItSuspended) {
+TEST(HookingThreads, AFailedCommitLeavesEnlistedThreadsRunning) {
     CodeArena arena;
     volatile int32_t* flag = arena.Data<int32_t>(0);
     Spinner s;
@@ -90,6 +90,13 @@ TEST(HookingThreads, AFailedCommitResumesTheThreadsItSuspended) {
     ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
     EXPECT_EQ(s.result, 42);
     CloseHandle(thread);
+
+    // A handle that is no thread fails the transaction like a failed attach.
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    EXPECT_EQ(DetourUpdateThread(GetCurrentProcess()), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(DetourAttach(&pointer, reinterpret_cast<void*>(&Replacement)), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(DetourTransactionCommit(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(s.entry[0], 0x8B);
 }
 
 namespace {
