@@ -14,10 +14,11 @@ x64=build/standin/x64
 rm -rf "$root"; mkdir -p "$root/x64"
 cp "$x64/Ashvale.exe" "$x64/Game.dll" "$x64/Engine.dll" "$x64/ashcrt.dll" "$root/x64/"
 cp build/dist/Kelvane.dll "$root/"
-[ -d build/dist/_KelvaneData ] && cp -r build/dist/_KelvaneData "$root/"
+if [ -d build/dist/_KelvaneData ]; then cp -r build/dist/_KelvaneData "$root/"; fi
 
+wine_sh=$(pwd)/scripts/wine.sh
 state=$(pwd)/build/wine-demo
-trap 'bash scripts/wine.sh stop "$state" >/dev/null 2>&1 || true' EXIT
-bash scripts/wine.sh start "$state" >/dev/null
+trap 'bash "$wine_sh" stop "$state" >/dev/null 2>&1 || true' EXIT
+bash "$wine_sh" start "$state" >/dev/null
 cd "$root"
-bash ../../scripts/wine.sh run "$state" x64/Ashvale.exe --demo
+bash "$wine_sh" run "$state" x64/Ashvale.exe --demo

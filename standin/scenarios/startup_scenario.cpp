@@ -29,11 +29,26 @@ TEST(Startup, NoMessageBoxAndNoForeignFree) {
     EXPECT_EQ(Standin_HeapForeignFrees(), 0u);
 }
 
+namespace {
+bool DebugStringSeen(const std::string& text) {
+    StandinEntry e{};
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinDebugString && text == e.text) return true;
+    return false;
+}
+}  // namespace
+
+TEST(Startup, KelvaneReportsEveryGameFunctionBound) {
+    EXPECT_TRUE(DebugStringSeen("Kelvane: 381 of 381 game functions bound\n"));
+}
+
+// With the variant Game.dll, whose Character::IsGod is declared without const.
+TEST(StartupVariant, KelvaneNamesTheFunctionTheGameLacks) {
+    EXPECT_TRUE(DebugStringSeen("Kelvane: 380 of 381 game functions bound\n"));
+    EXPECT_TRUE(DebugStringSeen("Kelvane: not bound: Character::IsGod (game.dll ?IsGod@Character@GAME@@QEBA_NXZ)\n"));
+}
+
 TEST(Startup, DebugStringsReachTheJournal) {
     OutputDebugStringA("Ashvale: debug string probe");
-    StandinEntry e{};
-    bool found = false;
-    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kStandinDebugString && std::string(e.text) == "Ashvale: debug string probe") found = true;
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(DebugStringSeen("Ashvale: debug string probe"));
 }
