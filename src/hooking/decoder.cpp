@@ -140,6 +140,7 @@ constexpr Table MakeMap38() {
     Fill(t, 0xF0, 0xF1, kModRM);  // movbe crc32
     Fill(t, 0xF5, 0xF6, kModRM);  // wruss, adcx/adox/wrss
     Fill(t, 0xF8, 0xF9, kModRM);  // movdir64b/enqcmd, movdiri
+    t[0xFC] = kModRM;             // aadd/aand/aor/axor
     return t;
 }
 
@@ -168,6 +169,13 @@ constexpr size_t kMaxLength = 15;
 // VEX/EVEX map 1 opcodes that carry an imm8 (shuffles, shift-by-immediate groups, compares, insert/extract word).
 constexpr bool VexMap1HasImm8(uint8_t op) {
     return (op >= 0x70 && op <= 0x73) || op == 0xC2 || (op >= 0xC4 && op <= 0xC6);
+}
+
+// The map 1 rows that VEX or EVEX define at all; the others are refused rather than assumed to take a ModRM.
+constexpr bool VexMap1Defined(uint8_t op) {
+    return (op >= 0x10 && op <= 0x17) || (op >= 0x28 && op <= 0x2F) || (op >= 0x41 && op <= 0x47) || op == 0x4A ||
+           op == 0x4B || (op >= 0x50 && op <= 0x7F) || (op >= 0x90 && op <= 0x93) || op == 0x98 || op == 0x99 ||
+           op == 0xAE || op == 0xC2 || (op >= 0xC4 && op <= 0xC6) || (op >= 0xD0 && op <= 0xFE);
 }
 
 struct Cursor {
@@ -220,6 +228,7 @@ bool VexBody(Cursor& c, Instruction& out, unsigned map, bool evex) {
     switch (map) {
         case 1:
             if (!evex && op == 0x77) return Finish(c, out);  // vzeroupper/vzeroall: no ModRM
+            if (!VexMap1Defined(op)) return false;
             imm8 = VexMap1HasImm8(op);
             break;
         case 2:
