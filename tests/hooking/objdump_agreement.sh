@@ -9,7 +9,7 @@ status=0
 for module in "$@"; do
   listing=$(basename "$module").listing
   "$objdump" -d --insn-width=15 "$module" | awk -F'\t' '
-    text && /^[0-9a-f]+ <.*>:$/ { name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name); live = name !~ /^(\.ctors|\.dtors|__CTOR_LIST__|__DTOR_LIST__)$/; if (live) print "F " name; next }
+    text && /^[0-9a-f]+ <.*>:$/ { name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name); live = name !~ /^(\.ctors|\.dtors)(\.[0-9]+)?$|^__(C|D)TOR_LIST__$/; if (live) print "F " name; next }
     /^Disassembly of section/ { text = ($0 ~ /section \.text:$/); live = 0; next }
     /^\t\.\.\.$/ { live = 0; next }
     live && /^ +[0-9a-f]+:\t/ { if ($3 ~ /\(bad\)|^\.byte/) { live = 0; next } gsub(/ +$/, "", $2); print $2 }
