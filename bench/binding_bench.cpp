@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         char self[MAX_PATH];
         GetModuleFileNameA(nullptr, self, MAX_PATH);
         folder = self;
-        folder = folder.substr(0, folder.find_last_of('\\'));    // build\bench
+        folder = folder.substr(0, folder.find_last_of('\\'));  // this program's folder, in the build tree
         folder = folder.substr(0, folder.find_last_of('\\')) + "\\standin\\x64";
     }
     SetDllDirectoryA(folder.c_str());
