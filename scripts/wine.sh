@@ -33,12 +33,20 @@ start)
   fi
   export DISPLAY=:$(tr -d '\n' <"$state/display")
   mkdir -p "$WINEPREFIX"
-  "$(wineserver_bin)" -p </dev/null >/dev/null 2>&1
+  ws=$(wineserver_bin)
+  # A server left from an earlier run (or one that is still shutting down) refuses -p: replace it.
+  if ! "$ws" -p </dev/null >/dev/null 2>&1; then
+    "$ws" -k >/dev/null 2>&1 || true
+    "$ws" -w >/dev/null 2>&1 || true
+    "$ws" -p </dev/null >/dev/null 2>&1
+  fi
   [ -f "$WINEPREFIX/system.reg" ] || "$(wine_bin)" wineboot -i </dev/null >/dev/null 2>&1
   echo "wine ready: prefix $WINEPREFIX, display $DISPLAY"
   ;;
 stop)
-  "$(wineserver_bin)" -k 2>/dev/null || true
+  ws=$(wineserver_bin)
+  "$ws" -k 2>/dev/null || true
+  "$ws" -w 2>/dev/null || true
   if [ -f "$state/xvfb.pid" ]; then kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true; rm -f "$state/xvfb.pid" "$state/display"; fi
   echo "wine stopped"
   ;;
