@@ -10,7 +10,8 @@ using namespace kelvane::hooking;
 
 namespace {
 
-// Fixed capacity: once a thread is suspended (it may hold the heap lock) nothing here may allocate.
+// Fixed capacity: a transaction never takes the heap, so it cannot fail halfway for want of memory nor wait on a
+// heap lock held by a thread it suspended.
 constexpr size_t kMaxAttaches = 1024;
 constexpr size_t kMaxThreads = 128;
 

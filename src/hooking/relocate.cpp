@@ -85,6 +85,7 @@ PlanResult PlanCopy(const uint8_t* target, size_t available, CopyPlan& plan) {
         out += EmittedSize(plan.insn[i]);
     }
     plan.trampolineBytes = out + (plan.fallsThrough ? kEntryJumpSize : 0);
+    if (plan.trampolineBytes > kMaxTrampoline) return PlanResult::Undecodable;  // cannot happen within 15-byte limits
     return PlanResult::Ok;
 }
 
