@@ -81,6 +81,16 @@ int run_demo() {
     if (Standin_JournalCount(kStandinMessageBox, nullptr) != 0) std::printf("a message box was shown\n");
     return any ? 0 : 1;
 }
+
+// Whatever a scenario tested, the DLL must never have handed the game's heap a block it did not allocate.
+class GameHeapCheck : public testing::Environment {
+public:
+    void TearDown() override {
+        const uint64_t n = Standin_HeapForeignFrees();
+        EXPECT_EQ(n, 0u) << "the game's heap was asked to free " << n << " foreign block(s), the last at "
+                         << Standin_HeapLastForeign();
+    }
+};
 }  // namespace
 
 const AshvaleProcess& Ashvale() { return g_process; }
@@ -108,5 +118,6 @@ int main(int argc, char** argv) {
 
     if (demo) return run_demo();
     testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new GameHeapCheck);
     return RUN_ALL_TESTS();
 }

@@ -19,3 +19,12 @@ TEST(Fixture, MessageBoxesAreRecordedAndClosed) {
     EXPECT_EQ(std::string(e.name), "ERROR!");
     EXPECT_EQ(std::string(e.text), "Game.dll lacks a function");
 }
+
+// Run on its own: the scenario must fail at its end, although this test passes.
+TEST(ForeignFree, TheGamesFreeGivenAForeignBlock) {
+    void* ours = HeapAlloc(GetProcessHeap(), 0, 32);
+    auto gameFree = reinterpret_cast<void (*)(void*)>(GetProcAddress(GetModuleHandleA("ashcrt.dll"), "free"));
+    ASSERT_NE(gameFree, nullptr);
+    gameFree(ours);
+    HeapFree(GetProcessHeap(), 0, ours);
+}
