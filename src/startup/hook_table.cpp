@@ -1,0 +1,235 @@
+#include "startup/hook_table.h"
+
+#include <array>
+#include <cstdio>
+
+#include "hooking/detours.h"
+#include "hostapi/host_functions.h"
+#include "hostapi/text_util.h"
+#include "overlay/frame_driver.h"
+#include "startup/neutral_replacements.h"
+#include "startup/pause_hook.h"
+#include "startup/settings.h"
+
+HookSettings CurrentHookSettings() {
+    HookSettings s;
+    s.PowerOff = PowerOff;
+    s.AutoPickupOnly = AutoPickupOnly;
+    s.SkillDebug = SkillDebug;
+    s.CrucibleModActive = CrucibleMod.active;
+    s.ModName = ModName;
+    s.NullificationNotify = NullificationNotify;
+    s.MainMenuZoom = MainMenuZoom;
+    s.CorpsePersist = CorpsePersist;
+    s.SetCPUAffinity = SetCPUAffinity;
+    s.MaxRollItemStats = MaxRollItemStats;
+    s.ColoredItemStats = ColoredItemStats;
+    s.BgColorMIPlusPlusActive = BgColorMIPlusPlusActive;
+    s.BgColorDRActive = BgColorDRActive;
+    s.DisableKilledHeroExpNotification = DisableKilledHeroExpNotification;
+    s.DisableFactionRepNotification = DisableFactionRepNotification;
+    s.NewIllusionAlert = NewIllusionAlert;
+    s.RemoveAttackSpeedCap = RemoveAttackSpeedCap;
+    s.RemoveRunSpeedCap = RemoveRunSpeedCap;
+    s.RemoveSpellCastSpeedCap = RemoveSpellCastSpeedCap;
+    s.UseHoverlookDll = UseHoverlookDll;
+    s.CritStyleScaleFactor = CritStyleScaleFactor;
+    return s;
+}
+
+bool GateHolds(HookGate gate, const HookSettings& s) noexcept {
+    switch (gate) {
+        case HookGate::Always: return true;
+        case HookGate::SkillDebug: return s.SkillDebug;
+        case HookGate::AutoPickupOnly: return s.AutoPickupOnly && s.PowerOff;
+        case HookGate::CrucibleMod: return s.CrucibleModActive;
+        case HookGate::NullificationNotify: return s.NullificationNotify;
+        default: break;
+    }
+    // The rest is one block that PowerOff skips as a whole.
+    if (s.PowerOff) return false;
+    switch (gate) {
+        case HookGate::NotPowerOff: return true;
+        case HookGate::MainMenuZoom: return s.MainMenuZoom;
+        case HookGate::CorpsePersist: return s.CorpsePersist;
+        case HookGate::SetCPUAffinity: return s.SetCPUAffinity;
+        case HookGate::MaxRollItemStats: return s.MaxRollItemStats;
+        case HookGate::ColoredItemStats: return s.ColoredItemStats;
+        case HookGate::BgColor: return s.BgColorMIPlusPlusActive || s.BgColorDRActive;
+        case HookGate::DisableKilledHeroExpNotification: return s.DisableKilledHeroExpNotification;
+        case HookGate::DisableFactionRepNotification: return s.DisableFactionRepNotification;
+        case HookGate::NewIllusionAlert: return s.NewIllusionAlert;
+        case HookGate::RemoveAttackSpeedCap: return s.RemoveAttackSpeedCap;
+        case HookGate::RemoveRunSpeedCap: return s.RemoveRunSpeedCap;
+        case HookGate::RemoveSpellCastSpeedCap: return s.RemoveSpellCastSpeedCap;
+        case HookGate::CrucibleB19: return s.CrucibleModActive && EqualsIgnoreCase(s.ModName, "b19");
+        case HookGate::UseHoverlookDll: return s.UseHoverlookDll;
+        case HookGate::CritStyleScale: return s.CritStyleScaleFactor > 1.0f;
+        default: return false;
+    }
+}
+
+namespace {
+
+// A row with its replacement; the replacement must have the game function's exact type.
+template <class R, class... A>
+HookRow Row(int number, const char* name, R (**target)(A...), HookGate gate, R (*replacement)(A...) noexcept) {
+    return {number, name, reinterpret_cast<void**>(target), gate, reinterpret_cast<void*>(replacement)};
+}
+
+// A row whose replacement is not written yet.
+template <class R, class... A>
+HookRow Row(int number, const char* name, R (**target)(A...), HookGate gate) {
+    return {number, name, reinterpret_cast<void**>(target), gate, nullptr};
+}
+
+using G = HookGate;
+namespace h = host;
+
+// clang-format off
+std::array<HookRow, 101> BuildTable() {
+    return {{
+        Row(1, "Engine::LoadMainDatabase", &h::Engine::LoadMainDatabase, G::Always),
+        Row(2, "ConsoleInit", &h::ConsoleInit, G::Always),
+        Row(3, "LocalizationManager::LoadTags", &h::LocalizationManager::LoadTags, G::Always),
+        Row(4, "SkillServices_Character::SendTargetResult", &h::SkillServices_Character::SendTargetResult, G::SkillDebug),
+        Row(5, "SkillServices_Character::SendSkillActiveUpdate", &h::SkillServices_Character::SendSkillActiveUpdate, G::SkillDebug),
+        Row(6, "Player::UpdateSelf", &h::Player::UpdateSelf, G::AutoPickupOnly),
+        Row(7, "SessionStart", &h::SessionStart, G::Always),
+        Row(8, "CrucibleForceMode", &h::CrucibleForceMode, G::CrucibleMod),
+        Row(9, "CrucibleQuery", &h::CrucibleQuery, G::CrucibleMod),
+        Row(10, "CrucibleQuestReset", &h::CrucibleQuestReset, G::CrucibleMod),
+        Row(11, "LuaManager::Load", &h::LuaManager::Load, G::CrucibleMod),
+        Row(12, "GameEngine::GetPlayerFolder", &h::GameEngine::GetPlayerFolder, G::CrucibleMod),
+        Row(13, "Engine::InitializeMod", &h::Engine::InitializeMod, G::CrucibleMod),
+        Row(14, "GameEngine::PostLuaInitialize", &h::GameEngine::PostLuaInitialize, G::CrucibleMod),
+        Row(15, "GameEngine::GetSharedSavePath", &h::GameEngine::GetSharedSavePath, G::CrucibleMod),
+        Row(16, "GameEngine::LoadPlayerTransfer", &h::GameEngine::LoadPlayerTransfer, G::CrucibleMod),
+        Row(17, "GameEngine::SaveTransferStash", &h::GameEngine::SaveTransferStash, G::CrucibleMod),
+        Row(18, "GameEngine::LoadPlayerFormulas", &h::GameEngine::LoadPlayerFormulas, G::CrucibleMod),
+        Row(19, "GameEngine::SaveFormulas", &h::GameEngine::SaveFormulas, G::CrucibleMod),
+        Row(20, "GameEngine::LoadPlayerTransmutes", &h::GameEngine::LoadPlayerTransmutes, G::CrucibleMod),
+        Row(21, "GameEngine::SaveTransmutes", &h::GameEngine::SaveTransmutes, G::CrucibleMod),
+        Row(22, "Player::ReadNewFormatHeader", &h::Player::ReadNewFormatHeader, G::Always),
+        Row(23, "GameEngine::ExitPlayingMode", &h::GameEngine::ExitPlayingMode, G::Always),
+        Row(24, "Region::Update", &h::Region::Update, G::Always),
+        Row(25, "Skill_DispelMagic::CreateProjectile", &h::Skill_DispelMagic::CreateProjectile, G::NullificationNotify),
+        Row(26, "GraphicsMTRenderer::BuildScene", &h::GraphicsMTRenderer::BuildScene, G::MainMenuZoom),
+        Row(27, "HeroRecordList", &h::HeroRecordList, G::NotPowerOff),
+        Row(28, "GameCamera::UpdateTarget", &h::GameCamera::UpdateTarget, G::NotPowerOff),
+        Row(29, "Character::InitialUpdate", &h::Character::InitialUpdate, G::CorpsePersist),
+        Row(30, "Engine::Initialize", &h::Engine::Initialize, G::SetCPUAffinity),
+        Row(31, "CharAttribute::Jitter", &h::CharAttribute::Jitter, G::MaxRollItemStats),
+        Row(32, "SkillAttribute::Jitter", &h::SkillAttribute::Jitter, G::MaxRollItemStats),
+        Row(33, "DamageAttributeAbs::Jitter", &h::DamageAttributeAbs::Jitter, G::MaxRollItemStats),
+        Row(34, "AttributeJitter", &h::AttributeJitter, G::MaxRollItemStats),
+        Row(35, "ItemRelic::GetUIDisplayText", &h::ItemRelic::GetUIDisplayText, G::ColoredItemStats),
+        Row(36, "ItemEnchantment::GetUIDisplayText", &h::ItemEnchantment::GetUIDisplayText, G::ColoredItemStats),
+        Row(37, "ItemSet::GetUIDisplayText", &h::ItemSet::GetUIDisplayText, G::ColoredItemStats),
+        Row(38, "ItemTransmuter::GetUIDisplayText", &h::ItemTransmuter::GetUIDisplayText, G::ColoredItemStats),
+        Row(39, "OneShot_Potion::GetUIDisplayText", &h::OneShot_Potion::GetUIDisplayText, G::ColoredItemStats),
+        Row(40, "OneShot_Scroll::GetUIDisplayText", &h::OneShot_Scroll::GetUIDisplayText, G::ColoredItemStats),
+        Row(41, "GameEngine::GenerateUISkillText", &h::GameEngine::GenerateUISkillText, G::ColoredItemStats),
+        Row(42, "Weapon::GetGameDescription", &h::Weapon::GetGameDescription, G::ColoredItemStats),
+        Row(43, "Armor::GetGameDescription", &h::Armor::GetGameDescription, G::ColoredItemStats),
+        Row(44, "AttributePak::GetUIDisplayText", &h::AttributePak::GetUIDisplayText, G::ColoredItemStats),
+        Row(45, "ItemAttributeReset::GetUIDisplayText", &h::ItemAttributeReset::GetUIDisplayText, G::ColoredItemStats),
+        Row(46, "ItemDevotionReset::GetUIDisplayText", &h::ItemDevotionReset::GetUIDisplayText, G::ColoredItemStats),
+        Row(47, "ItemEquipment::GetUIDisplayText", &h::ItemEquipment::GetUIDisplayText, G::NotPowerOff),
+        Row(48, "ItemArtifact::GetUIDisplayText", &h::ItemArtifact::GetUIDisplayText, G::NotPowerOff),
+        Row(49, "ItemArtifactFormula::GetUIDisplayText", &h::ItemArtifactFormula::GetUIDisplayText, G::NotPowerOff),
+        Row(50, "Item::GetUIDisplayText", &h::Item::GetUIDisplayText, G::NotPowerOff),
+        Row(51, "Weapon::CreateUIAttributeText", &h::Weapon::CreateUIAttributeText, G::NotPowerOff),
+        Row(52, "Item::GetMaxStackSize", &h::Item::GetMaxStackSize, G::NotPowerOff),
+        Row(53, "ControllerBaseCharacter::DebugRender", &h::ControllerBaseCharacter::DebugRender, G::NotPowerOff),
+        Row(54, "GroundItemLabels", &h::GroundItemLabels, G::NotPowerOff),
+        Row(55, "HudUpdate", &h::HudUpdate, G::NotPowerOff),
+        Row(56, "Player::UpdateSelf", &h::Player::UpdateSelf, G::NotPowerOff),
+        Row(57, "BuildLifeDisplayLine", &h::BuildLifeDisplayLine, G::NotPowerOff),
+        Row(58, "LifeManaValueText", &h::LifeManaValueText, G::NotPowerOff),
+        Row(59, "GameFrame", &h::GameFrame, G::NotPowerOff, &Hook_GameFrame),
+        Row(60, "RenderUI", &h::RenderUI, G::NotPowerOff),
+        Row(61, "Character::OnAddToWorld", &h::Character::OnAddToWorld, G::NotPowerOff),
+        Row(62, "Quest2::Load", &h::Quest2::Load, G::NotPowerOff),
+        Row(63, "Character::ImDying", &h::Character::ImDying, G::NotPowerOff),
+        Row(64, "Character::CharacterIsDying", &h::Character::CharacterIsDying, G::NotPowerOff),
+        Row(65, "MarketMiniMart::Refresh", &h::MarketMiniMart::Refresh, G::NotPowerOff),
+        Row(66, "GameEngine::GetItemColor", &h::GameEngine::GetItemColor, G::BgColor),
+        Row(67, "Item::GetItemClassification", &h::Item::GetItemClassification, G::BgColor),
+        Row(68, "GameEngine::GetItemSparkleName", &h::GameEngine::GetItemSparkleName, G::NotPowerOff),
+        Row(69, "Item::Sparkle", &h::Item::Sparkle, G::NotPowerOff),
+        Row(70, "GameEngine::HandleExperienceNotification", &h::GameEngine::HandleExperienceNotification, G::DisableKilledHeroExpNotification),
+        Row(71, "FactionPack::AdjustValue", &h::FactionPack::AdjustValue, G::DisableFactionRepNotification),
+        Row(72, "HotSlotOptionPotion::GetCooldownCompletion", &h::HotSlotOptionPotion::GetCooldownCompletion, G::NotPowerOff),
+        Row(73, "Monster::DropIfNotBroken", &h::Monster::DropIfNotBroken, G::NotPowerOff),
+        Row(74, "GameEngine::CreateItemCopy", &h::GameEngine::CreateItemCopy, G::NotPowerOff),
+        Row(75, "GameEngineInboundInterface::CreateItem", &h::GameEngineInboundInterface::CreateItem, G::NotPowerOff),
+        Row(76, "ControllerCharacter::SendDropItemRandom", &h::ControllerCharacter::SendDropItemRandom, G::NotPowerOff),
+        Row(77, "Item::DetachItem", &h::Item::DetachItem, G::NotPowerOff),
+        Row(78, "Item::AttachItem", &h::Item::AttachItem, G::NotPowerOff),
+        Row(79, "LootItemTableRandomizer_Dyn::LoadFromDatabase", &h::LootItemTableRandomizer_Dyn::LoadFromDatabase, G::NotPowerOff),
+        Row(80, "GameEngineInboundInterface::GameBalanceUpdate", &h::GameEngineInboundInterface::GameBalanceUpdate, G::NotPowerOff),
+        Row(81, "ReadMaxLevel", &h::ReadMaxLevel, G::NotPowerOff),
+        Row(82, "LootItemTable_DynWeight::ResolveEquationVariable", &h::LootItemTable_DynWeight::ResolveEquationVariable, G::NotPowerOff),
+        Row(83, "Proxy::SetDesignerLimits", &h::Proxy::SetDesignerLimits, G::NotPowerOff),
+        Row(84, "GameEngine::GetLevelLimits", &h::GameEngine::GetLevelLimits, G::NotPowerOff),
+        Row(85, "LootLoader::Load (by name)", &h::LootLoader::LoadByName, G::NotPowerOff),
+        Row(86, "LootLoader::Load (by location)", &h::LootLoader::LoadByLocation, G::NotPowerOff),
+        Row(87, "NpcMerchant::Load", &h::NpcMerchant::Load, G::NotPowerOff),
+        Row(88, "GameEngine::AddItemToTransmutes", &h::GameEngine::AddItemToTransmutes, G::NewIllusionAlert),
+        Row(89, "Player::CapAttackSpeed", &h::Player::CapAttackSpeed, G::RemoveAttackSpeedCap, &Hook_Player_KeepSpeed),
+        Row(90, "Player::CapRunSpeed", &h::Player::CapRunSpeed, G::RemoveRunSpeedCap, &Hook_Player_KeepSpeed),
+        Row(91, "Player::CapSpellCastSpeed", &h::Player::CapSpellCastSpeed, G::RemoveSpellCastSpeedCap, &Hook_Player_KeepSpeed),
+        Row(92, "TickManager::Tick", &h::TickManager::Tick, G::NotPowerOff),
+        Row(93, "DayNightCycle::GetLightDirection", &h::DayNightCycle::GetLightDirection, G::CrucibleB19),
+        Row(94, "CombatManager::ApplyDamage", &h::CombatManager::ApplyDamage, G::NotPowerOff),
+        Row(95, "WorldCamera::SetCameraYaw", &h::WorldCamera::SetCameraYaw, G::UseHoverlookDll, &Hook_WorldCamera_IgnoreSetting),
+        Row(96, "WorldCamera::SetCameraPitch", &h::WorldCamera::SetCameraPitch, G::UseHoverlookDll, &Hook_WorldCamera_IgnoreSetting),
+        Row(97, "WorldCamera::SetCameraFarPlane", &h::WorldCamera::SetCameraFarPlane, G::UseHoverlookDll, &Hook_WorldCamera_IgnoreSetting),
+        Row(98, "CombatManager::TakeAttack", &h::CombatManager::TakeAttack, G::NotPowerOff),
+        Row(99, "Player::RegisterCombatTextCrit", &h::Player::RegisterCombatTextCrit, G::CritStyleScale),
+        Row(100, "IsGameTimePaused", &h::IsGameTimePaused, G::Always, &Hook_IsGameTimePaused),
+        Row(101, "LuaStateSetup", &h::LuaStateSetup, G::Always),
+    }};
+}
+// clang-format on
+
+}  // namespace
+
+std::span<const HookRow> HookTable() {
+    static const std::array<HookRow, 101> table = BuildTable();
+    return table;
+}
+
+LONG AttachHookRows(std::span<const HookRow> rows, const HookSettings& settings, DWORD pauseMs) {
+    DetourTransactionBegin();
+    Sleep(pauseMs);
+    DetourUpdateThread(GetCurrentThread());
+    Sleep(pauseMs);
+    // An attach that fails is remembered by the transaction and fails the commit.
+    for (const HookRow& row : rows)
+        if (RowAttaches(row, settings)) DetourAttach(row.target, row.replacement);
+    return DetourTransactionCommit();
+}
+
+bool AttachHooks(HMODULE ownModule) {
+    DisableThreadLibraryCalls(ownModule);
+    const HookSettings settings = CurrentHookSettings();
+    const LONG result = AttachHookRows(HookTable(), settings, 100);
+    if (result != 0) {
+        MessageBoxW(nullptr, L"can't DetourAttach functions!", L"ERROR!", 0x10);
+        return false;
+    }
+    int attached = 0;
+    int waiting = 0;
+    for (const HookRow& row : HookTable()) {
+        if (RowAttaches(row, settings))
+            ++attached;
+        else if (row.replacement == nullptr && GateHolds(row.gate, settings))
+            ++waiting;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "Kelvane: %d hooks attached, %d not written yet\n", attached, waiting);
+    OutputDebugStringA(line);
+    return true;
+}
