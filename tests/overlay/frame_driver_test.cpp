@@ -1,0 +1,399 @@
+// The per-frame driver against a scripted game: clocks, window re-activation, death notice, HUD byte,
+// visibility notices, alerts and the quick teleport.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../../standin/import_patch.h"
+#include "gameplay/teleport_list.h"
+#include "hostapi/game/app_object.h"
+#include "hostapi/game/frame_object.h"
+#include "hostapi/game/game_ui.h"
+#include "hostapi/game_allocator.h"
+#include "hostapi/host_functions.h"
+#include "hostapi/host_globals.h"
+#include "overlay/frame_driver.h"
+#include "startup/constants.h"
+#include "startup/cross_thread_flags.h"
+#include "startup/settings.h"
+
+namespace {
+
+// ---- the scripted game
+struct Game {
+    bool hasPlayer = true;
+    bool hasRegion = true;
+    std::int32_t elapsed = 16;
+    bool active = true;
+    std::uint32_t actionState = 0;
+    bool hardcore = false;
+    std::uint32_t deaths = 0;
+    bool teleportAllowed = true;
+    int gameFrames = 0;
+    std::vector<std::string> calls;  // in order
+} g;
+
+alignas(16) unsigned char g_playerBytes[64];
+alignas(16) unsigned char g_regionBytes[64];
+alignas(16) unsigned char g_statsBytes[64];
+alignas(16) unsigned char g_windowBytes[64];
+alignas(16) unsigned char g_appBytes[sizeof(GAME::AppObject)];
+alignas(16) unsigned char g_frameBytes[sizeof(GAME::FrameObject) + 64];
+std::vector<unsigned char> g_ui(sizeof(GAME::GameUI));
+const HWND kGameWindow = reinterpret_cast<HWND>(0x1234);
+
+GAME::FrameObject* Frame() { return reinterpret_cast<GAME::FrameObject*>(g_frameBytes); }
+GAME::AppObject* App() { return reinterpret_cast<GAME::AppObject*>(g_appBytes); }
+
+std::string Narrow(const GameWString& text) {
+    std::string out;
+    for (wchar_t c : text.view()) out += static_cast<char>(c);
+    return out;
+}
+
+void FakeGameFrame(void* frame, std::uint64_t value) {
+    EXPECT_EQ(frame, Frame());
+    EXPECT_EQ(value, 77u);
+    ++g.gameFrames;
+}
+GAME::Player* FakeMainPlayer(const GAME::GameEngine*) {
+    return g.hasPlayer ? reinterpret_cast<GAME::Player*>(g_playerBytes) : nullptr;
+}
+GAME::Region* FakeRegion(const GAME::Entity*) {
+    return g.hasRegion ? reinterpret_cast<GAME::Region*>(g_regionBytes) : nullptr;
+}
+std::int32_t FakeElapsed(const GAME::Timer* timer) {
+    EXPECT_EQ(timer, Frame()->timer());
+    return g.elapsed;
+}
+bool FakeIsActive(GAME::WinWindow*) { return g.active; }
+std::uint32_t FakeActionState(const GAME::Character*) { return g.actionState; }
+bool FakeHardcore(const GAME::Player*) { return g.hardcore; }
+GAME::PlayStats* FakePlayStats(const GAME::Character*) { return reinterpret_cast<GAME::PlayStats*>(g_statsBytes); }
+std::uint32_t FakeDeaths(const GAME::PlayStats*) { return g.deaths; }
+void FakeClearCinematic(GAME::Engine*) { g.calls.push_back("clear"); }
+void FakeShowCinematic(GAME::Engine*, const GameWString& title, const GameWString& text, std::int32_t flag,
+                       const GAME::Color* scale) {
+    g.calls.push_back("show " + Narrow(title) + "|" + Narrow(text) + "|" + std::to_string(flag) + "|" +
+                      std::to_string(*reinterpret_cast<const float*>(scale)));
+}
+bool FakeTeleportAllowed(const GAME::GameEngine*) { return g.teleportAllowed; }
+void FakeTeleport(GAME::GameEngine*, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t kind, bool flag) {
+    g.calls.push_back("teleport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " +
+                      std::to_string(kind) + " " + std::to_string(flag));
+}
+void FakeRefresh(void* frame) {
+    EXPECT_EQ(frame, Frame());
+    g.calls.push_back("refresh");
+}
+
+// ---- what the driver asks of Windows, through this program's imports
+UINT WINAPI RecordSendInput(UINT count, LPINPUT inputs, int size) {
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(size, 40);
+    EXPECT_EQ(inputs->type, static_cast<DWORD>(INPUT_KEYBOARD));
+    EXPECT_EQ(inputs->ki.wScan, MapVirtualKeyW(inputs->ki.wVk, 0));
+    g.calls.push_back("key " + std::to_string(inputs->ki.wVk) + (inputs->ki.dwFlags & KEYEVENTF_KEYUP ? " up" : " down"));
+    return 1;
+}
+HWND WINAPI RecordFindWindowW(LPCWSTR cls, LPCWSTR title) {
+    EXPECT_STREQ(cls, L"Ashvale");
+    EXPECT_STREQ(title, L"Ashvale");
+    g.calls.push_back("find window");
+    return kGameWindow;
+}
+void WINAPI RecordSwitchToThisWindow(HWND window, BOOL altTab) {
+    EXPECT_EQ(window, kGameWindow);
+    EXPECT_TRUE(altTab);
+    g.calls.push_back("switch");
+}
+BOOL WINAPI RecordSetForegroundWindow(HWND window) {
+    EXPECT_EQ(window, kGameWindow);
+    g.calls.push_back("foreground");
+    return TRUE;
+}
+
+void PatchWindows() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const HMODULE self = GetModuleHandleW(nullptr);
+    ASSERT_NE(PatchImport(self, "user32.dll", "SendInput", reinterpret_cast<void*>(&RecordSendInput)), nullptr);
+    ASSERT_NE(PatchImport(self, "user32.dll", "FindWindowW", reinterpret_cast<void*>(&RecordFindWindowW)), nullptr);
+    ASSERT_NE(PatchImport(self, "user32.dll", "SwitchToThisWindow", reinterpret_cast<void*>(&RecordSwitchToThisWindow)),
+              nullptr);
+    ASSERT_NE(PatchImport(self, "user32.dll", "SetForegroundWindow", reinterpret_cast<void*>(&RecordSetForegroundWindow)),
+              nullptr);
+}
+
+class FrameDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PatchWindows();
+        hostapi::SetGameAllocator(&std::malloc, &std::free);
+        host::GameFrame = reinterpret_cast<decltype(host::GameFrame)>(&FakeGameFrame);
+        host::GameEngine::GetMainPlayer = &FakeMainPlayer;
+        host::Entity::GetRegion = &FakeRegion;
+        host::Timer::GetElapsedTime = &FakeElapsed;
+        host::WinWindow::IsActive = &FakeIsActive;
+        host::Character::GetActionState = &FakeActionState;
+        host::Player::IsHardcore = &FakeHardcore;
+        host::Character::GetPlayStats = &FakePlayStats;
+        host::PlayStats::GetNumberOfDeaths = &FakeDeaths;
+        host::Engine::ClearCinematicText = &FakeClearCinematic;
+        host::Engine::ShowCinematicText = &FakeShowCinematic;
+        host::GameEngine::MainPlayerCanUsePersonalTeleport = &FakeTeleportAllowed;
+        host::GameEngine::InitiatePlayerTeleport = &FakeTeleport;
+        host::RefreshFrameObject = &FakeRefresh;
+
+        g = Game{};
+        std::memset(g_appBytes, 0, sizeof g_appBytes);
+        std::memset(g_frameBytes, 0, sizeof g_frameBytes);
+        App()->window = reinterpret_cast<GAME::WinWindow*>(g_windowBytes);
+        App()->frame = Frame();
+        Frame()->ui = reinterpret_cast<GAME::GameUI*>(g_ui.data());
+        MainAppObject = App();
+
+        for (std::size_t id = 28; id <= 34; ++id) InfoBoxTexts[id] = L"[" + std::to_wstring(id) + L"]";
+        PowerOff = AutoPickupOnly = TPAutoAdvance = false;
+        NewIllusionAlert = ShowDeathMessage = true;
+        InfoBoxVisible = HudVisible = true;
+        InfoBoxVisibleMirror = 1;
+        LineRebuildCountdown = 75;
+        SecondAccumulatorMs = 0;
+        SessionSeconds = SessionMinutes = 0;
+        WindowActiveFlag = WindowWasInactiveFlag = 0;
+        LastActionState = 0;
+        NewIllusionAlertTimer = NullificationAlertTimer = 0;
+        NewIllusionAlertItemId = 0;
+        NullificationAlertActive = false;
+        DeathScreenshotPendingFlag = false;
+        TeleportIndex = 0;
+        TeleportRequestFlag = false;
+        TeleportList.clear();
+    }
+    void TearDown() override { MainAppObject = nullptr; }
+
+    static void RunFrame() { Hook_GameFrame(Frame(), 77); }
+};
+
+}  // namespace
+
+TEST_F(FrameDriver, SecondTickDropsTheRestAndTheRebuildClockRunsOut) {
+    struct Case {
+        std::vector<std::int32_t> frames;
+        float seconds;
+        std::int32_t accumulator;
+    };
+    const Case cases[] = {
+        {{1200}, 1, 0},          // 200 ms above the second are dropped
+        {{999}, 0, 999},
+        {{999, 1}, 1, 0},
+        {{400, 400, 400, 400}, 1, 400},
+        {{2500, 2500}, 2, 0},   // one tick per frame at most
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.frames));
+        SetUp();
+        for (std::int32_t ms : c.frames) {
+            g.elapsed = ms;
+            RunFrame();
+        }
+        EXPECT_EQ(SessionSeconds, c.seconds);
+        EXPECT_EQ(SessionMinutes, c.seconds / 60.0f);
+        EXPECT_EQ(SecondAccumulatorMs, c.accumulator);
+    }
+
+    // 25 ms frames: the countdown must fall below zero, on the fourth frame, before it restarts.
+    SetUp();
+    g.elapsed = 25;
+    std::vector<std::int32_t> countdown;
+    for (int i = 0; i < 5; ++i) {
+        RunFrame();
+        countdown.push_back(LineRebuildCountdown);
+    }
+    EXPECT_EQ(countdown, (std::vector<std::int32_t>{50, 25, 0, 75, 50}));
+    // A held-back death rebuilds on every frame.
+    DeathScreenshotPendingFlag = true;
+    RunFrame();
+    EXPECT_EQ(LineRebuildCountdown, 75);
+}
+
+TEST_F(FrameDriver, OnlyTheGameRunsWithoutPlayerRegionOrWithPowerOff) {
+    for (int which = 0; which < 3; ++which) {
+        SetUp();
+        g.hasPlayer = which != 0;
+        g.hasRegion = which != 1;
+        PowerOff = which == 2;
+        g.elapsed = 1500;
+        InfoBoxVisible = false;
+        HudVisible = false;
+        Frame()->hudVisible = 1;
+        RunFrame();
+        EXPECT_EQ(g.gameFrames, 1);
+        EXPECT_EQ(SessionSeconds, 0.0f);
+        EXPECT_EQ(SecondAccumulatorMs, 0);
+        EXPECT_EQ(Frame()->hudVisible, 1);
+        EXPECT_TRUE(g.calls.empty());
+    }
+}
+
+TEST_F(FrameDriver, WindowBackInFrontIsRefreshedOnceWithAltAndCtrlReleased) {
+    g.elapsed = 1000;
+    g.active = false;
+    RunFrame();
+    EXPECT_EQ(WindowWasInactiveFlag, 1);
+    EXPECT_TRUE(g.calls.empty());
+    g.active = true;
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(g.calls, (std::vector<std::string>{"refresh", "key 18 down", "key 18 up", "key 17 down", "key 17 up"}));
+    EXPECT_EQ(WindowActiveFlag, 1);
+    EXPECT_EQ(WindowWasInactiveFlag, 0);
+}
+
+TEST_F(FrameDriver, DeathNoticeOncePerDeath) {
+    g.deaths = 3;
+    for (std::uint32_t state : {0u, 18u, 18u, 0u, 18u}) {
+        g.actionState = state;
+        RunFrame();
+    }
+    const std::string notice = "show [28]|{^y} R. I. P. (DeathCount: 3)|1|1.000000";
+    EXPECT_EQ(g.calls, (std::vector<std::string>{"clear", notice, "clear", notice}));
+
+    SetUp();
+    g.hardcore = true;
+    g.actionState = 18;
+    RunFrame();
+    EXPECT_EQ(g.calls, (std::vector<std::string>{"clear", "show [28]|[29]|1|1.000000"}));
+
+    SetUp();
+    ShowDeathMessage = false;
+    g.actionState = 18;
+    RunFrame();
+    EXPECT_TRUE(g.calls.empty());
+    EXPECT_EQ(LastActionState, 18);
+
+    // A localized label is used as the text when it holds exactly one %d.
+    SetUp();
+    InfoBoxTexts[30] = L"Tot (%d)";
+    g.deaths = 12;
+    g.actionState = 18;
+    RunFrame();
+    EXPECT_EQ(g.calls, (std::vector<std::string>{"clear", "show [28]|Tot (12)|1|1.000000"}));
+}
+
+TEST(DeathCountText, OnlyALabelWithExactlyOneCountIsUsed) {
+    const std::wstring fallback = L"{^y} R. I. P. (DeathCount: 7)";
+    struct Case {
+        std::wstring label;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {L"Tode: %d", L"Tode: 7"},
+        {L"%d%% dead", L"7% dead"},
+        {L"x %s %n", fallback},
+        {L"%d then %s", fallback},
+        {L"%d%n", fallback},
+        {L"%d and %d", fallback},
+        {L"%ld", fallback},
+        {L"%5d", fallback},
+        {L"no count", fallback},
+        {L"", fallback},
+        {L"trailing %", fallback},
+        {L"%d" + std::wstring(150, L'x'), L"7" + std::wstring(99, L'x')},  // cut at 100 characters
+    };
+    for (const Case& c : cases) {
+        wchar_t out[DeathTextCapacity];
+        std::fill(std::begin(out), std::end(out), L'#');
+        const std::size_t n = FormatDeathCountText(c.label, 7, out);
+        EXPECT_EQ(std::wstring(out, n), c.text);
+        EXPECT_EQ(out[n], L'\0');
+    }
+}
+
+TEST_F(FrameDriver, HudByteAndVisibilityNotices) {
+    for (bool hud : {false, false, true}) {
+        HudVisible = hud;
+        RunFrame();
+        EXPECT_EQ(Frame()->hudVisible, hud ? 1 : 0);
+    }
+    EXPECT_TRUE(g.calls.empty());
+    InfoBoxVisible = false;
+    RunFrame();
+    RunFrame();
+    InfoBoxVisible = true;
+    RunFrame();
+    EXPECT_EQ(g.calls, (std::vector<std::string>{"show [32]||0|1.000000", "show [31]||0|1.000000"}));
+}
+
+TEST_F(FrameDriver, AlertsEndAfterThreeSeconds) {
+    NewIllusionAlertItemId = 5;
+    NullificationAlertActive = true;
+    g.elapsed = 1000;
+    for (int i = 0; i < 3; ++i) RunFrame();
+    EXPECT_EQ(NewIllusionAlertItemId.load(), 5u);
+    EXPECT_TRUE(NullificationAlertActive.load());
+    RunFrame();
+    EXPECT_EQ(NewIllusionAlertItemId.load(), 0u);
+    EXPECT_FALSE(NullificationAlertActive.load());
+    EXPECT_EQ(NewIllusionAlertTimer, 0);
+    EXPECT_EQ(NullificationAlertTimer, 0);
+}
+
+TEST_F(FrameDriver, QuickTeleportServesOnlyPlacesInTheList) {
+    const std::vector<std::string> refocus = {"find window", "switch", "foreground"};
+    auto with = [&](std::vector<std::string> first) {
+        first.insert(first.end(), refocus.begin(), refocus.end());
+        return first;
+    };
+    struct Case {
+        const char* what;
+        std::size_t places;
+        std::int32_t index;
+        bool allowed;
+        bool autoAdvance;
+        std::vector<std::string> calls;
+        std::int32_t indexAfter;
+        bool requestAfter;
+    };
+    const Case cases[] = {
+        {"allowed", 3, 1, true, false, with({"teleport 10 -2 300 2 0"}), 1, false},
+        {"allowed, auto-advance", 3, 1, true, true, with({"teleport 10 -2 300 2 0"}), 2, false},
+        {"last place, auto-advance", 3, 2, true, true, with({"teleport 20 -3 301 2 0"}), 3, false},
+        {"not allowed", 3, 1, false, true, with({"show [34]||0|1.000000"}), 1, false},
+        {"no place selected", 3, -1, true, true, {}, -1, true},
+        {"past the end", 3, 3, true, true, refocus, 3, false},
+        {"before the start", 3, -3, true, true, refocus, -3, false},
+        {"empty list", 0, 0, true, true, refocus, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (std::size_t i = 0; i < c.places; ++i) {
+            const float f = static_cast<float>(i);
+            TeleportList.push_back({L"place", "place", "", 0.9f + 10 * f, -1.5f - f, 299.99f + f});
+        }
+        TeleportIndex = c.index;
+        TeleportRequestFlag = true;
+        g.teleportAllowed = c.allowed;
+        TPAutoAdvance = c.autoAdvance;
+        RunFrame();
+        EXPECT_EQ(g.calls, c.calls);
+        EXPECT_EQ(TeleportIndex.load(), c.indexAfter);
+        EXPECT_EQ(TeleportRequestFlag.load(), c.requestAfter);
+    }
+
+    // AutoPickupOnly stops the frame before any request is served.
+    SetUp();
+    TeleportList.push_back({L"place", "place", "", 1, 2, 3});
+    TeleportRequestFlag = true;
+    AutoPickupOnly = true;
+    RunFrame();
+    EXPECT_TRUE(g.calls.empty());
+    EXPECT_TRUE(TeleportRequestFlag.load());
+}
