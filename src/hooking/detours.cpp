@@ -91,9 +91,9 @@ bool IsImportSlot(const uint8_t* code, const uint8_t* slot) {
 
 // An import stub (jmp [rip+slot] whose slot is an import table entry) leads to the imported function.
 uint8_t* FollowImport(uint8_t* code) {
-    if (ExecutableBytesAt(code) < 7) return code;
-    const size_t rex = code[0] == 0x48 ? 1 : 0;
-    if (code[rex] != 0xFF || code[rex + 1] != 0x25) return code;
+    const size_t available = ExecutableBytesAt(code);
+    const size_t rex = available > 0 && code[0] == 0x48 ? 1 : 0;
+    if (available < rex + 6 || code[rex] != 0xFF || code[rex + 1] != 0x25) return code;
     int32_t disp;
     std::memcpy(&disp, code + rex + 2, 4);
     uint8_t* slot = code + rex + 6 + disp;
