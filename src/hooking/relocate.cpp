@@ -53,6 +53,9 @@ PlanResult PlanCopy(const uint8_t* target, size_t available, CopyPlan& plan) {
         Instruction in;
         if (plan.count == kMaxCopied || !Decode(target + off, available - off, in)) return PlanResult::Undecodable;
         if (in.flow == Flow::OtherRel) return PlanResult::Unrelocatable;
+        // An address-size prefix makes the operand relative to the low half of RIP: no displacement can follow it.
+        if (in.ripRelative && std::memchr(target + off, 0x67, in.opcodeOffset) != nullptr)
+            return PlanResult::Unrelocatable;
         plan.insn[plan.count] = in;
         plan.srcOffset[plan.count] = static_cast<uint8_t>(off);
         ++plan.count;

@@ -17,7 +17,7 @@ enum class PlanResult {
     Undecodable,    // an instruction the decoder refuses
     TooShort,       // the function ends before 5 bytes and what follows is not padding
     BranchInside,   // a branch lands inside the bytes the entry jump overwrites, not on a copied instruction
-    Unrelocatable,  // a relative instruction we cannot move (xbegin)
+    Unrelocatable,  // a relative reference we cannot move (xbegin, an operand relative to the low half of RIP)
 };
 
 struct CopyPlan {

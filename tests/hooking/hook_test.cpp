@@ -258,6 +258,8 @@ const Refusal kRefusals[] = {
      [](CodeArena& a) { return a.Emit({0x48, 0x91, 0xC3, 0x48, 0x8D, 0x41, 0x01, 0xC3}); }, ERROR_INVALID_BLOCK},
     {"branch into the middle of a copied instruction",
      [](CodeArena& a) { return a.Emit({0x48, 0x85, 0xC9, 0x74, 0xFD, 0xC3}); }, ERROR_INVALID_BLOCK},
+    {"RIP-relative operand under an address-size prefix",
+     [](CodeArena& a) { return a.Emit({0x67, 0x8B, 0x05, 0x00, 0x00, 0x00, 0x00, 0xC3}); }, ERROR_INVALID_BLOCK},
     {"xbegin in the first bytes",
      [](CodeArena& a) { return a.Emit({0xC7, 0xF8, 0x00, 0x00, 0x00, 0x00, 0xC3}); }, ERROR_INVALID_BLOCK},
     {"not executable memory", [](CodeArena&) {
