@@ -11,9 +11,9 @@
 namespace {
 
 // The three builds of the stand-in runtime, relative to the build folder (the tests' working folder).
-constexpr const char* kComplete = "standin/lua51/lua51.dll";
-constexpr const char* kWithoutSettable = "standin/lua51/incomplete/lua51.dll";
-constexpr const char* kCompareNotEqual = "standin/lua51/compare/lua51.dll";
+constexpr const char* kComplete = KV_LUA51_DLL;
+constexpr const char* kWithoutSettable = KV_LUA51_INCOMPLETE_DLL;
+constexpr const char* kCompareNotEqual = KV_LUA51_COMPARE_DLL;
 
 // Loads one build of the runtime as the game would have, and gives it a state; unloads at the end.
 class LuaRuntime {
