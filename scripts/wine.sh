@@ -23,11 +23,21 @@ case $cmd in
 start)
   mkdir -p "$state"
   if [ ! -s "$state/display" ] || ! kill -0 "$(cat "$state/xvfb.pid" 2>/dev/null)" 2>/dev/null; then
-    exec 3>"$state/display.tmp"
-    setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >"$state/xvfb.log" 2>&1 &
-    echo $! >"$state/xvfb.pid"
-    exec 3>&-
-    for _ in $(seq 100); do [ -s "$state/display.tmp" ] && break; sleep 0.1; done
+    # Two Xvfbs starting at once may race for the same display number; the loser exits, so try again.
+    for attempt in 1 2 3 4 5; do
+      rm -f "$state/display.tmp"
+      exec 3>"$state/display.tmp"
+      setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >"$state/xvfb.log" 2>&1 &
+      echo $! >"$state/xvfb.pid"
+      exec 3>&-
+      for _ in $(seq 100); do
+        [ -s "$state/display.tmp" ] && break
+        kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null || break
+        sleep 0.1
+      done
+      [ -s "$state/display.tmp" ] && break
+      sleep 0.$((RANDOM % 9 + 1))
+    done
     [ -s "$state/display.tmp" ] || { echo "Xvfb did not start" >&2; cat "$state/xvfb.log" >&2; exit 1; }
     mv "$state/display.tmp" "$state/display"
   fi
