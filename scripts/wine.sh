@@ -17,7 +17,8 @@ wineserver_bin() {
   echo "wineserver not found" >&2; exit 1
 }
 
-export WINEPREFIX=$state/prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+# No crash dialog: a test that crashes fails at once instead of waiting for its timeout.
+export WINEPREFIX=$state/prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" WINEARCH=win64
 
 case $cmd in
 start)
