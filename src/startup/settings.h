@@ -9,37 +9,44 @@
 //
 // The keys themselves (section, kind, default, correction, write format, PowerOff value) are one table:
 // startup/settings_table.h.
+//
+// The settings window (hotkey thread) and a few features write settings while the game's threads read them:
+// every bool, int and float is a RelaxedAtomic. The texts (colour codes, their wide copies, `ModName`) are
+// written only during start-up, before any game thread reads them; nothing may assign them afterwards
+// without a lock that every reader also takes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "startup/relaxed_atomic.h"
+
 
 struct ColorRGBA {
-    float R;
-    float G;
-    float B;
-    float A;
+    RelaxedAtomic<float> R;
+    RelaxedAtomic<float> G;
+    RelaxedAtomic<float> B;
+    RelaxedAtomic<float> A;
 };
 
 // A key that holds only the alpha of a colour ("InfoBoxBackGround.A", "LifeMaxBar.A").
 struct AlphaOnly {
-    float A;
+    RelaxedAtomic<float> A;
 };
 
 // The values of one [HealthBar...] section. Sections without offsets or pet thresholds leave them zero.
 struct HealthBarStyle {
-    int OffsetX;
-    int OffsetY;
-    int Width;
-    int Height;
+    RelaxedAtomic<int> OffsetX;
+    RelaxedAtomic<int> OffsetY;
+    RelaxedAtomic<int> Width;
+    RelaxedAtomic<int> Height;
     AlphaOnly LifeMaxBar;
     ColorRGBA Green;
     ColorRGBA Yellow;
     ColorRGBA Orange;
     ColorRGBA Red;
-    float PetHealthBarThreshold;
-    float PetValuesThreshold;
+    RelaxedAtomic<float> PetHealthBarThreshold;
+    RelaxedAtomic<float> PetValuesThreshold;
 };
 
 // A colour escape of the game's text markup, such as "{^b}".
@@ -48,144 +55,144 @@ using ColorCode = std::string;
 using ColorCodeW = std::wstring;
 
 struct CrucibleModSettings {
-    bool active;
+    RelaxedAtomic<bool> active;
 };
 
 // [Settings]
-extern bool UseHoverlookDll;
-extern bool HideCloudSavingWarning;
-extern bool AutoPickup;
-extern bool AutoPickupRareItems;
-extern bool PowerOff;
-extern bool AutoPickupOnly;
-extern bool NullificationNotify;
-extern bool SetCPUAffinity;
-extern int SearchPrefixIndex;
-extern int SearchSuffixIndex;
-extern bool AffixNotificationAND;
-extern float TimeOfDay;  // an hour of the day; the file holds it as an integer
-extern float GameSpeed;
-extern bool SaveGameLog;
-extern bool CombatLogConsole;
-extern bool SaveCSV;
-extern bool PlayerDeathScreenShot;
-extern bool NewIllusionAlert;
-extern bool NewIllusionMarker;
-extern bool MIPlus_Marker;
-extern bool MIPlusPlus_Marker;
-extern bool BPItems_Marker;
-extern bool DoubleRare_Marker;
-extern bool ExtendedItemInfo;
-extern bool ShowIngredientsAsImage;
-extern bool AdjustOrnMainMenu;
-extern bool ShowItemSkills;
-extern bool ShowInactiveItemSkills;
-extern bool ShowDevotionSkills;
-extern bool ShowInactiveDevotionSkills;
-extern bool AutoSpawnPets;
-extern bool MainMenuZoom;
-extern bool ShowKills;
-extern bool ShowItems;
-extern bool ShowExperienceReceived;
-extern bool ShowOADA;
-extern bool ShowTimeToLevelUp;
-extern bool ShowExpPerMin;
-extern bool ShowDetailedDPS;
-extern int AvgDamageMeasurement;
+extern RelaxedAtomic<bool> UseHoverlookDll;
+extern RelaxedAtomic<bool> HideCloudSavingWarning;
+extern RelaxedAtomic<bool> AutoPickup;
+extern RelaxedAtomic<bool> AutoPickupRareItems;
+extern RelaxedAtomic<bool> PowerOff;
+extern RelaxedAtomic<bool> AutoPickupOnly;
+extern RelaxedAtomic<bool> NullificationNotify;
+extern RelaxedAtomic<bool> SetCPUAffinity;
+extern RelaxedAtomic<int> SearchPrefixIndex;
+extern RelaxedAtomic<int> SearchSuffixIndex;
+extern RelaxedAtomic<bool> AffixNotificationAND;
+extern RelaxedAtomic<float> TimeOfDay;  // an hour of the day; the file holds it as an integer
+extern RelaxedAtomic<float> GameSpeed;
+extern RelaxedAtomic<bool> SaveGameLog;
+extern RelaxedAtomic<bool> CombatLogConsole;
+extern RelaxedAtomic<bool> SaveCSV;
+extern RelaxedAtomic<bool> PlayerDeathScreenShot;
+extern RelaxedAtomic<bool> NewIllusionAlert;
+extern RelaxedAtomic<bool> NewIllusionMarker;
+extern RelaxedAtomic<bool> MIPlus_Marker;
+extern RelaxedAtomic<bool> MIPlusPlus_Marker;
+extern RelaxedAtomic<bool> BPItems_Marker;
+extern RelaxedAtomic<bool> DoubleRare_Marker;
+extern RelaxedAtomic<bool> ExtendedItemInfo;
+extern RelaxedAtomic<bool> ShowIngredientsAsImage;
+extern RelaxedAtomic<bool> AdjustOrnMainMenu;
+extern RelaxedAtomic<bool> ShowItemSkills;
+extern RelaxedAtomic<bool> ShowInactiveItemSkills;
+extern RelaxedAtomic<bool> ShowDevotionSkills;
+extern RelaxedAtomic<bool> ShowInactiveDevotionSkills;
+extern RelaxedAtomic<bool> AutoSpawnPets;
+extern RelaxedAtomic<bool> MainMenuZoom;
+extern RelaxedAtomic<bool> ShowKills;
+extern RelaxedAtomic<bool> ShowItems;
+extern RelaxedAtomic<bool> ShowExperienceReceived;
+extern RelaxedAtomic<bool> ShowOADA;
+extern RelaxedAtomic<bool> ShowTimeToLevelUp;
+extern RelaxedAtomic<bool> ShowExpPerMin;
+extern RelaxedAtomic<bool> ShowDetailedDPS;
+extern RelaxedAtomic<int> AvgDamageMeasurement;
 extern ColorCode ShowDetailedDPS_fontColor;
 extern ColorCode ShowDetailedDPSTotal_fontColor;
 extern ColorCode ShowDetailedDPSHighest_fontColor;
-extern bool ShowDetailedDPSPets;
+extern RelaxedAtomic<bool> ShowDetailedDPSPets;
 extern ColorCode ShowDetailedDPSPets_fontColor;
 extern ColorCode ShowDetailedDPSPetsTotal_fontColor;
 extern ColorCode ShowDetailedDPSPetsHighest_fontColor;
-extern bool ShowDetailedIncomingDamage;
-extern bool AccentuateIncomingDamageType;
+extern RelaxedAtomic<bool> ShowDetailedIncomingDamage;
+extern RelaxedAtomic<bool> AccentuateIncomingDamageType;
 extern ColorCode ShowDetailedIncomingDamage_fontColor;
 extern ColorCode ShowDetailedIncomingDamageTotal_fontColor;
 extern ColorCode ShowDetailedIncomingDamageHighest_fontColor;
-extern bool HideFloatingCombatAttr;
-extern bool HideFumble;
-extern bool HidePoisonBleeding;
-extern float CombatAttrFloatingScale;
-extern bool ShowBuffs;
-extern bool ShowOnlyTempBuffs;
-extern bool SummonSkillsAreTempBuffs;
-extern bool ShowDebuffs;
-extern bool ShowSkillsCooldown;
-extern bool ShowItemSkillsCooldown;
-extern float SkillsCooldownThreshold;
-extern bool NemesisAlert;
-extern bool ShowMonsterValues;
-extern bool ShowPlayerValues;
-extern bool ShowMultiPlayerValues;
-extern bool HidePets;
-extern bool MPHidePets;
-extern bool HealthValuesOneRow;
-extern bool HealthValuesHidePercent;
-extern bool HealthHideValues;
-extern bool HealthHideNames;
-extern bool HealthColorTrafficLights;
-extern bool MonsterHealthValuesOneRow;
-extern bool MonsterHealthValuesHidePercent;
-extern bool MonsterHealthHideValues;
-extern bool MonsterHealthHideNames;
-extern bool AlwaysShowBossName;
-extern bool AlwaysShowArcaneMonster;
-extern bool AlwaysShowBossHealthPercent;
-extern bool AlwaysShowHeroPlusMonster;
-extern bool HealthValuesUseSingleColor;
-extern bool MonsterHealthColorTrafficLights;
-extern bool DisplayMonsterAlternateMode;
-extern bool AutoPickupLore;
-extern bool AutoPickupBP;
-extern float AutoPickupRadius;
-extern float PotionConstitutionMin;
-extern int MonsterClassificationFilter;
+extern RelaxedAtomic<bool> HideFloatingCombatAttr;
+extern RelaxedAtomic<bool> HideFumble;
+extern RelaxedAtomic<bool> HidePoisonBleeding;
+extern RelaxedAtomic<float> CombatAttrFloatingScale;
+extern RelaxedAtomic<bool> ShowBuffs;
+extern RelaxedAtomic<bool> ShowOnlyTempBuffs;
+extern RelaxedAtomic<bool> SummonSkillsAreTempBuffs;
+extern RelaxedAtomic<bool> ShowDebuffs;
+extern RelaxedAtomic<bool> ShowSkillsCooldown;
+extern RelaxedAtomic<bool> ShowItemSkillsCooldown;
+extern RelaxedAtomic<float> SkillsCooldownThreshold;
+extern RelaxedAtomic<bool> NemesisAlert;
+extern RelaxedAtomic<bool> ShowMonsterValues;
+extern RelaxedAtomic<bool> ShowPlayerValues;
+extern RelaxedAtomic<bool> ShowMultiPlayerValues;
+extern RelaxedAtomic<bool> HidePets;
+extern RelaxedAtomic<bool> MPHidePets;
+extern RelaxedAtomic<bool> HealthValuesOneRow;
+extern RelaxedAtomic<bool> HealthValuesHidePercent;
+extern RelaxedAtomic<bool> HealthHideValues;
+extern RelaxedAtomic<bool> HealthHideNames;
+extern RelaxedAtomic<bool> HealthColorTrafficLights;
+extern RelaxedAtomic<bool> MonsterHealthValuesOneRow;
+extern RelaxedAtomic<bool> MonsterHealthValuesHidePercent;
+extern RelaxedAtomic<bool> MonsterHealthHideValues;
+extern RelaxedAtomic<bool> MonsterHealthHideNames;
+extern RelaxedAtomic<bool> AlwaysShowBossName;
+extern RelaxedAtomic<bool> AlwaysShowArcaneMonster;
+extern RelaxedAtomic<bool> AlwaysShowBossHealthPercent;
+extern RelaxedAtomic<bool> AlwaysShowHeroPlusMonster;
+extern RelaxedAtomic<bool> HealthValuesUseSingleColor;
+extern RelaxedAtomic<bool> MonsterHealthColorTrafficLights;
+extern RelaxedAtomic<bool> DisplayMonsterAlternateMode;
+extern RelaxedAtomic<bool> AutoPickupLore;
+extern RelaxedAtomic<bool> AutoPickupBP;
+extern RelaxedAtomic<float> AutoPickupRadius;
+extern RelaxedAtomic<float> PotionConstitutionMin;
+extern RelaxedAtomic<int> MonsterClassificationFilter;
 extern ColorCode PlayerColorCode;
 extern ColorCode MPColorCode;
-extern bool ShowPotionCD;
+extern RelaxedAtomic<bool> ShowPotionCD;
 extern ColorCode HealthPotionCDColorCode;
 extern ColorCode EnergyPotionCDColorCode;
 extern ColorCode BuffsColorCode;
 extern ColorCode DeBuffsColorCode;
 extern ColorCode SkillsCooldownColorCode;
 extern ColorCode ItemSkillsCooldownColorCode;
-extern bool InfoBoxAlignRight;
-extern int InfoBoxPosX;
-extern int InfoBoxPosY;
-extern int InfoBoxFontSize;
+extern RelaxedAtomic<bool> InfoBoxAlignRight;
+extern RelaxedAtomic<int> InfoBoxPosX;
+extern RelaxedAtomic<int> InfoBoxPosY;
+extern RelaxedAtomic<int> InfoBoxFontSize;
 extern AlphaOnly InfoBoxBackGround;
-extern bool Use2InfoBoxes;
-extern bool ShowMainMenuGimmick;
-extern bool ShowBleakerDifficulty;
-extern bool CollapseDealtDpsList;
-extern bool CollapsePetsDpsList;
-extern bool CollapseIncomingDpsList;
-extern int PotionMaxStackSize;
-extern bool InfoBox2AlignRight;
-extern int InfoBox2PosX;
-extern int InfoBox2PosY;
-extern int InfoBox2FontSize;
+extern RelaxedAtomic<bool> Use2InfoBoxes;
+extern RelaxedAtomic<bool> ShowMainMenuGimmick;
+extern RelaxedAtomic<bool> ShowBleakerDifficulty;
+extern RelaxedAtomic<bool> CollapseDealtDpsList;
+extern RelaxedAtomic<bool> CollapsePetsDpsList;
+extern RelaxedAtomic<bool> CollapseIncomingDpsList;
+extern RelaxedAtomic<int> PotionMaxStackSize;
+extern RelaxedAtomic<bool> InfoBox2AlignRight;
+extern RelaxedAtomic<int> InfoBox2PosX;
+extern RelaxedAtomic<int> InfoBox2PosY;
+extern RelaxedAtomic<int> InfoBox2FontSize;
 extern AlphaOnly InfoBox2BackGround;
-extern int NamesFontSize;
-extern bool HideHealthBars;
-extern bool DisableFloatingText;
-extern bool HeroDebuffIcons;
-extern bool HeroDebuffIconsInTextform;
-extern float HeroDebuffIconsScale;
-extern bool ShowDeathMessage;
-extern bool LootBeam;
-extern bool DroppedLegendarySfxNotification;
-extern bool DroppedDoubleRareSfxNotification;
-extern bool UseDroppedLegendaryOldSfx;
-extern float DroppedLegendarySfxVolume;
-extern bool BgColorMIPlusPlusActive;
+extern RelaxedAtomic<int> NamesFontSize;
+extern RelaxedAtomic<bool> HideHealthBars;
+extern RelaxedAtomic<bool> DisableFloatingText;
+extern RelaxedAtomic<bool> HeroDebuffIcons;
+extern RelaxedAtomic<bool> HeroDebuffIconsInTextform;
+extern RelaxedAtomic<float> HeroDebuffIconsScale;
+extern RelaxedAtomic<bool> ShowDeathMessage;
+extern RelaxedAtomic<bool> LootBeam;
+extern RelaxedAtomic<bool> DroppedLegendarySfxNotification;
+extern RelaxedAtomic<bool> DroppedDoubleRareSfxNotification;
+extern RelaxedAtomic<bool> UseDroppedLegendaryOldSfx;
+extern RelaxedAtomic<float> DroppedLegendarySfxVolume;
+extern RelaxedAtomic<bool> BgColorMIPlusPlusActive;
 extern ColorRGBA BgColorMIPlusPlus;
-extern bool BgColorDRActive;
+extern RelaxedAtomic<bool> BgColorDRActive;
 extern ColorRGBA BgColorDR;
-extern bool TPAutoAdvance;
-extern float HealthBarsFarDistance;
+extern RelaxedAtomic<bool> TPAutoAdvance;
+extern RelaxedAtomic<float> HealthBarsFarDistance;
 
 // The wide copies of the fifteen [Settings] colour codes (all but PlayerColorCode and MPColorCode).
 extern ColorCodeW ShowDetailedDPS_fontColorW;
@@ -205,45 +212,45 @@ extern ColorCodeW SkillsCooldownColorCodeW;
 extern ColorCodeW ItemSkillsCooldownColorCodeW;
 
 // [Camera]
-extern bool PatchFrustumDistance;
+extern RelaxedAtomic<bool> PatchFrustumDistance;
 
 // [CinematicText]
-extern bool DisableKilledHeroExpNotification;
-extern bool DisableFactionRepNotification;
+extern RelaxedAtomic<bool> DisableKilledHeroExpNotification;
+extern RelaxedAtomic<bool> DisableFactionRepNotification;
 
 // [Configurator]: virtual-key codes of the info-box/HUD hotkey and the settings-window hotkey.
-extern int ConfiguratorVK_F1;
-extern int ConfiguratorVK_F5;
-extern bool EnableMiscellaneousCB;
+extern RelaxedAtomic<int> ConfiguratorVK_F1;
+extern RelaxedAtomic<int> ConfiguratorVK_F5;
+extern RelaxedAtomic<bool> EnableMiscellaneousCB;
 
 // [Lua]
 struct LuaSettings {
-    bool Logging;
+    RelaxedAtomic<bool> Logging;
 };
 extern LuaSettings Lua;
 
 // [Experimental]
-extern bool ColoredDamagetypes;
-extern bool MainMenuSkillsAllowed;
-extern bool MaxRollItemStats;
-extern bool SkillDebug;
-extern bool ColoredItemStats;
-extern bool CorpsePersist;
-extern bool MaxLevel200;
-extern bool MaxLevel200EasyMode;
-extern bool KeepIllusions;
-extern float CritStyleScaleFactor;
+extern RelaxedAtomic<bool> ColoredDamagetypes;
+extern RelaxedAtomic<bool> MainMenuSkillsAllowed;
+extern RelaxedAtomic<bool> MaxRollItemStats;
+extern RelaxedAtomic<bool> SkillDebug;
+extern RelaxedAtomic<bool> ColoredItemStats;
+extern RelaxedAtomic<bool> CorpsePersist;
+extern RelaxedAtomic<bool> MaxLevel200;
+extern RelaxedAtomic<bool> MaxLevel200EasyMode;
+extern RelaxedAtomic<bool> KeepIllusions;
+extern RelaxedAtomic<float> CritStyleScaleFactor;
 
 // [Cheats]
-extern int DoubleRareDropsModifier;
-extern bool PatchRangedRetaliation;
-extern bool RemoveAttackSpeedCap;
-extern bool RemoveRunSpeedCap;
-extern bool RemoveSpellCastSpeedCap;
-extern bool RemoveEnvironmentDamage;
+extern RelaxedAtomic<int> DoubleRareDropsModifier;
+extern RelaxedAtomic<bool> PatchRangedRetaliation;
+extern RelaxedAtomic<bool> RemoveAttackSpeedCap;
+extern RelaxedAtomic<bool> RemoveRunSpeedCap;
+extern RelaxedAtomic<bool> RemoveSpellCastSpeedCap;
+extern RelaxedAtomic<bool> RemoveEnvironmentDamage;
 
 // [Engine]
-extern bool DisableFog;
+extern RelaxedAtomic<bool> DisableFog;
 
 // [CrucibleMod]
 extern CrucibleModSettings CrucibleMod;
@@ -260,7 +267,7 @@ extern HealthBarStyle HealthBarMultiPlayerPets;
 
 // Set when the main menu finds the configured mod in the game's mod list; cleared at start-up when
 // Crucible with a mod is off.
-extern uint8_t CrucibleModFound;
+extern RelaxedAtomic<uint8_t> CrucibleModFound;
 
 inline constexpr const char* SettingsFilePath = "./Kelvane.ini";
 

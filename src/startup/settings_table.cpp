@@ -4,140 +4,140 @@
 
 // The globals live beside the table so that the colour codes get their first value after they exist.
 
-bool UseHoverlookDll;
-bool HideCloudSavingWarning;
-bool AutoPickup;
-bool AutoPickupRareItems;
-bool PowerOff;
-bool AutoPickupOnly;
-bool NullificationNotify;
-bool SetCPUAffinity;
-int SearchPrefixIndex;
-int SearchSuffixIndex;
-bool AffixNotificationAND;
-float TimeOfDay;
-float GameSpeed;
-bool SaveGameLog;
-bool CombatLogConsole;
-bool SaveCSV;
-bool PlayerDeathScreenShot;
-bool NewIllusionAlert;
-bool NewIllusionMarker;
-bool MIPlus_Marker;
-bool MIPlusPlus_Marker;
-bool BPItems_Marker;
-bool DoubleRare_Marker;
-bool ExtendedItemInfo;
-bool ShowIngredientsAsImage;
-bool AdjustOrnMainMenu;
-bool ShowItemSkills;
-bool ShowInactiveItemSkills;
-bool ShowDevotionSkills;
-bool ShowInactiveDevotionSkills;
-bool AutoSpawnPets;
-bool MainMenuZoom;
-bool ShowKills;
-bool ShowItems;
-bool ShowExperienceReceived;
-bool ShowOADA;
-bool ShowTimeToLevelUp;
-bool ShowExpPerMin;
-bool ShowDetailedDPS;
-int AvgDamageMeasurement;
+RelaxedAtomic<bool> UseHoverlookDll;
+RelaxedAtomic<bool> HideCloudSavingWarning;
+RelaxedAtomic<bool> AutoPickup;
+RelaxedAtomic<bool> AutoPickupRareItems;
+RelaxedAtomic<bool> PowerOff;
+RelaxedAtomic<bool> AutoPickupOnly;
+RelaxedAtomic<bool> NullificationNotify;
+RelaxedAtomic<bool> SetCPUAffinity;
+RelaxedAtomic<int> SearchPrefixIndex;
+RelaxedAtomic<int> SearchSuffixIndex;
+RelaxedAtomic<bool> AffixNotificationAND;
+RelaxedAtomic<float> TimeOfDay;
+RelaxedAtomic<float> GameSpeed;
+RelaxedAtomic<bool> SaveGameLog;
+RelaxedAtomic<bool> CombatLogConsole;
+RelaxedAtomic<bool> SaveCSV;
+RelaxedAtomic<bool> PlayerDeathScreenShot;
+RelaxedAtomic<bool> NewIllusionAlert;
+RelaxedAtomic<bool> NewIllusionMarker;
+RelaxedAtomic<bool> MIPlus_Marker;
+RelaxedAtomic<bool> MIPlusPlus_Marker;
+RelaxedAtomic<bool> BPItems_Marker;
+RelaxedAtomic<bool> DoubleRare_Marker;
+RelaxedAtomic<bool> ExtendedItemInfo;
+RelaxedAtomic<bool> ShowIngredientsAsImage;
+RelaxedAtomic<bool> AdjustOrnMainMenu;
+RelaxedAtomic<bool> ShowItemSkills;
+RelaxedAtomic<bool> ShowInactiveItemSkills;
+RelaxedAtomic<bool> ShowDevotionSkills;
+RelaxedAtomic<bool> ShowInactiveDevotionSkills;
+RelaxedAtomic<bool> AutoSpawnPets;
+RelaxedAtomic<bool> MainMenuZoom;
+RelaxedAtomic<bool> ShowKills;
+RelaxedAtomic<bool> ShowItems;
+RelaxedAtomic<bool> ShowExperienceReceived;
+RelaxedAtomic<bool> ShowOADA;
+RelaxedAtomic<bool> ShowTimeToLevelUp;
+RelaxedAtomic<bool> ShowExpPerMin;
+RelaxedAtomic<bool> ShowDetailedDPS;
+RelaxedAtomic<int> AvgDamageMeasurement;
 ColorCode ShowDetailedDPS_fontColor;
 ColorCode ShowDetailedDPSTotal_fontColor;
 ColorCode ShowDetailedDPSHighest_fontColor;
-bool ShowDetailedDPSPets;
+RelaxedAtomic<bool> ShowDetailedDPSPets;
 ColorCode ShowDetailedDPSPets_fontColor;
 ColorCode ShowDetailedDPSPetsTotal_fontColor;
 ColorCode ShowDetailedDPSPetsHighest_fontColor;
-bool ShowDetailedIncomingDamage;
-bool AccentuateIncomingDamageType;
+RelaxedAtomic<bool> ShowDetailedIncomingDamage;
+RelaxedAtomic<bool> AccentuateIncomingDamageType;
 ColorCode ShowDetailedIncomingDamage_fontColor;
 ColorCode ShowDetailedIncomingDamageTotal_fontColor;
 ColorCode ShowDetailedIncomingDamageHighest_fontColor;
-bool HideFloatingCombatAttr;
-bool HideFumble;
-bool HidePoisonBleeding;
-float CombatAttrFloatingScale;
-bool ShowBuffs;
-bool ShowOnlyTempBuffs;
-bool SummonSkillsAreTempBuffs;
-bool ShowDebuffs;
-bool ShowSkillsCooldown;
-bool ShowItemSkillsCooldown;
-float SkillsCooldownThreshold;
-bool NemesisAlert;
-bool ShowMonsterValues;
-bool ShowPlayerValues;
-bool ShowMultiPlayerValues;
-bool HidePets;
-bool MPHidePets;
-bool HealthValuesOneRow;
-bool HealthValuesHidePercent;
-bool HealthHideValues;
-bool HealthHideNames;
-bool HealthColorTrafficLights;
-bool MonsterHealthValuesOneRow;
-bool MonsterHealthValuesHidePercent;
-bool MonsterHealthHideValues;
-bool MonsterHealthHideNames;
-bool AlwaysShowBossName;
-bool AlwaysShowArcaneMonster;
-bool AlwaysShowBossHealthPercent;
-bool AlwaysShowHeroPlusMonster;
-bool HealthValuesUseSingleColor;
-bool MonsterHealthColorTrafficLights;
-bool DisplayMonsterAlternateMode;
-bool AutoPickupLore;
-bool AutoPickupBP;
-float AutoPickupRadius;
-float PotionConstitutionMin;
-int MonsterClassificationFilter;
+RelaxedAtomic<bool> HideFloatingCombatAttr;
+RelaxedAtomic<bool> HideFumble;
+RelaxedAtomic<bool> HidePoisonBleeding;
+RelaxedAtomic<float> CombatAttrFloatingScale;
+RelaxedAtomic<bool> ShowBuffs;
+RelaxedAtomic<bool> ShowOnlyTempBuffs;
+RelaxedAtomic<bool> SummonSkillsAreTempBuffs;
+RelaxedAtomic<bool> ShowDebuffs;
+RelaxedAtomic<bool> ShowSkillsCooldown;
+RelaxedAtomic<bool> ShowItemSkillsCooldown;
+RelaxedAtomic<float> SkillsCooldownThreshold;
+RelaxedAtomic<bool> NemesisAlert;
+RelaxedAtomic<bool> ShowMonsterValues;
+RelaxedAtomic<bool> ShowPlayerValues;
+RelaxedAtomic<bool> ShowMultiPlayerValues;
+RelaxedAtomic<bool> HidePets;
+RelaxedAtomic<bool> MPHidePets;
+RelaxedAtomic<bool> HealthValuesOneRow;
+RelaxedAtomic<bool> HealthValuesHidePercent;
+RelaxedAtomic<bool> HealthHideValues;
+RelaxedAtomic<bool> HealthHideNames;
+RelaxedAtomic<bool> HealthColorTrafficLights;
+RelaxedAtomic<bool> MonsterHealthValuesOneRow;
+RelaxedAtomic<bool> MonsterHealthValuesHidePercent;
+RelaxedAtomic<bool> MonsterHealthHideValues;
+RelaxedAtomic<bool> MonsterHealthHideNames;
+RelaxedAtomic<bool> AlwaysShowBossName;
+RelaxedAtomic<bool> AlwaysShowArcaneMonster;
+RelaxedAtomic<bool> AlwaysShowBossHealthPercent;
+RelaxedAtomic<bool> AlwaysShowHeroPlusMonster;
+RelaxedAtomic<bool> HealthValuesUseSingleColor;
+RelaxedAtomic<bool> MonsterHealthColorTrafficLights;
+RelaxedAtomic<bool> DisplayMonsterAlternateMode;
+RelaxedAtomic<bool> AutoPickupLore;
+RelaxedAtomic<bool> AutoPickupBP;
+RelaxedAtomic<float> AutoPickupRadius;
+RelaxedAtomic<float> PotionConstitutionMin;
+RelaxedAtomic<int> MonsterClassificationFilter;
 ColorCode PlayerColorCode;
 ColorCode MPColorCode;
-bool ShowPotionCD;
+RelaxedAtomic<bool> ShowPotionCD;
 ColorCode HealthPotionCDColorCode;
 ColorCode EnergyPotionCDColorCode;
 ColorCode BuffsColorCode;
 ColorCode DeBuffsColorCode;
 ColorCode SkillsCooldownColorCode;
 ColorCode ItemSkillsCooldownColorCode;
-bool InfoBoxAlignRight;
-int InfoBoxPosX;
-int InfoBoxPosY;
-int InfoBoxFontSize;
+RelaxedAtomic<bool> InfoBoxAlignRight;
+RelaxedAtomic<int> InfoBoxPosX;
+RelaxedAtomic<int> InfoBoxPosY;
+RelaxedAtomic<int> InfoBoxFontSize;
 AlphaOnly InfoBoxBackGround;
-bool Use2InfoBoxes;
-bool ShowMainMenuGimmick;
-bool ShowBleakerDifficulty;
-bool CollapseDealtDpsList;
-bool CollapsePetsDpsList;
-bool CollapseIncomingDpsList;
-int PotionMaxStackSize;
-bool InfoBox2AlignRight;
-int InfoBox2PosX;
-int InfoBox2PosY;
-int InfoBox2FontSize;
+RelaxedAtomic<bool> Use2InfoBoxes;
+RelaxedAtomic<bool> ShowMainMenuGimmick;
+RelaxedAtomic<bool> ShowBleakerDifficulty;
+RelaxedAtomic<bool> CollapseDealtDpsList;
+RelaxedAtomic<bool> CollapsePetsDpsList;
+RelaxedAtomic<bool> CollapseIncomingDpsList;
+RelaxedAtomic<int> PotionMaxStackSize;
+RelaxedAtomic<bool> InfoBox2AlignRight;
+RelaxedAtomic<int> InfoBox2PosX;
+RelaxedAtomic<int> InfoBox2PosY;
+RelaxedAtomic<int> InfoBox2FontSize;
 AlphaOnly InfoBox2BackGround;
-int NamesFontSize;
-bool HideHealthBars;
-bool DisableFloatingText;
-bool HeroDebuffIcons;
-bool HeroDebuffIconsInTextform;
-float HeroDebuffIconsScale;
-bool ShowDeathMessage;
-bool LootBeam;
-bool DroppedLegendarySfxNotification;
-bool DroppedDoubleRareSfxNotification;
-bool UseDroppedLegendaryOldSfx;
-float DroppedLegendarySfxVolume;
-bool BgColorMIPlusPlusActive;
+RelaxedAtomic<int> NamesFontSize;
+RelaxedAtomic<bool> HideHealthBars;
+RelaxedAtomic<bool> DisableFloatingText;
+RelaxedAtomic<bool> HeroDebuffIcons;
+RelaxedAtomic<bool> HeroDebuffIconsInTextform;
+RelaxedAtomic<float> HeroDebuffIconsScale;
+RelaxedAtomic<bool> ShowDeathMessage;
+RelaxedAtomic<bool> LootBeam;
+RelaxedAtomic<bool> DroppedLegendarySfxNotification;
+RelaxedAtomic<bool> DroppedDoubleRareSfxNotification;
+RelaxedAtomic<bool> UseDroppedLegendaryOldSfx;
+RelaxedAtomic<float> DroppedLegendarySfxVolume;
+RelaxedAtomic<bool> BgColorMIPlusPlusActive;
 ColorRGBA BgColorMIPlusPlus;
-bool BgColorDRActive;
+RelaxedAtomic<bool> BgColorDRActive;
 ColorRGBA BgColorDR;
-bool TPAutoAdvance;
-float HealthBarsFarDistance;
+RelaxedAtomic<bool> TPAutoAdvance;
+RelaxedAtomic<float> HealthBarsFarDistance;
 
 ColorCodeW ShowDetailedDPS_fontColorW;
 ColorCodeW ShowDetailedDPSTotal_fontColorW;
@@ -155,30 +155,30 @@ ColorCodeW DeBuffsColorCodeW;
 ColorCodeW SkillsCooldownColorCodeW;
 ColorCodeW ItemSkillsCooldownColorCodeW;
 
-bool PatchFrustumDistance;
-bool DisableKilledHeroExpNotification;
-bool DisableFactionRepNotification;
-int ConfiguratorVK_F1;
-int ConfiguratorVK_F5;
-bool EnableMiscellaneousCB;
+RelaxedAtomic<bool> PatchFrustumDistance;
+RelaxedAtomic<bool> DisableKilledHeroExpNotification;
+RelaxedAtomic<bool> DisableFactionRepNotification;
+RelaxedAtomic<int> ConfiguratorVK_F1;
+RelaxedAtomic<int> ConfiguratorVK_F5;
+RelaxedAtomic<bool> EnableMiscellaneousCB;
 LuaSettings Lua;
-bool ColoredDamagetypes;
-bool MainMenuSkillsAllowed;
-bool MaxRollItemStats;
-bool SkillDebug;
-bool ColoredItemStats;
-bool CorpsePersist;
-bool MaxLevel200;
-bool MaxLevel200EasyMode;
-bool KeepIllusions;
-float CritStyleScaleFactor;
-int DoubleRareDropsModifier;
-bool PatchRangedRetaliation;
-bool RemoveAttackSpeedCap;
-bool RemoveRunSpeedCap;
-bool RemoveSpellCastSpeedCap;
-bool RemoveEnvironmentDamage;
-bool DisableFog;
+RelaxedAtomic<bool> ColoredDamagetypes;
+RelaxedAtomic<bool> MainMenuSkillsAllowed;
+RelaxedAtomic<bool> MaxRollItemStats;
+RelaxedAtomic<bool> SkillDebug;
+RelaxedAtomic<bool> ColoredItemStats;
+RelaxedAtomic<bool> CorpsePersist;
+RelaxedAtomic<bool> MaxLevel200;
+RelaxedAtomic<bool> MaxLevel200EasyMode;
+RelaxedAtomic<bool> KeepIllusions;
+RelaxedAtomic<float> CritStyleScaleFactor;
+RelaxedAtomic<int> DoubleRareDropsModifier;
+RelaxedAtomic<bool> PatchRangedRetaliation;
+RelaxedAtomic<bool> RemoveAttackSpeedCap;
+RelaxedAtomic<bool> RemoveRunSpeedCap;
+RelaxedAtomic<bool> RemoveSpellCastSpeedCap;
+RelaxedAtomic<bool> RemoveEnvironmentDamage;
+RelaxedAtomic<bool> DisableFog;
 CrucibleModSettings CrucibleMod;
 std::string ModName;
 
@@ -190,7 +190,7 @@ HealthBarStyle HealthBarMonsterHeroPlus;
 HealthBarStyle HealthBarMultiPlayer;
 HealthBarStyle HealthBarMultiPlayerPets;
 
-uint8_t CrucibleModFound;
+RelaxedAtomic<uint8_t> CrucibleModFound;
 
 namespace {
 
@@ -198,21 +198,21 @@ using K = SettingKind;
 using F = SettingFix;
 using P = PowerOffValue;
 
-constexpr SettingKey Bool(const char* section, const char* key, bool& value, bool def, P powerOff = P::None) {
+constexpr SettingKey Bool(const char* section, const char* key, RelaxedAtomic<bool>& value, bool def, P powerOff = P::None) {
     return {section, key, K::Bool, &value, def ? 1.0 : 0.0, nullptr, F::None, 0, 0, powerOff, nullptr, 0};
 }
 
-constexpr SettingKey Int(const char* section, const char* key, int& value, int def, F fix = F::None,
+constexpr SettingKey Int(const char* section, const char* key, RelaxedAtomic<int>& value, int def, F fix = F::None,
                          double lo = 0, double hi = 0) {
     return {section, key, K::Int, &value, double(def), nullptr, fix, lo, hi, P::None, nullptr, 0};
 }
 
-constexpr SettingKey Float(const char* section, const char* key, float& value, double def, F fix = F::None,
+constexpr SettingKey Float(const char* section, const char* key, RelaxedAtomic<float>& value, double def, F fix = F::None,
                            double lo = 0, double hi = 0, int decimals = 6) {
     return {section, key, K::Float, &value, def, nullptr, fix, lo, hi, P::None, nullptr, decimals};
 }
 
-constexpr SettingKey Hour(const char* section, const char* key, float& value, int def, P powerOff) {
+constexpr SettingKey Hour(const char* section, const char* key, RelaxedAtomic<float>& value, int def, P powerOff) {
     return {section, key, K::Hour, &value, double(def), nullptr, F::None, 0, 0, powerOff, nullptr, 0};
 }
 
@@ -447,7 +447,7 @@ constexpr size_t kOtherKeyCount = std::size(kKeys);
 constexpr size_t kBarKeyCount = CountBarKeys();
 constexpr size_t kKeyCount = kOtherKeyCount + kBarKeyCount + 2;
 
-constexpr float& Channel(ColorRGBA& c, int i) { return i == 0 ? c.R : i == 1 ? c.G : i == 2 ? c.B : c.A; }
+constexpr RelaxedAtomic<float>& Channel(ColorRGBA& c, int i) { return i == 0 ? c.R : i == 1 ? c.G : i == 2 ? c.B : c.A; }
 
 constexpr std::array<SettingKey, kKeyCount> BuildTable() {
     std::array<SettingKey, kKeyCount> t{};

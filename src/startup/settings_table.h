@@ -33,7 +33,7 @@ struct SettingKey {
     const char* section;
     const char* key;
     SettingKind kind;
-    void* value;          // bool, int, float, ColorCode or std::string, by kind
+    void* value;          // RelaxedAtomic<bool>, <int>, <float>, ColorCode or std::string, by kind
     double number;        // the default of a bool (0/1), int or number
     const char* text;     // the default of a colour code or text
     SettingFix fix;
@@ -43,9 +43,9 @@ struct SettingKey {
     ColorCodeW* wide;     // the wide copy of a colour code, or null
     int decimals;         // digits after the point when a float is written
 
-    bool& asBool() const { return *static_cast<bool*>(value); }
-    int& asInt() const { return *static_cast<int*>(value); }
-    float& asFloat() const { return *static_cast<float*>(value); }
+    RelaxedAtomic<bool>& asBool() const { return *static_cast<RelaxedAtomic<bool>*>(value); }
+    RelaxedAtomic<int>& asInt() const { return *static_cast<RelaxedAtomic<int>*>(value); }
+    RelaxedAtomic<float>& asFloat() const { return *static_cast<RelaxedAtomic<float>*>(value); }
     std::string& asText() const { return *static_cast<std::string*>(value); }
 };
 

@@ -236,8 +236,8 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         std::function<double()> held;
         double expected;
     };
-    const auto i = [](const int& v) { return [&v] { return double(v); }; };
-    const auto f = [](const float& v) { return [&v] { return double(v); }; };
+    const auto i = [](const RelaxedAtomic<int>& v) { return [&v] { return double(v); }; };
+    const auto f = [](const RelaxedAtomic<float>& v) { return [&v] { return double(v); }; };
     const Case cases[] = {
         {"AvgDamageMeasurement=0", i(AvgDamageMeasurement), 5},
         {"AvgDamageMeasurement=1", i(AvgDamageMeasurement), 1},
@@ -360,10 +360,10 @@ struct Forced {
 };
 
 std::vector<Forced> ForcedValues() {
-    const auto off = [](const bool& v) { return [&v] { return !v; }; };
-    const auto on = [](const bool& v) { return [&v] { return v; }; };
+    const auto off = [](const RelaxedAtomic<bool>& v) { return [&v] { return !v; }; };
+    const auto on = [](const RelaxedAtomic<bool>& v) { return [&v] { return bool(v); }; };
     std::vector<Forced> forced;
-    for (auto [key, value] : std::initializer_list<std::pair<const char*, const bool*>>{
+    for (auto [key, value] : std::initializer_list<std::pair<const char*, const RelaxedAtomic<bool>*>>{
              {"UseHoverlookDll", &UseHoverlookDll}, {"SaveCSV", &SaveCSV}, {"ShowKills", &ShowKills},
              {"ShowExperienceReceived", &ShowExperienceReceived}, {"ShowTimeToLevelUp", &ShowTimeToLevelUp},
              {"ShowItems", &ShowItems}, {"ShowSkillsCooldown", &ShowSkillsCooldown},
@@ -374,11 +374,11 @@ std::vector<Forced> ForcedValues() {
              {"AlwaysShowBossName", &AlwaysShowBossName}, {"DisplayMonsterAlternateMode", &DisplayMonsterAlternateMode}})
         forced.push_back({"Settings", key, "True", off(*value)});
     forced.push_back({"Camera", "PatchFrustumDistance", "True", off(PatchFrustumDistance)});
-    for (auto [key, value] : std::initializer_list<std::pair<const char*, const bool*>>{
+    for (auto [key, value] : std::initializer_list<std::pair<const char*, const RelaxedAtomic<bool>*>>{
              {"PatchRangedRetaliation", &PatchRangedRetaliation}, {"RemoveAttackSpeedCap", &RemoveAttackSpeedCap},
              {"RemoveRunSpeedCap", &RemoveRunSpeedCap}, {"RemoveSpellCastSpeedCap", &RemoveSpellCastSpeedCap}})
         forced.push_back({"Cheats", key, "True", off(*value)});
-    for (auto [key, value] : std::initializer_list<std::pair<const char*, const bool*>>{
+    for (auto [key, value] : std::initializer_list<std::pair<const char*, const RelaxedAtomic<bool>*>>{
              {"HideFloatingCombatAttr", &HideFloatingCombatAttr}, {"HidePets", &HidePets},
              {"MPHidePets", &MPHidePets}, {"HideFumble", &HideFumble}, {"HidePoisonBleeding", &HidePoisonBleeding},
              {"HideHealthBars", &HideHealthBars}})
