@@ -210,3 +210,14 @@ STANDIN_OBJECTS_API void Standin_SetCanvas(int width, int height) {
     Standin_SetResult("?GetWidth@GraphicsCanvas@GAME@@", static_cast<uint64_t>(width));
     Standin_SetResult("?GetHeight@GraphicsCanvas@GAME@@", static_cast<uint64_t>(height));
 }
+
+extern "C" bool Standin_ConsoleExecute(void* command, const char* const* words, size_t count, char* description,
+                                       size_t capacity, const void** arguments);  // console.cpp (MSVC target)
+
+STANDIN_OBJECTS_API bool Standin_ConsoleRunCommand(void* command, const char* const* words, size_t count,
+                                                   StandinConsoleRun* out) {
+    *out = StandinConsoleRun{};
+    out->accepted = Standin_ConsoleExecute(command, words, count, out->description, sizeof out->description,
+                                           &out->arguments);
+    return out->accepted;
+}

@@ -99,5 +99,16 @@ STANDIN_OBJECTS_API const standin::ClassRecord* Standin_ClassRecord(const char* 
 // Gives the graphics engine a canvas of that size, or none when width is 0.
 STANDIN_OBJECTS_API void Standin_SetCanvas(int width, int height);
 
+// What the console made of a command it ran (Standin_ConsoleRunCommand).
+struct StandinConsoleRun {
+    char description[256];  // the command's description as the console read it, truncated to fit
+    const void* arguments;  // the argument list it passed (gone once the command returned)
+    bool accepted;          // the command's answer
+};
+// Runs a command object as the game's console does when its line is typed (objects/console.cpp): `words` are
+// the words after the command's name.
+STANDIN_OBJECTS_API bool Standin_ConsoleRunCommand(void* command, const char* const* words, size_t count,
+                                                   StandinConsoleRun* out);
+
 // Called by Standin_SetupGame.
 void Standin_SetupHostObjects(void* engine, void* gameEngine, void* app, void* window);
