@@ -3,7 +3,6 @@
 #include "startup/constants.h"
 
 #include <bit>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -172,8 +171,10 @@ bool EqualsNoCase(const char* first1, const char* last1, const char* first2, con
 {
     if (last1 - first1 != last2 - first2)
         return false;
+    // Folded by hand: std::tolower follows the C library's process-wide locale, which may fold Latin-1 too.
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (; first1 != last1; ++first1, ++first2) {
-        if (std::tolower(static_cast<unsigned char>(*first1)) != std::tolower(static_cast<unsigned char>(*first2)))
+        if (fold(*first1) != fold(*first2))
             return false;
     }
     return true;

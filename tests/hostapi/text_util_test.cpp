@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -329,8 +330,17 @@ TEST(EqualsIgnoreCase, FoldsOnlyAsciiLetters)
         {"x\xFF", "X\xFF", true},
         {"\xFF", "\x7F", false},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(EqualsIgnoreCase(c.a, c.b), c.equal) << "'" << c.a << "' vs '" << c.b << "'";
-        EXPECT_EQ(EqualsNoCase(c.a.data(), c.a.data() + c.a.size(), c.b.data(), c.b.data() + c.b.size()), c.equal);
+    // Another module of the process may switch the C library's locale to one that folds Latin-1 letters.
+    struct RestoreLocale {
+        std::string previous = std::setlocale(LC_ALL, nullptr);
+        ~RestoreLocale() { std::setlocale(LC_ALL, previous.c_str()); }
+    } restore;
+    for (const char* locale : {"C", "German_Germany.1252"}) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+        for (const auto& c : cases) {
+            EXPECT_EQ(EqualsIgnoreCase(c.a, c.b), c.equal) << locale << ": '" << c.a << "' vs '" << c.b << "'";
+            EXPECT_EQ(EqualsNoCase(c.a.data(), c.a.data() + c.a.size(), c.b.data(), c.b.data() + c.b.size()),
+                      c.equal);
+        }
     }
 }
