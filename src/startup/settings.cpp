@@ -18,16 +18,53 @@ namespace {
 // The profile API reads and writes values of at most this many bytes, terminator included.
 constexpr DWORD kValueBufferSize = 255;
 
+// Whether a decimal number (as from_chars matched it) is at least 1 in magnitude. Only the power of ten of
+// its leading digit counts, which is all that tells an overflow from an underflow.
+bool AtLeastOne(const char* first, const char* last) {
+    if (first != last && *first == '-') ++first;
+    long long intDigits = 0;        // digits before the point, leading zeros left out
+    long long zerosAfterPoint = 0;  // zeros between the point and the first other digit
+    bool point = false;
+    bool nonZero = false;
+    for (; first != last && *first != 'e' && *first != 'E'; ++first) {
+        if (*first == '.') {
+            point = true;
+        } else if (*first != '0' || nonZero) {
+            nonZero = true;
+            if (!point) ++intDigits;
+        } else if (point) {
+            ++zerosAfterPoint;
+        }
+    }
+    long long exponent = 0;
+    if (first != last) {
+        ++first;
+        const bool negative = first != last && *first == '-';
+        if (first != last && (*first == '-' || *first == '+')) ++first;
+        constexpr long long kSaturated = 1'000'000;  // far beyond any double, far below overflow
+        for (; first != last; ++first)
+            if (exponent < kSaturated) exponent = exponent * 10 + (*first - '0');
+        if (negative) exponent = -exponent;
+    }
+    const long long lead = intDigits > 0 ? intDigits - 1 : -(zerosAfterPoint + 1);
+    return lead + exponent >= 0;
+}
+
 // Numbers are parsed and formatted without the C locale, which another module of the process may have
-// switched to a decimal comma.
+// switched to a decimal comma. The result is the C library's conversion to double narrowed to float: a
+// number too large for either is infinite (the corrections clamp it), one too small is 0.
 float ParseFloat(const char* text) {
     while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
     if (*text == '+' && text[1] != '-') ++text;
-    float value = 0.0f;
-    const std::errc error = std::from_chars(text, text + std::strlen(text), value).ec;
-    // Text that is no number, out of range, infinite or not a number reads as 0.
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text, text + std::strlen(text), value);
+    if (error == std::errc::result_out_of_range) {
+        if (!AtLeastOne(text, end)) return 0.0f;
+        return *text == '-' ? -HUGE_VALF : HUGE_VALF;
+    }
+    // Text that is no number, and the words for infinity and not-a-number, read as 0.
     if (error != std::errc() || !std::isfinite(value)) return 0.0f;
-    return value;
+    return static_cast<float>(value);  // IEEE narrowing: beyond the float range is infinite
 }
 
 void FormatFixed(double value, int decimals, char* out, size_t size) {

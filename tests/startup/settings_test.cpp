@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -236,6 +237,9 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         std::function<double()> held;
         double expected;
     };
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    static const std::string hugeByItsDigits = "HealthBarsFarDistance=1" + std::string(249, '0') + "e100";
+    static const std::string tinyByItsDigits = "HealthBarsFarDistance=0." + std::string(200, '0') + "1e-150";
     const auto i = [](const RelaxedAtomic<int>& v) { return [&v] { return double(v); }; };
     const auto f = [](const RelaxedAtomic<float>& v) { return [&v] { return double(v); }; };
     const Case cases[] = {
@@ -279,7 +283,26 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         {"GameSpeed=fast", f(GameSpeed), 0},
         {"GameSpeed=+2.5x", f(GameSpeed), 2.5},
         {"GameSpeed=+-2", f(GameSpeed), 0},
-        {"GameSpeed=1e60", f(GameSpeed), 0},
+        // Too large for a float: infinite, as the C library's conversion narrowed gives it; the corrections
+        // clamp it. Too small: 0.
+        {"HealthBarsFarDistance=1e39", f(HealthBarsFarDistance), 120},
+        {"HealthBarsFarDistance=-1e39", f(HealthBarsFarDistance), 1},
+        {"HealthBarsFarDistance=1e400", f(HealthBarsFarDistance), 120},
+        {"HealthBarsFarDistance=inf", f(HealthBarsFarDistance), 1},
+        {"DroppedLegendarySfxVolume=1e39", f(DroppedLegendarySfxVolume), 7},
+        {"DroppedLegendarySfxVolume=-1e400", f(DroppedLegendarySfxVolume), 0},
+        {"AutoPickupRadius=1e39", f(AutoPickupRadius), 8},
+        {"SkillsCooldownThreshold=-1e39", f(SkillsCooldownThreshold), 0.1f},
+        {"PotionConstitutionMin=1e-50", f(PotionConstitutionMin), 0},
+        {"GameSpeed=1e60", f(GameSpeed), kInf},
+        {"GameSpeed=-1e60", f(GameSpeed), -kInf},
+        {"GameSpeed=3.4028235e38", f(GameSpeed), std::numeric_limits<float>::max()},  // rounds down
+        {"GameSpeed=1e-400", f(GameSpeed), 0},
+        {"GameSpeed=-inf", f(GameSpeed), 0},
+        {"GameSpeed=infinity", f(GameSpeed), 0},
+        // Whether text out of a double's range is too large or too small depends on all its digits.
+        {hugeByItsDigits.c_str(), f(HealthBarsFarDistance), 120},  // 1e349
+        {tinyByItsDigits.c_str(), f(HealthBarsFarDistance), 1},    // 1e-351
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
