@@ -95,6 +95,8 @@ protected:
         ASSERT_TRUE(SetCurrentDirectoryA(dir_.string().c_str()));
         savedQuery_ = host::Engine::GetBaseDataPathFromOptions;
         savedEngine_ = host::gEngine;
+        savedMalloc_ = hostapi::GameMalloc();
+        savedFree_ = hostapi::GameFree();
         host::Engine::GetBaseDataPathFromOptions = nullptr;
         host::gEngine = nullptr;
         CrucibleModFound = 0;
@@ -103,6 +105,7 @@ protected:
     void TearDown() override {
         host::Engine::GetBaseDataPathFromOptions = savedQuery_;
         host::gEngine = savedEngine_;
+        hostapi::SetGameAllocator(savedMalloc_, savedFree_);
         SetCurrentDirectoryA(previous_.c_str());
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
@@ -131,6 +134,8 @@ protected:
     std::string previous_;
     decltype(host::Engine::GetBaseDataPathFromOptions) savedQuery_ = nullptr;
     GAME::Engine** savedEngine_ = nullptr;
+    hostapi::GameMallocFn savedMalloc_ = nullptr;
+    hostapi::GameFreeFn savedFree_ = nullptr;
 };
 
 const SettingKey& Row(const char* section, const char* key) {
@@ -445,9 +450,7 @@ TEST_F(SettingsFile, PowerOffForcesItsValuesAndAutoPickupOnlyForcesPowerOff) {
 
 TEST_F(SettingsFile, ModCheckSwitchesOffAMissingOrUnsafeMod) {
     // A base data folder of its own, apart from the working folder, as the game's is.
-    // The game's heap, which the game's strings use, is the C runtime's in this test.
-    const hostapi::GameMallocFn gameMalloc = hostapi::GameMalloc();
-    const hostapi::GameFreeFn gameFree = hostapi::GameFree();
+    // The game's heap, which the game's strings use, is the C runtime's in this test (TearDown puts it back).
     hostapi::SetGameAllocator([](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
     const fs::path base = dir_ / "Game" / "";
     const std::string baseText = base.string();
@@ -510,7 +513,6 @@ TEST_F(SettingsFile, ModCheckSwitchesOffAMissingOrUnsafeMod) {
         const std::string rewritten = "; my mod\r\n[CrucibleMod]\r\nactive=False\r\nModName=NotAvailable\r\n";
         EXPECT_EQ(Ini(), c.fileRewritten ? rewritten : text);
     }
-    hostapi::SetGameAllocator(gameMalloc, gameFree);
 }
 
 TEST_F(SettingsFile, WritingOneKeyKeepsEveryOtherLine) {
