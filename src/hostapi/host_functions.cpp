@@ -54,9 +54,15 @@ Pointer BindAs(const wchar_t* module, const char* decoratedName) noexcept {
 #undef KV_HOST_PATTERN
 
 namespace host {
+namespace {
 
-GAME::Engine** gEngine = BindAs<GAME::Engine**>(kModule_engine, "?gEngine@GAME@@3PEAVEngine@1@EA");
-GAME::GameEngine** gGameEngine = BindAs<GAME::GameEngine**>(kModule_game, "?gGameEngine@GAME@@3PEAVGameEngine@1@EA");
+constexpr const char* kGEngineName = "?gEngine@GAME@@3PEAVEngine@1@EA";
+constexpr const char* kGGameEngineName = "?gGameEngine@GAME@@3PEAVGameEngine@1@EA";
+
+}  // namespace
+
+GAME::Engine** gEngine = BindAs<GAME::Engine**>(kModule_engine, kGEngineName);
+GAME::GameEngine** gGameEngine = BindAs<GAME::GameEngine**>(kModule_game, kGGameEngineName);
 
 namespace {
 
@@ -77,8 +83,8 @@ const HostBinding kFunctionTable[] = {
 #undef KV_HOST_DATA
 
 const HostBinding kGlobalTable[] = {
-    {kModule_engine, "?gEngine@GAME@@3PEAVEngine@1@EA", "gEngine", reinterpret_cast<void**>(&gEngine)},
-    {kModule_game, "?gGameEngine@GAME@@3PEAVGameEngine@1@EA", "gGameEngine", reinterpret_cast<void**>(&gGameEngine)},
+    {kModule_engine, kGEngineName, "gEngine", reinterpret_cast<void**>(&gEngine)},
+    {kModule_game, kGGameEngineName, "gGameEngine", reinterpret_cast<void**>(&gGameEngine)},
 };
 
 #define KV_HOST_PATTERN(Pointer, Result, Params) {#Pointer, reinterpret_cast<void**>(&host::Pointer)},

@@ -10,6 +10,7 @@
 
 #include "hostapi/file_util.h"
 #include "hostapi/host_functions.h"
+#include "hostapi/host_globals.h"
 #include "hostapi/text_util.h"
 #include "startup/settings_table.h"
 
@@ -110,9 +111,10 @@ void ReadText(const char* path, const SettingKey& row, std::string& out) {
 // The game's base data path, ending in a separator. False when the game cannot be asked.
 bool GetBaseDataPath(std::string& out) {
     const auto query = host::Engine::GetBaseDataPathFromOptions;
-    if (query == nullptr || host::gEngine == nullptr || *host::gEngine == nullptr) return false;
+    GAME::Engine* engine = GetEngine();
+    if (query == nullptr || engine == nullptr) return false;
     GameString path;
-    query(*host::gEngine, path, false);
+    query(engine, path, false);
     out.assign(path.view());
     return true;
 }

@@ -300,7 +300,7 @@ constexpr SettingKey kKeys[] = {
     Color(S, "ShowDetailedDPSPetsHighest_fontColor", ShowDetailedDPSPetsHighest_fontColor, "{^r}",
           &ShowDetailedDPSPetsHighest_fontColorW),
     Bool(S, "ShowDetailedIncomingDamage", ShowDetailedIncomingDamage, true),
-    // Read a second time after "Use2InfoBoxes" in the past; the same key and default give the same value.
+    // A second read of the same key and default gives the same value.
     Bool(S, "AccentuateIncomingDamageType", AccentuateIncomingDamageType, true),
     Color(S, "ShowDetailedIncomingDamage_fontColor", ShowDetailedIncomingDamage_fontColor, "{^r}",
           &ShowDetailedIncomingDamage_fontColorW),

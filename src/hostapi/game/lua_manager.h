@@ -3,10 +3,6 @@
 
 #include "hostapi/game/layout.h"
 
-namespace GAME {
-
-}  // namespace GAME
-
 struct lua_State;
 
 namespace GAME {
