@@ -19,6 +19,13 @@ extern "C" void Standin_RegionOffset(const void* region, int* xyz) {
     memcpy(xyz, static_cast<const char*>(region) + kRegionWorldOffset, 3 * sizeof(int));
 }
 
+extern "C" __declspec(dllexport) unsigned long long Standin_BaseDataPath(char* out, unsigned long long cap) {
+    char dir[MAX_PATH];
+    const DWORD n = GetCurrentDirectoryA(sizeof dir, dir);
+    const int len = snprintf(out, cap, "%.*s\\", static_cast<int>(n < sizeof dir ? n : 0), dir);
+    return len < 0 ? 0 : (static_cast<unsigned long long>(len) < cap ? len : cap - 1);
+}
+
 extern "C" unsigned long long Standin_LocalizedText(const char* tag, unsigned short* out, unsigned long long cap) {
     char text[512];
     const int n = snprintf(text, sizeof text, "Tag not found: %s", tag ? tag : "");

@@ -156,7 +156,7 @@ public:
     void AddStatisticText(const char* text) { SI_CALL(void, text); }
     void ClearCinematicText() { SI_CALL(void); }
     const std::string& GetAreaNameTag() const { return SI_CALL(const std::string&); }
-    void GetBaseDataPathFromOptions(std::string& out, bool flag) { SI_CALL(void, &out, flag); }
+    void GetBaseDataPathFromOptions(std::string& out, bool flag);
     DatabaseArchive* GetDatabaseArchive() { return SI_CALL(DatabaseArchive*); }
     FileSystem* GetFileSystem() { return SI_CALL(FileSystem*); }
     unsigned int GetFrameCount() const { return SI_CALL(unsigned int); }

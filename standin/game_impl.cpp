@@ -11,11 +11,9 @@
 extern "C" void** Standin_GameEngineGlobal();  // &GAME::gGameEngine (stubs_game.cpp)
 extern "C" __declspec(dllimport) void* Standin_CreateEngine();
 
+// The stand-in keeps its data and its players' files under one folder, the game root.
 extern "C" unsigned long long Standin_BaseFolder(char* out, unsigned long long cap) {
-    char dir[MAX_PATH];
-    const DWORD n = GetCurrentDirectoryA(sizeof dir, dir);
-    const int len = snprintf(out, cap, "%.*s\\", static_cast<int>(n < sizeof dir ? n : 0), dir);
-    return len < 0 ? 0 : (static_cast<unsigned long long>(len) < cap ? len : cap - 1);
+    return Standin_BaseDataPath(out, cap);
 }
 
 // The folder a player's files go in; like snprintf, writes at most cap units and returns the full length.

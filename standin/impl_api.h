@@ -6,6 +6,8 @@ extern "C" {
 void Standin_EntityCoords(const void* entity, void* coords, unsigned long long size);
 void Standin_RegionOffset(const void* region, int* xyz);
 unsigned long long Standin_LocalizedText(const char* tag, unsigned short* out, unsigned long long cap);
+// The game's folder (the working folder) with a trailing separator; at most cap - 1 units, terminated.
+unsigned long long Standin_BaseDataPath(char* out, unsigned long long cap);
 // Game.dll
 unsigned long long Standin_PlayerFolder(const char* name, unsigned long long n, bool a, bool b, char* out,
                                         unsigned long long cap);

@@ -26,6 +26,15 @@ IntVec3 Region::GetOffsetFromWorld() const {
     return r;
 }
 
+// Assigned into the caller's string, so a path of 16 characters or more is a block of the game's heap that the
+// caller frees.
+void Engine::GetBaseDataPathFromOptions(std::string& out, bool flag) {
+    SI_CALL(void, &out, flag);
+    char buf[1024];
+    const size_t n = Standin_BaseDataPath(buf, sizeof buf);
+    out.assign(buf, n);
+}
+
 WString LocalizationManager::GetText(const char* tag) {
     SI_CALL(void, tag);
     unsigned short buf[512];
