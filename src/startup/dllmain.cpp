@@ -1,10 +1,27 @@
-// Entry point of Kelvane.dll. The outside loader brings the library into the game process.
+// Entry point of Kelvane.dll. The outside loader brings the library into the game process, where the
+// game's modules are already loaded; start-up runs here, on the loading thread.
 #include <windows.h>
 
 #include "startup/binding_report.h"
+#include "startup/startup.h"
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
 {
-    if (reason == DLL_PROCESS_ATTACH) startup::ReportHostBindings();
-    return TRUE;
+    switch (reason) {
+        case DLL_PROCESS_ATTACH:
+            startup::ReportHostBindings();
+            OwnModuleHandle = module;
+            // A reference only on modules the game has loaded: a bare name must never load a DLL
+            // from the search path.
+            if (!GetModuleHandleExW(0, L"Engine.dll", &EngineModule)) EngineModule = nullptr;
+            if (!GetModuleHandleExW(0, L"Game.dll", &GameModule)) GameModule = nullptr;
+            InitializeOnAttach();
+            return TRUE;
+        case DLL_PROCESS_DETACH:
+            if (EngineModule) FreeLibrary(EngineModule);
+            if (GameModule) FreeLibrary(GameModule);
+            return TRUE;
+        default:
+            return TRUE;
+    }
 }

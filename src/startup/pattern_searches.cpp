@@ -1,0 +1,213 @@
+#include "startup/pattern_searches.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+#include "hostapi/file_util.h"
+#include "hostapi/host_functions.h"
+#include "hostapi/pattern_scanner.h"
+#include "startup/settings.h"
+
+bool HostBuildVariant = true;
+void* MainAppObject = nullptr;
+PatternOutcome PatternOutcomes[kPatternScanCount];
+
+namespace {
+
+template <auto& Pointer>
+void Store(uintptr_t address) {
+    Pointer = reinterpret_cast<std::remove_reference_t<decltype(Pointer)>>(address);
+}
+
+constexpr int64_t kVariantExecutableSize = 4049408;
+constexpr intptr_t kFrameTableDistance = 128;
+constexpr intptr_t kVariantFrameTableDistance = 136;
+
+constexpr float kHalf = 0.5f;
+constexpr float kOne = 1.0f;
+constexpr float kSmallScreenValue = 0.3f;
+constexpr int kMaxSmallScreenWidth = 1920;
+constexpr int kMaxSmallScreenHeight = 1080;
+constexpr int32_t kScreenSizeOption = 0;
+
+constexpr uint8_t kLimit10000[] = {0x10, 0x27};  // low half of the immediate 10000
+constexpr uint8_t kTwoNops[] = {0x90, 0x90};
+
+uintptr_t ReadWord(uintptr_t address) {
+    uintptr_t value;
+    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
+    return value;
+}
+
+uintptr_t Rel32Target(uintptr_t field) {
+    int32_t displacement;
+    std::memcpy(&displacement, reinterpret_cast<const void*>(field), sizeof displacement);
+    return field + 4 + static_cast<intptr_t>(displacement);
+}
+
+bool FloatAt(uintptr_t address, float expected) {
+    float value;
+    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
+    return value == expected;
+}
+
+// Returns the address written, or 0.
+uintptr_t PatchSmallScreenFloat(uintptr_t m) {
+    const uintptr_t at = FloatAt(m - 24, kHalf) ? m - 24 : FloatAt(m - 24, kOne) ? m - 28 : 0;
+    if (at == 0 || !PatchBytes(reinterpret_cast<void*>(at), &kSmallScreenValue, sizeof kSmallScreenValue)) return 0;
+    return at;
+}
+
+uintptr_t Patch(uintptr_t at, const uint8_t* bytes, int32_t length) {
+    return PatchBytes(reinterpret_cast<void*>(at), bytes, length) ? at : 0;
+}
+
+bool SmallScreen() {
+    int width = 0, height = 0;
+    if (!ReadScreenSizeOption(width, height)) return false;
+    return width <= kMaxSmallScreenWidth && height <= kMaxSmallScreenHeight;
+}
+
+}  // namespace
+
+// In the game's order: the first required search that fails ends start-up, so the order matters.
+const PatternScan PatternScans[kPatternScanCount] = {
+    /*  1 */ {"ConsoleInit", GameImage::Exe, "\x48\x8B\x06\xBA\x01\x00\x00\x00\x48\x8B\xCE\xFF\x10", "xxxxxxxxxxxxx", PatternRule::Rel32, -9, &Store<host::ConsoleInit>},
+    /*  2 */ {"BuildLifeDisplayLine", GameImage::Exe, "\x48\x89\x68\x10\x48\x89\x70\x18\x4C\x8B\xFA\x48", "xxxxxxxxxxxx", PatternRule::Match, -28, &Store<host::BuildLifeDisplayLine>},
+    /*  3 */ {"LifeManaValueText", GameImage::Exe, "\x48\x83\xEC\x28\xF2\x41\x0F\x10\x00\x4C\x8D\x44\x24\x30\x66\x0F", "xxxxxxxxxxxxxxxx", PatternRule::Match, 0, &Store<host::LifeManaValueText>},
+    /*  4 */ {"UnusedPattern04", GameImage::Exe, "\x55\x48\x8B\xEC\x48\x83\xEC\x40\x0F\x29\x74\x24\x30", "xxxxxxxxxxxxx", PatternRule::Match, -10, nullptr},
+    /*  5 */ {"UnusedPattern05", GameImage::Exe, "\x48\x89\x44\x24\x20\x4C\x8B\xCF\x44\x8B\xC6\x49\x8B\xD6\xE8", "xxxxxxxxxxxxxxx", PatternRule::Rel32, 15, nullptr},
+    /*  6 */ {"UnusedPattern06", GameImage::Exe, "\x5B\xC3\xCC\xCC\xCC\xCC\xCC\xCC\x48\x8B\xC4\x55\x48\x8D\x68\xA1", "xxxxxxxxxxxxxxxx", PatternRule::Match, 8, nullptr},
+    /*  7 */ {"SmallScreenFloatPatch", GameImage::Exe, "\x00\x00\x00\x00\xCD\xCC\x4C\x3F\x00\x00\x80\x3E", "xxxxxxxxxxxx", PatternRule::SmallScreenFloat, 0, nullptr},
+    /*  8 */ {"HeroRecordList", GameImage::Exe, "\x33\xDB\x89\x9F\x00\x02\x00\x00\x41\xBC\x04\x00\x00\x00\x65\x48\x8B\x04\x25\x58\x00", "xxxx?xxxxxxxxxxxxxxxx", PatternRule::Rel32, 81, &Store<host::HeroRecordList>},
+    /*  9 */ {"CrucibleForceMode", GameImage::Exe, "\x89\x83\xA0\x00\x00\x00\x33\xC9\x2B\x83", "xxxxxxxxxx", PatternRule::Rel32, -4, &Store<host::CrucibleForceMode>},
+    /* 10 */ {"SessionStart", GameImage::Exe, "\x0F\xB6\xFA\x48\x8B\xD9\x48\x8B\x81\xF8\x00\x00\x00\x83\xB8", "xxxxxxxxxxxxxxx", PatternRule::Rel32, 49, &Store<host::SessionStart>},
+    /* 11 */ {"CrucibleQuestReset", GameImage::Exe, "\xC6\x44\x24\x28\x01\x44\x89\x74\x24\x20\x4C\x8D\x4C\x24\x70", "xxxxxxxxxxxxxxx", PatternRule::Rel32, 26, &Store<host::CrucibleQuestReset>},
+    /* 12 */ {"UnusedPattern12", GameImage::Exe, "\x88\x44\x24\x20\x45\x33\xC9\x45\x8B\xC6\x48\x8D", "xxxxxxxxxxxx", PatternRule::Rel32, 18, nullptr},
+    /* 13 */ {"GroundItemLabels", GameImage::Exe, "\x48\x8D\x68\xA1\x48\x81\xEC\x00\x01\x00\x00\x48\xC7\x44\x24\x30\xFE\xFF\xFF\xFF\x48\x89\x58\x10", "xxxxxxxxxxxxxxxxxxxxxxxx", PatternRule::Rel32, 109, &Store<host::GroundItemLabels>},
+    /* 14 */ {"AddGroundItemLabel", GameImage::Exe, "\x41\x56\x48\x8D\x6C\x24\x80\x48\x81\xEC\x80\x01", "xxxxxxxxxxxx", PatternRule::Match, -5, &Store<host::AddGroundItemLabel>},
+    /* 15 */ {"MainAppObject", GameImage::Exe, "\x0F\x57\xC0\xF3\x0F\x7F\x45\xA8\x45\x33", "xxxxxxxxxx", PatternRule::ValueAtRel32, -4, &Store<MainAppObject>},
+    /* 16 */ {"UnusedPattern16", GameImage::Engine, "\x48\x83\xEC\x58\xF3\x41\x0F\x10\x10\xF3\x0F\x5C\x12\xF3\x41\x0F", "xxxxxxxxxxxxxxxx", PatternRule::Match, 0, nullptr},
+    /* 17 */ {"UnusedPattern17", GameImage::Exe, "\x8B\x44\x24\x20\x48\x83\xC4\x48\xC3\xCC\xCC\xCC\x48\x83\xEC\x48\x48\x8D\x4C\x24\x20\xFF", "xxxxxxxxxxxxxxxxxxxxxx", PatternRule::Match, 12, nullptr},
+    /* 18 */ {"LookupObjectById", GameImage::Exe, "\x48\xB8\x25\x23\x22\x84\xE4\x9C\xF2\xCB\x44\x0F\xB6\xC3", "xxxxxxxxxxxxxx", PatternRule::Match, -55, &Store<host::LookupObjectById>},
+    /* 19 */ {"UnusedPattern19", GameImage::Game, "\x00\x48\x8B\x55\xB7\x48\x83\xFA\x10\x72", "xxxxxxxxxx", PatternRule::Rel32, -19, nullptr},
+    /* 20 */ {"UnusedPattern20", GameImage::Game, "\x4C\x8D\x4C\x24\x30\x45\x8B\xC7\x48\x8B\xD3\x49\x8B\xCD\xE8", "xxxxxxxxxxxxxxx", PatternRule::Rel32, 15, nullptr},
+    /* 21 */ {"AttributeJitter", GameImage::Game, "\x48\x89\x44\x24\x78\x48\x8B\xD3\x48\x8B\xC8", "xxxxxxxxxxx", PatternRule::Rel32, -29, &Store<host::AttributeJitter>},
+    /* 22 */ {"GetSoundPak", GameImage::Game, "\x48\x8B\xCF\xFF\x50\x28\x33\xDB\x8B\xD3\x48\x85\xC0\x74\x0F\x38\x10", "xxxxxxxxxxxxxxxxx", PatternRule::Rel32, 23, &Store<host::GetSoundPak>},
+    /* 23 */ {"CrucibleQuery", GameImage::Exe, "\x44\x8D\x46\x05\x48\x8D\x00\x00\x00\x00\x00\x48\x8D\x4D\xD8\xE8", "xxxxxx?????xxxxx", PatternRule::Match, -80, &Store<host::CrucibleQuery>},
+    /* 24 */ {"UnusedPattern24", GameImage::Exe, "\x85\xD2\x0F\x85\x00\x00\x00\x00\x48\xC7\x45\xBF\x0F\x00\x00\x00\x33", "xxxx?xxxxxxxxxxxx", PatternRule::Match, -41, nullptr},
+    /* 25 */ {"RenderUI", GameImage::Exe, "\x49\x83\xCD\xFF\x41\x80", "xxxxxx", PatternRule::Rel32, -73, &Store<host::RenderUI>},
+    /* 26 */ {"UnusedPattern26", GameImage::Exe, "\x41\x56\x48\x8D\x6C\x24\x80\x48\x81\xEC\x80", "xxxxxxxxxxx", PatternRule::Rel32, 45, nullptr},
+    /* 27 */ {"CreateMenuPlayer", GameImage::Exe, "\x48\x89\x70\x20\x49\x8B\xF9\x48\x8B\xD9\xE8", "xxxxxxxxxxx", PatternRule::Rel32, 11, &Store<host::CreateMenuPlayer>},
+    /* 28 */ {"AttachMenuPlayer", GameImage::Exe, "\x48\x8B\x49\x20\x48\x3B\xC8\x74", "xxxxxxxx", PatternRule::Match, -18, &Store<host::AttachMenuPlayer>},
+    /* 29 */ {"SetupMenuPlayer", GameImage::Exe, "\x48\x8B\x41\x28\x48\x8D\x59\x20\x48\x8D\x4C", "xxxxxxxxxxx", PatternRule::Match, -15, &Store<host::SetupMenuPlayer>},
+    /* 30 */ {"GameFrame, HudUpdate", GameImage::Exe, "LuaGlue::BindClass -", "xxxxxxxxxxxxxxxxxxxx", PatternRule::FrameTable, 0, nullptr},
+    /* 31 */ {"RefreshFrameObject", GameImage::Exe, "\x48\x83\xEC\x30\x48\x8B\xF9\x48\x89\x5C\x24\x40\x48\x8B", "xxxxxxxxxxxxxx", PatternRule::Rel32, 32, &Store<host::RefreshFrameObject>},
+    /* 32 */ {"MeasureText", GameImage::Engine, "\x8B\xAC\x24\x08\x01\x00\x00\x44\x8B\xCD", "xxxxxxxxxx", PatternRule::Rel32, 37, &Store<host::MeasureText>},
+    /* 33 */ {"LuaStateSetup", GameImage::Engine, "\x48\x89\x5C\x24\x50\x48\x89\x6C\x24\x58\x48\x89\x74\x24\x60\x41\x0F", "xxxxxxxxxxxxxxxxx", PatternRule::Rel32, 53, &Store<host::LuaStateSetup>},
+    /* 34 */ {"Limit3000Patch", GameImage::Exe, "\x81\xF9\xB8\x0B\x00\x00\x00\x00", "xxxxxx??", PatternRule::Limit3000, 2, nullptr},
+    /* 35 */ {"RangedRetaliationPatch", GameImage::Game, "\x0F\x84\x00\x00\x00\x00\x83\xF8\x01\x75\x00\x45\x0F\x2F\xD0", "xx?xxxxxxx?xxxx", PatternRule::RangedRetaliation, 9, nullptr},
+    /* 36 */ {"UnusedPattern36", GameImage::Exe, "\x48\x8B\xD9\x48\xC7\x44\x24\x50\x07\x00\x00\x00\x33\xC0", "xxxxxxxxxxxxxx", PatternRule::Match, -18, nullptr},
+    /* 37 */ {"ReadMaxLevel", GameImage::Game, "\x48\x8B\xFA\x48\x8B\xD9\x48\x8B\x02\x4C\x8D\x05", "xxxxxxxxxxxx", PatternRule::Match, -32, &Store<host::ReadMaxLevel>},
+};
+
+const char* GameImageName(GameImage image) {
+    switch (image) {
+        case GameImage::Exe: return "x64/Ashvale.exe";
+        case GameImage::Game: return "x64/Game.dll";
+        case GameImage::Engine: return "x64/Engine.dll";
+    }
+    return "";
+}
+
+int64_t GameExecutableSize() {
+    // No fixed-size buffer: a deep game folder must not cut the path or overrun it.
+    const DWORD needed = GetCurrentDirectoryA(0, nullptr);
+    if (needed == 0) return -1;
+    std::string path(needed, '\0');
+    const DWORD length = GetCurrentDirectoryA(needed, path.data());
+    if (length == 0 || length >= needed) return -1;
+    path.resize(length);
+    path += "\\x64\\Ashvale.exe";
+    return GetFileSizeByName(path);
+}
+
+bool ReadScreenSizeOption(int& width, int& height) {
+    GAME::Engine* engine = *host::gEngine;
+    if (engine == nullptr) return false;
+    GAME::Options* options = host::Engine::GetOptions(engine);
+    if (options == nullptr) return false;
+    host::Options::GetInt2(options, kScreenSizeOption, width, height);
+    return true;
+}
+
+int RunPatternSearches(PatternFinder find) {
+    for (PatternOutcome& outcome : PatternOutcomes) outcome = {};
+    for (int index = 0; index < kPatternScanCount; ++index) {
+        const PatternScan& scan = PatternScans[index];
+        if (scan.rule == PatternRule::SmallScreenFloat) {
+            // The build is told apart by its executable's size before the float search.
+            if (GameExecutableSize() == kVariantExecutableSize) HostBuildVariant = false;
+            if (!SmallScreen()) continue;
+        }
+        if (scan.rule == PatternRule::RangedRetaliation && !PatchRangedRetaliation) continue;
+
+        PatternOutcome& outcome = PatternOutcomes[index];
+        const uintptr_t m = find(GameImageName(scan.image), reinterpret_cast<const uint8_t*>(scan.bytes), scan.mask);
+        outcome.ran = true;
+        outcome.match = m;
+        const bool isPatch = scan.rule == PatternRule::SmallScreenFloat || scan.rule == PatternRule::Limit3000 ||
+                             scan.rule == PatternRule::RangedRetaliation;
+        if (m == 0) {
+            if (isPatch) continue;  // the game code then stays as it is
+            return index + 1;
+        }
+
+        switch (scan.rule) {
+            case PatternRule::Match:
+                outcome.result = m + scan.offset;
+                break;
+            case PatternRule::Rel32:
+                outcome.result = Rel32Target(m + scan.offset);
+                break;
+            case PatternRule::ValueAtRel32:
+                outcome.result = ReadWord(Rel32Target(m + scan.offset));
+                break;
+            case PatternRule::FrameTable: {
+                const uintptr_t q = m - (HostBuildVariant ? kFrameTableDistance : kVariantFrameTableDistance);
+                outcome.result = ReadWord(q);
+                Store<host::GameFrame>(outcome.result);
+                Store<host::HudUpdate>(ReadWord(q - 8));
+                break;
+            }
+            case PatternRule::SmallScreenFloat:
+                outcome.result = PatchSmallScreenFloat(m);
+                break;
+            case PatternRule::Limit3000:
+                outcome.result = Patch(m + scan.offset, kLimit10000, sizeof kLimit10000);
+                break;
+            case PatternRule::RangedRetaliation:
+                outcome.result = Patch(m + scan.offset, kTwoNops, sizeof kTwoNops);
+                break;
+        }
+        if (scan.store) scan.store(outcome.result);
+    }
+    return 0;
+}
+
+void ReportPatternSearches() {
+    char line[160];
+    for (int index = 0; index < kPatternScanCount; ++index) {
+        const PatternOutcome& o = PatternOutcomes[index];
+        if (!o.ran)
+            std::snprintf(line, sizeof line, "Kelvane: search %d %s: not run\n", index + 1, PatternScans[index].role);
+        else
+            std::snprintf(line, sizeof line, "Kelvane: search %d %s: match %#llx -> %#llx\n", index + 1,
+                          PatternScans[index].role, static_cast<unsigned long long>(o.match),
+                          static_cast<unsigned long long>(o.result));
+        OutputDebugStringA(line);
+    }
+}

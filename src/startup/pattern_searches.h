@@ -1,0 +1,66 @@
+// Game code that is not exported, found at start-up by byte pattern in the loaded game images, and the
+// three small code patches made in the same pass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// False for the one game build whose executable is 4049408 bytes (its frame table lies 8 bytes lower).
+extern bool HostBuildVariant;
+// The game's application object, read once from the game global that holds it.
+extern void* MainAppObject;
+
+enum class GameImage : uint8_t { Exe, Game, Engine };
+
+// What a search's first match m becomes.
+enum class PatternRule : uint8_t {
+    Match,             // m + offset
+    Rel32,             // target of the rel32 stored at m + offset
+    ValueAtRel32,      // the 8-byte value at the target of the rel32 at m + offset
+    FrameTable,        // two code addresses below the text at m (build-dependent distance)
+    SmallScreenFloat,  // patch: a UI float beside the table (small screens only)
+    Limit3000,         // patch: the immediate 3000 becomes 10000
+    RangedRetaliation, // patch: a conditional jump becomes two no-ops (when enabled in the settings)
+};
+
+struct PatternScan {
+    const char* role;
+    GameImage image;
+    const char* bytes;  // as many bytes as the mask has characters; may hold zeros
+    const char* mask;   // 'x' must be equal, '?' any byte
+    PatternRule rule;
+    int32_t offset;
+    void (*store)(uintptr_t address);  // the role's pointer; null when only the match matters
+};
+
+inline constexpr int kPatternScanCount = 37;
+extern const PatternScan PatternScans[kPatternScanCount];
+
+// The module names that the searches pass to the scanner, as the game's folder lays them out.
+const char* GameImageName(GameImage image);
+
+// How a search looks for a pattern in a module: FindPattern in the running game, other images in tests.
+using PatternFinder = uintptr_t (*)(const char* module, const uint8_t* pattern, const char* mask);
+
+// Runs the 37 searches in order and applies the patches. Returns 0, or the number (1-based) of the
+// first required search that found nothing; no later search has then run.
+int RunPatternSearches(PatternFinder find);
+
+// What each search of the last pass gave: its first match (0 when none or not run) and what the
+// rule made of it (the role's address, or for the patches the address written).
+struct PatternOutcome {
+    bool ran;
+    uintptr_t match;
+    uintptr_t result;
+};
+extern PatternOutcome PatternOutcomes[kPatternScanCount];
+
+// One line per search on the debug output ("Kelvane: search 1 ConsoleInit: match 0x... -> 0x..."),
+// for whoever has to find out why a game build is refused.
+void ReportPatternSearches();
+
+// The size of "<current directory>\x64\Ashvale.exe", or -1 when it cannot be had.
+int64_t GameExecutableSize();
+
+// The screen-size option of the game (width, height); false when the game gives none.
+bool ReadScreenSizeOption(int& width, int& height);

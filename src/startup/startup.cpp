@@ -1,0 +1,123 @@
+#include "startup/startup.h"
+
+#include <tlhelp32.h>
+
+#include <string>
+#include <vector>
+
+#include "hostapi/host_functions.h"
+#include "hostapi/pattern_scanner.h"
+#include "startup/pattern_searches.h"
+#include "startup/settings.h"
+
+HMODULE OwnModuleHandle = nullptr;
+HMODULE EngineModule = nullptr;
+HMODULE GameModule = nullptr;
+uint32_t HostProcessId = 0;
+HANDLE HostProcessHandle = nullptr;
+HWND HostWindow = nullptr;
+bool IsYear2021 = true;
+bool IsHalloween = false;
+HANDLE HotkeyThreadHandle = nullptr;
+
+namespace {
+
+constexpr wchar_t kGameExecutable[] = L"Ashvale.exe";
+constexpr size_t kMaxNamesShown = 20;
+constexpr wchar_t kGameWindow[] = L"Ashvale";
+
+// The executable's file name part of a process entry or module path.
+const wchar_t* BaseName(const wchar_t* path) {
+    const wchar_t* name = path;
+    for (const wchar_t* c = path; *c != L'\0'; ++c)
+        if (*c == L'\\' || *c == L'/') name = c + 1;
+    return name;
+}
+
+}  // namespace
+
+bool CheckHostFunctionsBound() {
+    const std::vector<const host::HostBinding*> unbound = host::ListUnboundHostFunctions();
+    if (unbound.empty()) return true;
+    std::wstring text = L"Game functions not found:";
+    for (size_t i = 0; i < unbound.size() && i < kMaxNamesShown; ++i) {
+        text += L"\n";
+        for (const char* c = unbound[i]->pointerName; *c != '\0'; ++c) text += static_cast<wchar_t>(*c);
+    }
+    if (unbound.size() > kMaxNamesShown)
+        text += L"\nand " + std::to_wstring(unbound.size() - kMaxNamesShown) + L" more";
+    ShowStartupError(text.c_str());
+    return false;
+}
+
+void ShowStartupError(const wchar_t* text) {
+    MessageBoxW(nullptr, text, L"ERROR!", MB_ICONERROR | MB_OK);
+}
+
+uint32_t FindHostProcessId() {
+    // Only this process can be the game we were loaded into: another process of the same name is
+    // someone else's.
+    const DWORD self = GetCurrentProcessId();
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    uint32_t found = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID != self) continue;
+        entry.szExeFile[MAX_PATH - 1] = L'\0';
+        if (lstrcmpiW(BaseName(entry.szExeFile), kGameExecutable) == 0) found = self;
+        break;
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+void SetDateFlags(const std::tm& local) {
+    if (local.tm_year != 121) IsYear2021 = false;
+    if (local.tm_mon == 9 && local.tm_mday == 31) IsHalloween = true;
+}
+
+void InitializeOnAttach() {
+    if (EngineModule == nullptr || GameModule == nullptr) return;
+
+    HostProcessId = FindHostProcessId();
+    if (HostProcessId == 0) return;
+
+    const HANDLE modules = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, HostProcessId);
+    if (modules == INVALID_HANDLE_VALUE) {
+        ShowStartupError(L"CreateToolhelp32Snapshot");
+        return;
+    }
+    MODULEENTRY32W first{};
+    first.dwSize = sizeof first;
+    const BOOL listed = Module32FirstW(modules, &first);
+    CloseHandle(modules);
+    if (!listed) {
+        ShowStartupError(L"Module32First");
+        return;
+    }
+
+    // The game is this process: its memory is ours to read, no handle on another process is needed.
+    HostProcessHandle = GetCurrentProcess();
+
+    HostWindow = FindWindowW(kGameWindow, kGameWindow);
+    if (HostWindow == nullptr) return;
+
+    ReadSettings(SettingsFilePath);
+    const __time64_t now = _time64(nullptr);
+    if (const std::tm* local = _localtime64(&now)) SetDateFlags(*local);
+    CheckCrucibleMod(SettingsFilePath);
+    ApplyPowerOff();
+
+    // No game function is ever called through a null pointer: a game build that lacks one is
+    // refused like one that lacks a pattern.
+    if (!CheckHostFunctionsBound()) return;
+
+    const int failed = RunPatternSearches(FindPattern);
+    ReportPatternSearches();
+    if (failed != 0) {
+        ShowStartupError(L"serious error!");
+        return;
+    }
+}

@@ -1,0 +1,35 @@
+// The library's start-up inside the game process: the checks that this is the game, the settings, the
+// pattern searches and code patches, and what they leave behind for the rest of the run.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <ctime>
+
+// Written once by start-up on the loading thread, read by the rest of the system afterwards.
+extern HMODULE OwnModuleHandle;
+extern HMODULE EngineModule;  // reference on the game's "Engine.dll"; null when it was not loaded
+extern HMODULE GameModule;    // reference on the game's "Game.dll"; null when it was not loaded
+extern uint32_t HostProcessId;
+extern HANDLE HostProcessHandle;
+extern HWND HostWindow;
+extern bool IsYear2021;
+extern bool IsHalloween;
+extern HANDLE HotkeyThreadHandle;
+
+// The game's process is this one: its id when the image of this process is "Ashvale.exe", else 0.
+uint32_t FindHostProcessId();
+
+// Runs the whole start-up once, from the entry point at process attach. Reports failure only through
+// message boxes; a process that is not the game gets none.
+void InitializeOnAttach();
+
+// The date flags for the given local time: cleared year flag outside 2021, Halloween on 31 October.
+void SetDateFlags(const std::tm& local);
+
+// True when every game function looked up by name was found; otherwise shows which were not.
+bool CheckHostFunctionsBound();
+
+// The error box of start-up: no owner, caption "ERROR!", error icon and OK button.
+void ShowStartupError(const wchar_t* text);

@@ -1,0 +1,31 @@
+// The executable's functions that start-up finds by pattern.
+#include "patterns/pattern_function.h"
+
+STANDIN_PATTERN_FUNCTION(ConsoleInit)
+STANDIN_PATTERN_FUNCTION(BuildLifeDisplayLine)
+STANDIN_PATTERN_FUNCTION(HeroRecordList)
+STANDIN_PATTERN_FUNCTION(CrucibleForceMode)
+STANDIN_PATTERN_FUNCTION(SessionStart)
+STANDIN_PATTERN_FUNCTION(CrucibleQuestReset)
+STANDIN_PATTERN_FUNCTION(GroundItemLabels)
+STANDIN_PATTERN_FUNCTION(AddGroundItemLabel)
+STANDIN_PATTERN_FUNCTION(LookupObjectById)
+STANDIN_PATTERN_FUNCTION(CrucibleQuery)
+STANDIN_PATTERN_FUNCTION(RenderUI)
+STANDIN_PATTERN_FUNCTION(CreateMenuPlayer)
+STANDIN_PATTERN_FUNCTION(AttachMenuPlayer)
+STANDIN_PATTERN_FUNCTION(SetupMenuPlayer)
+STANDIN_PATTERN_FUNCTION(RefreshFrameObject)
+STANDIN_PATTERN_FUNCTION(GameFrame)
+STANDIN_PATTERN_FUNCTION(HudUpdate)
+STANDIN_PATTERN_FUNCTION(PatternUnused)
+// Neighbours of the frame table that start-up must not take for the frame functions.
+STANDIN_PATTERN_FUNCTION(FrameTableDecoyLow)
+STANDIN_PATTERN_FUNCTION(FrameTableDecoyHigh)
+
+// Called by the assembly entry with a copy of the value its third argument pointed to.
+extern "C" __attribute__((noipa)) uint64_t Standin_LifeManaValueText(void*, uint64_t, const double*, double)
+{
+    Standin_JournalNote(kStandinGameCall, "LifeManaValueText", "");
+    return 0;
+}

@@ -1,0 +1,11 @@
+// Game.dll's functions that start-up finds by pattern.
+#include "patterns/pattern_function.h"
+
+STANDIN_PATTERN_FUNCTION(AttributeJitter)
+STANDIN_PATTERN_FUNCTION(GetSoundPak)
+STANDIN_PATTERN_FUNCTION(ReadMaxLevel)
+STANDIN_PATTERN_FUNCTION(GamePatternUnused)
+
+// Where each search's pattern lies in this module, for the tests' knobs.
+extern "C" const uint64_t StandinGamePatternSites[38];
+extern "C" __declspec(dllexport) const uint64_t* Standin_GamePatternSites() { return StandinGamePatternSites; }

@@ -1,0 +1,99 @@
+#include "patterns/pattern_knobs.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+extern const uint64_t StandinExePatternSites[38];
+extern float StandinSmallScreenFloats[2];
+extern void* StandinFrameTable[3];
+extern void* StandinMainAppGlobal;
+uint64_t Standin_GameFrame(void*, uint64_t, uint64_t, uint64_t);
+uint64_t Standin_HudUpdate(void*, uint64_t, uint64_t, uint64_t);
+uint64_t Standin_FrameTableDecoyLow(void*, uint64_t, uint64_t, uint64_t);
+uint64_t Standin_FrameTableDecoyHigh(void*, uint64_t, uint64_t, uint64_t);
+}
+
+namespace {
+
+using SitesFn = const uint64_t* (*)();
+
+const uint64_t* ModuleSites(const wchar_t* module, const char* function) {
+    const HMODULE h = GetModuleHandleW(module);
+    const auto fn = h ? reinterpret_cast<SitesFn>(GetProcAddress(h, function)) : nullptr;
+    return fn ? fn() : nullptr;
+}
+
+// Writes over code or constants, as the game's own loader never would: tests only.
+void Overwrite(void* at, const void* bytes, size_t size) {
+    DWORD previous = 0;
+    VirtualProtect(at, size, PAGE_EXECUTE_READWRITE, &previous);
+    std::memcpy(at, bytes, size);
+    VirtualProtect(at, size, previous, &previous);
+    FlushInstructionCache(GetCurrentProcess(), at, size);
+}
+
+uint64_t OwnFileSize() {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return 0;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The frame table as each build has it: GameFrame at m-128 and HudUpdate below it, or in the one
+// build whose executable has the variant size, both 8 bytes lower. The third slot is a neighbour.
+void FillFrameTable() {
+    void* table[3];
+    if (OwnFileSize() == kStandinVariantExeSize) {
+        table[0] = reinterpret_cast<void*>(&Standin_HudUpdate);
+        table[1] = reinterpret_cast<void*>(&Standin_GameFrame);
+        table[2] = reinterpret_cast<void*>(&Standin_FrameTableDecoyHigh);
+    } else {
+        table[0] = reinterpret_cast<void*>(&Standin_FrameTableDecoyLow);
+        table[1] = reinterpret_cast<void*>(&Standin_HudUpdate);
+        table[2] = reinterpret_cast<void*>(&Standin_GameFrame);
+    }
+    std::memcpy(StandinFrameTable, table, sizeof table);
+}
+
+const char* Option(int argc, char** argv, const char* name) {
+    const size_t n = std::strlen(name);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return argv[i] + n + 1;
+    return nullptr;
+}
+
+}  // namespace
+
+uint8_t* Standin_PatternSite(int n) {
+    if (n < 1 || n > 37) return nullptr;
+    const uint64_t* tables[] = {StandinExePatternSites, ModuleSites(L"Game.dll", "Standin_GamePatternSites"),
+                                ModuleSites(L"Engine.dll", "Standin_EnginePatternSites")};
+    for (const uint64_t* t : tables)
+        if (t && t[n] != 0) return reinterpret_cast<uint8_t*>(t[n]);
+    return nullptr;
+}
+
+float* Standin_SmallScreenFloats() { return StandinSmallScreenFloats; }
+
+void* const* Standin_FrameTable() { return StandinFrameTable; }
+
+void Standin_PreparePatterns(int argc, char** argv, void* mainAppObject) {
+    StandinMainAppGlobal = mainAppObject;
+    FillFrameTable();
+    if (const char* text = Option(argc, argv, "--ui-float")) {
+        const float value = std::strtof(text, nullptr);
+        Overwrite(&StandinSmallScreenFloats[1], &value, sizeof value);
+    }
+    if (const char* text = Option(argc, argv, "--break-pattern")) {
+        // Every pattern's first byte must be equal, so changing it hides the pattern.
+        if (uint8_t* site = Standin_PatternSite(std::atoi(text))) {
+            const uint8_t changed = static_cast<uint8_t>(*site ^ 0x01);
+            Overwrite(site, &changed, 1);
+        }
+    }
+}

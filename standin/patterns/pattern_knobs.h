@@ -1,0 +1,21 @@
+// The game's side of start-up's pattern searches in Ashvale.exe: what the game sets up before the
+// outside loader brings Kelvane in, and the knobs that scenarios turn on the command line:
+//   --break-pattern=N   search N's pattern is changed in one fixed byte, so it is found nowhere
+//   --ui-float=X        the float that the small-screen patch reads (at m-24 of search 7)
+#pragma once
+#include <cstdint>
+
+// Call before Kelvane is loaded.
+void Standin_PreparePatterns(int argc, char** argv, void* mainAppObject);
+
+// The first byte of search n's pattern in whichever module carries it, or null.
+uint8_t* Standin_PatternSite(int n);
+
+// The executable's table of UI floats (search 7): [0] lies at m-28, [1] at m-24.
+float* Standin_SmallScreenFloats();
+
+// The three slots below the text of search 30 (m-144, m-136, m-128), as this build lays them out.
+void* const* Standin_FrameTable();
+
+// The size of an executable of the build whose frame table lies 8 bytes lower.
+inline constexpr uint64_t kStandinVariantExeSize = 4049408;
