@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ashvale.h"
+#include "patterns/pattern_knobs.h"
 #include "runtime/standin_runtime.h"
 
 extern "C" __declspec(dllimport) void* Standin_SetupGame(HWND window);
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     g_process.mainAppObject = Standin_SetupGame(g_process.window);
+    Standin_PreparePatterns(argc, argv, g_process.mainAppObject);
     g_process.kelvane = load_kelvane();
     if (!g_process.kelvane) {
         std::fprintf(stderr, "Ashvale: cannot load %ls (%lu)\n", g_process.kelvanePath.c_str(), GetLastError());

@@ -136,7 +136,7 @@ int64_t GameExecutableSize() {
 }
 
 bool ReadScreenSizeOption(int& width, int& height) {
-    GAME::Engine* engine = *host::gEngine;
+    GAME::Engine* engine = host::gEngine ? *host::gEngine : nullptr;
     if (engine == nullptr) return false;
     GAME::Options* options = host::Engine::GetOptions(engine);
     if (options == nullptr) return false;
@@ -179,8 +179,9 @@ int RunPatternSearches(PatternFinder find) {
             case PatternRule::FrameTable: {
                 const uintptr_t q = m - (HostBuildVariant ? kFrameTableDistance : kVariantFrameTableDistance);
                 outcome.result = ReadWord(q);
+                outcome.second = ReadWord(q - 8);
                 Store<host::GameFrame>(outcome.result);
-                Store<host::HudUpdate>(ReadWord(q - 8));
+                Store<host::HudUpdate>(outcome.second);
                 break;
             }
             case PatternRule::SmallScreenFloat:
@@ -204,6 +205,10 @@ void ReportPatternSearches() {
         const PatternOutcome& o = PatternOutcomes[index];
         if (!o.ran)
             std::snprintf(line, sizeof line, "Kelvane: search %d %s: not run\n", index + 1, PatternScans[index].role);
+        else if (PatternScans[index].rule == PatternRule::FrameTable)
+            std::snprintf(line, sizeof line, "Kelvane: search %d %s: match %#llx -> %#llx, %#llx\n", index + 1,
+                          PatternScans[index].role, static_cast<unsigned long long>(o.match),
+                          static_cast<unsigned long long>(o.result), static_cast<unsigned long long>(o.second));
         else
             std::snprintf(line, sizeof line, "Kelvane: search %d %s: match %#llx -> %#llx\n", index + 1,
                           PatternScans[index].role, static_cast<unsigned long long>(o.match),

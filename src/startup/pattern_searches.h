@@ -52,6 +52,7 @@ struct PatternOutcome {
     bool ran;
     uintptr_t match;
     uintptr_t result;
+    uintptr_t second;  // HudUpdate, beside GameFrame
 };
 extern PatternOutcome PatternOutcomes[kPatternScanCount];
 

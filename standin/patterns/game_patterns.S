@@ -61,6 +61,10 @@ p37: .byte 0x48,0x8B,0xFA,0x48,0x8B,0xD9,0x48,0x8B,0x02,0x4C,0x8D,0x05
     .globl StandinGamePatternsEnd
 StandinGamePatternsEnd:
 
+    # Tests find the entry by name.
+    .section .drectve
+    .ascii " -export:Standin_ReadMaxLevelEntry -export:Standin_RangedRetaliates"
+
     .section .rdata,"dr"
     .p2align 3
     .globl StandinGamePatternSites

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 extern "C" {
 extern const uint64_t StandinExePatternSites[38];
@@ -67,6 +68,44 @@ const char* Option(int argc, char** argv, const char* name) {
     return nullptr;
 }
 
+void WriteSettings(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--ini=", 6) != 0) continue;
+        const std::string item = argv[i] + 6;
+        const size_t dot = item.find('.');
+        const size_t eq = item.find('=');
+        if (dot == std::string::npos || eq == std::string::npos || eq < dot) continue;
+        WritePrivateProfileStringA(item.substr(0, dot).c_str(), item.substr(dot + 1, eq - dot - 1).c_str(),
+                                   item.substr(eq + 1).c_str(), "./Kelvane.ini");
+    }
+}
+
+// Keeps the window alive for at most `milliseconds`, and not past the parent's end.
+void PumpFor(DWORD milliseconds, HANDLE parent) {
+    const DWORD until = GetTickCount() + milliseconds;
+    MSG msg;
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (parent && WaitForSingleObject(parent, 10) == WAIT_OBJECT_0) return;
+        if (!parent) Sleep(10);
+    }
+}
+
+// A second game process beside this one; it is gone a few seconds later.
+void SpawnGame() {
+    wchar_t path[MAX_PATH];
+    if (!GetFullPathNameW(L"x64\\Ashvale.exe", MAX_PATH, path, nullptr)) return;
+    std::wstring command =
+        L"\"" + std::wstring(path) + L"\" --linger=10000 --parent=" + std::to_wstring(GetCurrentProcessId());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(path, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+    WaitForInputIdle(pi.hProcess, 5000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
 }  // namespace
 
 uint8_t* Standin_PatternSite(int n) {
@@ -83,6 +122,18 @@ float* Standin_SmallScreenFloats() { return StandinSmallScreenFloats; }
 void* const* Standin_FrameTable() { return StandinFrameTable; }
 
 void Standin_PreparePatterns(int argc, char** argv, void* mainAppObject) {
+    if (const char* text = Option(argc, argv, "--linger")) {
+        const char* parent = Option(argc, argv, "--parent");
+        HANDLE h = parent ? OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::atoi(parent))) : nullptr;
+        PumpFor(static_cast<DWORD>(std::atoi(text)), h);
+        ExitProcess(0);
+    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--spawn-game") == 0) SpawnGame();
+    if (const char* text = Option(argc, argv, "--window-title")) {
+        if (HWND window = FindWindowW(L"Ashvale", L"Ashvale")) SetWindowTextA(window, text);
+    }
+    WriteSettings(argc, argv);
     StandinMainAppGlobal = mainAppObject;
     FillFrameTable();
     if (const char* text = Option(argc, argv, "--ui-float")) {

@@ -1,0 +1,28 @@
+# Start-up's pattern searches and code patches, one game process per scenario.
+set(mod_missing --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Missing)
+
+standin_scenario(NAME patterns_normal
+  ARGS --gtest_filter=Patterns.EverySearchFindsItsCarrier:Patterns.LimitPatchApplied:Patterns.RangedRetaliationLeftAlone)
+standin_scenario(NAME patterns_ranged_on ARGS --gtest_filter=Patterns.RangedRetaliationPatched
+  --ini=Cheats.PatchRangedRetaliation=True)
+standin_scenario(NAME patterns_ranged_poweroff ARGS --gtest_filter=Patterns.RangedRetaliationLeftAlone:Patterns.LimitPatchApplied
+  --ini=Cheats.PatchRangedRetaliation=True --ini=Settings.PowerOff=True)
+standin_scenario(NAME patterns_variant EXE_SIZE 4049408 ARGS --gtest_filter=Patterns.VariantFrameTable)
+
+# Every required search broken in turn (26 lies inside 14 and breaks with it).
+foreach(n 1 2 3 4 5 6 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 36 37)
+  standin_scenario(NAME patterns_broken_${n}
+    ARGS --gtest_filter=Patterns.BrokenRequiredPatternStopsStartup --break-pattern=${n} ${mod_missing})
+endforeach()
+foreach(n 7 34 35)
+  standin_scenario(NAME patterns_broken_${n} ARGS --gtest_filter=Patterns.BrokenOptionalPatternIsNoError
+    --break-pattern=${n} --ini=Cheats.PatchRangedRetaliation=True)
+endforeach()
+
+# Not the game: another executable name while a game process runs beside it; no game window.
+standin_scenario(NAME patterns_other_process EXE_AS Other.exe
+  ARGS --gtest_filter=Patterns.NotTheGameDoesNothing --spawn-game)
+standin_scenario(NAME patterns_no_window ARGS --gtest_filter=Patterns.NotTheGameDoesNothing --window-title=Elsewhere)
+# Any game window on the desktop would do for start-up, and the stand-in's own start-up scenario
+# expects its window to be the only one: neither may run beside another game process.
+set_tests_properties(patterns_no_window standin_startup PROPERTIES RUN_SERIAL TRUE)
