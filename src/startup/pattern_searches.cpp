@@ -8,11 +8,11 @@
 
 #include "hostapi/file_util.h"
 #include "hostapi/host_functions.h"
+#include "hostapi/host_globals.h"
 #include "hostapi/pattern_scanner.h"
 #include "startup/settings.h"
 
 bool HostBuildVariant = true;
-void* MainAppObject = nullptr;
 PatternOutcome PatternOutcomes[kPatternScanCount];
 
 namespace {
@@ -136,7 +136,7 @@ int64_t GameExecutableSize() {
 }
 
 bool ReadScreenSizeOption(int& width, int& height) {
-    GAME::Engine* engine = host::gEngine ? *host::gEngine : nullptr;
+    GAME::Engine* engine = GetEngine();
     if (engine == nullptr) return false;
     GAME::Options* options = host::Engine::GetOptions(engine);
     if (options == nullptr) return false;

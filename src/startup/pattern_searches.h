@@ -6,9 +6,8 @@
 #include <string>
 
 // False for the one game build whose executable is 4049408 bytes (its frame table lies 8 bytes lower).
+// The searches also fill `MainAppObject` (hostapi/host_globals.h) and the pattern-found game functions.
 extern bool HostBuildVariant;
-// The game's application object, read once from the game global that holds it.
-extern void* MainAppObject;
 
 enum class GameImage : uint8_t { Exe, Game, Engine };
 

@@ -7,8 +7,6 @@
 
 #include "hostapi/host_functions.h"
 #include "hostapi/pattern_scanner.h"
-#include "hostapi/game_string.h"
-#include "startup/base_data_path.h"
 #include "startup/pattern_searches.h"
 #include "startup/settings.h"
 
@@ -34,16 +32,6 @@ const wchar_t* BaseName(const wchar_t* path) {
     for (const wchar_t* c = path; *c != L'\0'; ++c)
         if (*c == L'\\' || *c == L'/') name = c + 1;
     return name;
-}
-
-// The game's base data path, for the mod check of the settings.
-bool QueryGameBaseDataPath(std::string& out) {
-    GAME::Engine* engine = host::gEngine ? *host::gEngine : nullptr;
-    if (engine == nullptr || host::Engine::GetBaseDataPathFromOptions == nullptr) return false;
-    GameString path;
-    host::Engine::GetBaseDataPathFromOptions(engine, path, false);
-    out.assign(path.data(), path.size());
-    return true;
 }
 
 }  // namespace
@@ -116,7 +104,6 @@ void InitializeOnAttach() {
     HostWindow = FindWindowW(kGameWindow, kGameWindow);
     if (HostWindow == nullptr) return;
 
-    QueryBaseDataPath = QueryGameBaseDataPath;
     ReadSettings(SettingsFilePath);
     const __time64_t now = _time64(nullptr);
     if (const std::tm* local = _localtime64(&now)) SetDateFlags(*local);

@@ -23,6 +23,3 @@ endforeach()
 standin_scenario(NAME patterns_other_process EXE_AS Other.exe
   ARGS --gtest_filter=Patterns.NotTheGameDoesNothing --spawn-game)
 standin_scenario(NAME patterns_no_window ARGS --gtest_filter=Patterns.NotTheGameDoesNothing --window-title=Elsewhere)
-# Any game window on the desktop would do for start-up, and the stand-in's own start-up scenario
-# expects its window to be the only one: neither may run beside another game process.
-set_tests_properties(patterns_no_window standin_startup PROPERTIES RUN_SERIAL TRUE)

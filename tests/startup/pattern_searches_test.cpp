@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hostapi/host_functions.h"
+#include "hostapi/host_globals.h"
 #include "hostapi/pattern_scanner.h"
 #include "startup/settings.h"
 
