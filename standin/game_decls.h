@@ -331,7 +331,7 @@ public:
     enum Int2Name : int {};
     bool GetBool(BoolName name) const { return SI_CALL(bool, name); }
     float GetFloat(FloatName name) const { return SI_CALL(float, name); }
-    void GetInt2(Int2Name name, int& width, int& height) { SI_CALL(void, name, &width, &height); }
+    void GetInt2(Int2Name name, int& width, int& height);
     bool Save(const std::string& path) { return SI_CALL(bool, &path); }
     void SetFloat(FloatName name, float value) { SI_CALL(void, name, value); }
 };

@@ -8,6 +8,7 @@ void Standin_RegionOffset(const void* region, int* xyz);
 unsigned long long Standin_LocalizedText(const char* tag, unsigned short* out, unsigned long long cap);
 // The game's folder (the working folder) with a trailing separator; at most cap - 1 units, terminated.
 unsigned long long Standin_BaseDataPath(char* out, unsigned long long cap);
+void Standin_Int2Option(int name, int* first, int* second);  // patterns/engine_targets.cpp
 // Game.dll
 unsigned long long Standin_PlayerFolder(const char* name, unsigned long long n, bool a, bool b, char* out,
                                         unsigned long long cap);

@@ -12,6 +12,11 @@ float GetTimeScale() { return SI_SCALL(float); }
 bool IsGameTimePaused() { return SI_SCALL(bool); }
 void SetTimeScale(float scale) { SI_SCALL(void, scale); }
 
+void Options::GetInt2(Int2Name name, int& width, int& height) {
+    SI_CALL(void, name, &width, &height);
+    Standin_Int2Option(name, &width, &height);
+}
+
 WorldCoords Entity::GetCoords() {
     SI_CALL(void);
     WorldCoords r;

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "runtime/standin_runtime.h"
 
 extern "C" {
 extern const uint64_t StandinExePatternSites[38];
@@ -106,6 +109,17 @@ void SpawnGame() {
     CloseHandle(pi.hProcess);
 }
 
+// The engine's options object, and the screen size it gives.
+void SetOptions(const char* screen) {
+    static unsigned char options[256];
+    Standin_SetResult("?GetOptions@Engine@GAME@@", reinterpret_cast<uint64_t>(options));
+    int width = 0, height = 0;
+    if (screen == nullptr || std::sscanf(screen, "%dx%d", &width, &height) != 2) return;
+    using SetFn = void (*)(int, int);
+    const HMODULE engine = GetModuleHandleW(L"Engine.dll");
+    if (const auto set = reinterpret_cast<SetFn>(GetProcAddress(engine, "Standin_SetScreenSizeOption"))) set(width, height);
+}
+
 }  // namespace
 
 uint8_t* Standin_PatternSite(int n) {
@@ -134,6 +148,7 @@ void Standin_PreparePatterns(int argc, char** argv, void* mainAppObject) {
         if (HWND window = FindWindowW(L"Ashvale", L"Ashvale")) SetWindowTextA(window, text);
     }
     WriteSettings(argc, argv);
+    SetOptions(Option(argc, argv, "--screen"));
     StandinMainAppGlobal = mainAppObject;
     FillFrameTable();
     if (const char* text = Option(argc, argv, "--ui-float")) {

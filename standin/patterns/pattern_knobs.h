@@ -2,6 +2,7 @@
 // outside loader brings Kelvane in, and the knobs that scenarios turn on the command line:
 //   --break-pattern=N   search N's pattern is changed in one fixed byte, so it is found nowhere
 //   --ui-float=X        the float that the small-screen patch reads (at m-24 of search 7)
+//   --screen=WxH        the game's screen-size option (1280x720 unless set)
 //   --ini=S.K=V         [S] K=V written into ./Kelvane.ini (repeatable)
 //   --window-title=T    the game window retitled, so the game's window is not found
 //   --spawn-game        another process of x64/Ashvale.exe started first, which lingers while this runs

@@ -1,13 +1,19 @@
 # Start-up's pattern searches and code patches, one game process per scenario.
 set(mod_missing --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Missing)
 
-standin_scenario(NAME patterns_normal
-  ARGS --gtest_filter=Patterns.EverySearchFindsItsCarrier:Patterns.LimitPatchApplied:Patterns.RangedRetaliationLeftAlone)
+standin_scenario(NAME patterns_normal ARGS --gtest_filter=Patterns.EverySearchFindsItsCarrier:Patterns.LimitPatchApplied:Patterns.RangedRetaliationLeftAlone:Patterns.SmallScreenPatchAt24)
 standin_scenario(NAME patterns_ranged_on ARGS --gtest_filter=Patterns.RangedRetaliationPatched
   --ini=Cheats.PatchRangedRetaliation=True)
 standin_scenario(NAME patterns_ranged_poweroff ARGS --gtest_filter=Patterns.RangedRetaliationLeftAlone:Patterns.LimitPatchApplied
   --ini=Cheats.PatchRangedRetaliation=True --ini=Settings.PowerOff=True)
 standin_scenario(NAME patterns_variant EXE_SIZE 4049408 ARGS --gtest_filter=Patterns.VariantFrameTable)
+
+# The small-screen float: screen size option and the float found at m-24.
+standin_scenario(NAME patterns_screen_1920x1080 ARGS --gtest_filter=Patterns.SmallScreenPatchAt24 --screen=1920x1080)
+standin_scenario(NAME patterns_screen_float_one ARGS --gtest_filter=Patterns.SmallScreenPatchAt28 --ui-float=1.0)
+standin_scenario(NAME patterns_screen_float_other ARGS --gtest_filter=Patterns.SmallScreenUnchanged --ui-float=0.7)
+standin_scenario(NAME patterns_screen_wide ARGS --gtest_filter=Patterns.SmallScreenUnchanged --screen=1921x1080)
+standin_scenario(NAME patterns_screen_tall ARGS --gtest_filter=Patterns.SmallScreenUnchanged --screen=1920x1081)
 
 # Every required search broken in turn (26 lies inside 14 and breaks with it).
 foreach(n 1 2 3 4 5 6 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 36 37)

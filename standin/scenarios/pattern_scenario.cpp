@@ -229,3 +229,25 @@ TEST(Patterns, NotTheGameDoesNothing) {
     EXPECT_EQ(GetFileAttributesA("./Kelvane.ini"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(Bytes2(Standin_PatternSite(34) + 2), 0x0BB8);
 }
+
+// The UI float table of search 7: [0] at m-28 is 2.0, [1] at m-24 as the scenario set it.
+TEST(Patterns, SmallScreenPatchAt24) {
+    EXPECT_TRUE(ReportedSearches().at(7).ran);
+    EXPECT_EQ(Standin_SmallScreenFloats()[0], 2.0f);
+    EXPECT_EQ(Standin_SmallScreenFloats()[1], 0.3f);
+    EXPECT_EQ(Protection(Standin_SmallScreenFloats()), static_cast<DWORD>(PAGE_READONLY));
+}
+
+TEST(Patterns, SmallScreenPatchAt28) {
+    EXPECT_TRUE(ReportedSearches().at(7).ran);
+    EXPECT_EQ(Standin_SmallScreenFloats()[0], 0.3f);
+    EXPECT_EQ(Standin_SmallScreenFloats()[1], 1.0f);
+}
+
+// A large screen (search 7 not even run), or a float that is neither 0.5 nor 1.0.
+TEST(Patterns, SmallScreenUnchanged) {
+    EXPECT_EQ(Standin_SmallScreenFloats()[0], 2.0f);
+    EXPECT_NE(Standin_SmallScreenFloats()[1], 0.3f);
+    EXPECT_TRUE(MessageBoxes().empty());
+    EXPECT_NE(ReportedSearches().at(37).match, 0u);
+}
