@@ -8,6 +8,8 @@
 #include "hostapi/host_functions.h"
 #include "hostapi/pattern_scanner.h"
 #include "startup/pattern_searches.h"
+#include "startup/hook_table.h"
+#include "startup/hotkey_thread.h"
 #include "startup/settings.h"
 
 HMODULE OwnModuleHandle = nullptr;
@@ -18,7 +20,6 @@ HANDLE HostProcessHandle = nullptr;
 HWND HostWindow = nullptr;
 bool IsYear2021 = true;
 bool IsHalloween = false;
-HANDLE HotkeyThreadHandle = nullptr;
 
 namespace {
 
@@ -109,6 +110,8 @@ void InitializeOnAttach() {
     if (const std::tm* local = _localtime64(&now)) SetDateFlags(*local);
     CheckCrucibleMod(SettingsFilePath);
     ApplyPowerOff();
+    // The thread ignores its parameter; it only starts running once the loader lets go of us.
+    if (!PowerOff) StartHotkeyThread(new uint8_t{});
 
     // No game function is ever called through a null pointer: a game build that lacks one is
     // refused like one that lacks a pattern.
@@ -120,4 +123,6 @@ void InitializeOnAttach() {
         ShowStartupError(L"serious error!");
         return;
     }
+
+    AttachHooks(OwnModuleHandle);
 }

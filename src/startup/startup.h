@@ -16,7 +16,6 @@ extern HANDLE HostProcessHandle;
 extern HWND HostWindow;
 extern bool IsYear2021;
 extern bool IsHalloween;
-extern HANDLE HotkeyThreadHandle;
 
 // The game's process is this one: its id when the image of this process is "Ashvale.exe", else 0.
 uint32_t FindHostProcessId();

@@ -159,7 +159,11 @@ BOOL CALLBACK close_boxes(HWND w, LPARAM) {
     StandinEntry e{};
     e.kind = kStandinMessageBox;
     GetWindowTextA(w, e.name, sizeof e.name);
-    EnumChildWindows(w, collect_text, reinterpret_cast<LPARAM>(&e));
+    // The box may be caught before its text is set.
+    for (int tries = 0; tries < 20 && !e.text[0]; ++tries) {
+        EnumChildWindows(w, collect_text, reinterpret_cast<LPARAM>(&e));
+        if (!e.text[0]) Sleep(10);
+    }
     journal_add(e);
     PostMessageA(w, WM_COMMAND, IDOK, 0);
     PostMessageA(w, WM_CLOSE, 0, 0);

@@ -154,6 +154,9 @@ protected:
         SetExecutableSize(1234567);
     }
     void TearDown() override {
+        // The images go away: nothing may keep pointing into them.
+        for (const host::HostPatternPointer& p : host::HostPatternTable()) *p.slot = nullptr;
+        MainAppObject = nullptr;
         SetCurrentDirectoryA(savedDir_.c_str());
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
