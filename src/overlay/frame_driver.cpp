@@ -15,6 +15,7 @@
 #include "startup/cross_thread_flags.h"
 #include "startup/hotkey_thread.h"
 #include "startup/settings.h"
+#include "startup/startup.h"
 
 std::int32_t LineRebuildCountdown = 75;
 std::int32_t SecondAccumulatorMs = 0;
@@ -47,9 +48,6 @@ enum InfoBoxTextId : std::size_t {
     kInfoBoxHidden = 32,
     kCannotTeleport = 34,
 };
-
-// The game window as last looked up by the teleport.
-HWND g_gameWindow = nullptr;
 
 GAME::Character* AsCharacter(GAME::Player* player) noexcept { return reinterpret_cast<GAME::Character*>(player); }
 
@@ -116,10 +114,10 @@ void ServeTeleportRequest(GAME::GameEngine* gameEngine) noexcept {
         if (TPAutoAdvance) TeleportIndex.fetch_add(1, std::memory_order_relaxed);
     }
     SetRelaxed(TeleportRequestFlag, false);
-    g_gameWindow = FindWindowW(L"Ashvale", L"Ashvale");
-    if (g_gameWindow != nullptr) {
-        SwitchToThisWindow(g_gameWindow, TRUE);
-        SetForegroundWindow(g_gameWindow);
+    HostWindow = FindWindowW(L"Ashvale", L"Ashvale");
+    if (HostWindow != nullptr) {
+        SwitchToThisWindow(HostWindow, TRUE);
+        SetForegroundWindow(HostWindow);
     }
 }
 
