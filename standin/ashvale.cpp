@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ashvale.h"
+#include "frames/game_frames.h"
 #include "patterns/pattern_knobs.h"
 #include "runtime/standin_runtime.h"
 
@@ -80,7 +81,8 @@ int run_demo() {
     }
     if (!any) std::printf("  (nothing)\n");
     if (Standin_JournalCount(kStandinMessageBox, nullptr) != 0) std::printf("a message box was shown\n");
-    return any ? 0 : 1;
+    const int frames = Standin_DemoFrames();
+    return any && frames == 0 ? 0 : 1;
 }
 
 // Whatever a scenario tested, the DLL must never have handed the game's heap a block it did not allocate.
@@ -112,7 +114,9 @@ int main(int argc, char** argv) {
     }
     g_process.mainAppObject = Standin_SetupGame(g_process.window);
     Standin_PreparePatterns(argc, argv, g_process.mainAppObject);
+    Standin_PrepareKelvane(argc, argv);
     g_process.kelvane = load_kelvane();
+    Standin_ScriptKelvane(g_process.kelvane, argc, argv);
     if (!g_process.kelvane) {
         std::fprintf(stderr, "Ashvale: cannot load %ls (%lu)\n", g_process.kelvanePath.c_str(), GetLastError());
         return 2;

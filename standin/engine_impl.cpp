@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "impl_api.h"
+#include "runtime/standin_runtime.h"
 #include "standin_objects.h"
 
 extern "C" void** Standin_EngineGlobal();  // &GAME::gEngine (stubs_engine.cpp)
@@ -43,3 +44,21 @@ extern "C" __declspec(dllexport) void* Standin_CreateEngine() {
 }
 
 extern "C" __declspec(dllexport) void Standin_SetEngine(void* engine) { *Standin_EngineGlobal() = engine; }
+
+extern "C" void Standin_NoteCinematic(const unsigned short* title, unsigned long long titleSize,
+                                      const unsigned short* text, unsigned long long textSize, int flag,
+                                      const void* scale) {
+    // "title|text|flag|scale", the 16-bit text cut to bytes (the notices are ASCII).
+    char line[400];
+    size_t n = 0;
+    auto put = [&](const unsigned short* units, unsigned long long count) {
+        for (unsigned long long i = 0; i < count && n + 1 < 300; ++i) line[n++] = static_cast<char>(units[i]);
+    };
+    put(title, titleSize);
+    line[n++] = '|';
+    put(text, textSize);
+    float value = 0;
+    if (scale) memcpy(&value, scale, sizeof value);
+    snprintf(line + n, sizeof line - n, "|%d|%.2f", flag, static_cast<double>(value));
+    Standin_JournalNote(kStandinNote, "cinematic", line);
+}

@@ -182,9 +182,7 @@ public:
     void RemoveModDirectory() { SI_CALL(void); }
     bool SaveScreenShot(const char* path, int format) const { return SI_CALL(bool, path, format); }
     void SetLuaGlueLogging(bool on) { SI_CALL(void, on); }
-    void ShowCinematicText(const WString& title, const WString& text, int type, const Color* color) {
-        SI_CALL(void, &title, &text, type, color);
-    }
+    void ShowCinematicText(const WString& title, const WString& text, int type, const Color* color);
 
 private:
     void InternalLog(LogPriority priority, unsigned int channel, const char* text) const {

@@ -17,6 +17,11 @@ void Options::GetInt2(Int2Name name, int& width, int& height) {
     Standin_Int2Option(name, &width, &height);
 }
 
+void Engine::ShowCinematicText(const WString& title, const WString& text, int type, const Color* color) {
+    SI_CALL(void, &title, &text, type, color);
+    Standin_NoteCinematic(title.data(), title.size(), text.data(), text.size(), type, color);
+}
+
 WorldCoords Entity::GetCoords() {
     SI_CALL(void);
     WorldCoords r;

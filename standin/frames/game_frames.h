@@ -1,0 +1,40 @@
+// The game's frames and keyboard as the stand-in drives them for Kelvane.
+//
+// Keys: unless the run has --real-keys, Kelvane's import of GetAsyncKeyState answers from a script, and its
+// Sleep(50) on its own thread (the end of one hotkey pass) is the script's clock. Kelvane's SendInput,
+// SwitchToThisWindow and SetForegroundWindow are journalled instead of reaching the desktop.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// Call before Kelvane.dll is loaded: --hoverlook-dll puts a camera library beside the game.
+void Standin_PrepareKelvane(int argc, char** argv);
+// Call on the main thread right after Kelvane.dll is loaded.
+void Standin_ScriptKelvane(HMODULE kelvane, int argc, char** argv);
+
+// Hotkey passes ended so far, and key reads answered by the script.
+uint64_t Standin_HotkeyPasses();
+uint64_t Standin_KeyReads();
+// Holds `keys` for the next `passes` whole hotkey passes, then waits until they are over. False on time-out.
+bool Standin_PressKeys(std::initializer_list<int> keys, int passes = 1);
+// Waits until `count` more passes have ended. False on time-out.
+bool Standin_WaitHotkeyPasses(uint64_t count);
+
+// The game's world for frames: a main player in a region, the window active.
+void Standin_SetupFrames();
+// One frame of `elapsedMs` through the game's own per-frame function.
+void Standin_RunFrame(int elapsedMs);
+// How often the game's own per-frame code ran.
+uint64_t Standin_GameFrames();
+// The frame object's HUD byte.
+uint8_t Standin_HudByte();
+
+// Journal notes of `kind` ("cinematic", "input", "window") since `from` (a journal index), in order.
+std::vector<std::string> Standin_Notes(const char* kind, uint64_t from = 0);
+
+// The demo's frames: runs them and prints what happened. Returns 0 when Kelvane drove them.
+int Standin_DemoFrames();

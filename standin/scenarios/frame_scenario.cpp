@@ -1,0 +1,206 @@
+// Kelvane's hooks, hotkeys and per-frame driver inside the game: which entries carry a hook under each settings
+// file, what the frames do, and the hotkeys with scripted and with real keys.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ashvale.h"
+#include "frames/game_frames.h"
+#include "objects/host_objects.h"
+#include "runtime/standin_runtime.h"
+
+extern "C" uint64_t Standin_GameFrame(void*, uint64_t, uint64_t, uint64_t);
+
+namespace {
+
+const void* Export(const wchar_t* module, const char* name) {
+    const void* p = reinterpret_cast<const void*>(GetProcAddress(GetModuleHandleW(module), name));
+    EXPECT_NE(p, nullptr) << name;
+    return p;
+}
+
+// A hooked entry starts with the hook's jump; the stand-in's own entries never do.
+bool Hooked(const void* entry) { return entry != nullptr && *static_cast<const unsigned char*>(entry) == 0xE9; }
+
+const char* const kIsGameTimePaused = "?IsGameTimePaused@GAME@@YA_NXZ";
+const char* const kCaps[] = {"?CapAttackSpeed@Player@GAME@@UEBAMM@Z", "?CapRunSpeed@Player@GAME@@UEBAMM@Z",
+                             "?CapSpellCastSpeed@Player@GAME@@UEBAMM@Z"};
+const char* const kCamera[] = {"?SetCameraYaw@WorldCamera@GAME@@UEAAXM@Z", "?SetCameraPitch@WorldCamera@GAME@@QEAAXM@Z",
+                               "?SetCameraFarPlane@WorldCamera@GAME@@QEAAXM@Z"};
+
+bool ReportedAttached(const char* count) {
+    StandinEntry e{};
+    const std::string wanted = std::string("Kelvane: ") + count + " hooks attached";
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinDebugString && std::strncmp(e.text, wanted.c_str(), wanted.size()) == 0) return true;
+    return false;
+}
+
+std::vector<std::string> Cinematics(uint64_t from) { return Standin_Notes("cinematic", from); }
+
+// A known state: window active, player alive, a second just ticked.
+void StartFrames() {
+    Standin_SetupFrames();
+    Standin_RunFrame(1000);
+}
+
+}  // namespace
+
+TEST(Hooks, DefaultSettings) {
+    EXPECT_TRUE(ReportedAttached("2"));
+    EXPECT_TRUE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));
+    EXPECT_TRUE(Hooked(Export(L"engine.dll", kIsGameTimePaused)));
+    for (const char* name : kCaps) EXPECT_FALSE(Hooked(Export(L"game.dll", name))) << name;
+    for (const char* name : kCamera) EXPECT_FALSE(Hooked(Export(L"engine.dll", name))) << name;
+    EXPECT_EQ(Standin_JournalCount(kStandinMessageBox, nullptr), 0u);
+}
+
+TEST(Hooks, CapsAndCameraReplaced) {
+    EXPECT_TRUE(ReportedAttached("8"));
+    void* player = Standin_HostObjects()->player;
+    for (const char* name : kCaps) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Hooked(Export(L"game.dll", name)));
+        const auto cap = reinterpret_cast<float (*)(void*, float)>(Export(L"game.dll", name));
+        EXPECT_EQ(cap(player, 3.5f), 3.5f);  // uncapped
+    }
+    for (const char* name : kCamera) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Hooked(Export(L"engine.dll", name)));
+        const auto set = reinterpret_cast<void (*)(void*, float)>(Export(L"engine.dll", name));
+        set(Standin_HostObjects()->world, 0.25f);
+    }
+    // The game's own caps and setters never ran.
+    for (const char* name : kCaps) EXPECT_EQ(Standin_JournalCount(kStandinGameCall, name), 0u) << name;
+    for (const char* name : kCamera) EXPECT_EQ(Standin_JournalCount(kStandinGameCall, name), 0u) << name;
+}
+
+TEST(Hooks, PowerOff) {
+    // Only the rows outside the PowerOff block: of those written, the pause test.
+    EXPECT_TRUE(ReportedAttached("1"));
+    EXPECT_TRUE(Hooked(Export(L"engine.dll", kIsGameTimePaused)));
+    EXPECT_FALSE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));
+    for (const char* name : kCaps) EXPECT_FALSE(Hooked(Export(L"game.dll", name))) << name;
+    // No hotkey thread.
+    Sleep(300);
+    EXPECT_EQ(Standin_HotkeyPasses(), 0u);
+}
+
+TEST(Frames, SecondTickDropsWhatIsAboveASecond) {
+    StartFrames();
+    const uint64_t from = Standin_JournalSize();
+    Standin_SetResult("?IsActive@WinWindow@GAME@@", 0);
+    Standin_RunFrame(1200);  // a tick that finds the window in the background; 200 ms are dropped
+    Standin_SetResult("?IsActive@WinWindow@GAME@@", 1);
+    Standin_RunFrame(900);  // 900 ms: no tick yet (1100 had the 200 been kept)
+    EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "RefreshFrameObject"), 0u);
+    Standin_RunFrame(100);  // the tick: the window is back in front
+    Standin_RunFrame(1000);
+    EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "RefreshFrameObject"), 1u);
+    EXPECT_EQ(Standin_Notes("input", from), (std::vector<std::string>{"key 18 down scan 56 size 40",
+                                                                     "key 18 up scan 56 size 40",
+                                                                     "key 17 down scan 29 size 40",
+                                                                     "key 17 up scan 29 size 40"}));
+}
+
+TEST(Frames, DeathNoticeOncePerDeath) {
+    StartFrames();
+    static unsigned char stats[64];
+    Standin_SetResult("?GetPlayStats@Character@GAME@@", reinterpret_cast<uint64_t>(stats));
+    Standin_SetResult("?GetNumberOfDeaths@PlayStats@GAME@@", 3);
+    const uint64_t from = Standin_JournalSize();
+    const uint64_t clears = Standin_JournalCount(kStandinGameCall, "?ClearCinematicText@Engine@GAME@@");
+    for (uint64_t state : {0, 18, 18, 0, 18, 18}) {
+        Standin_SetResult("?GetActionState@Character@GAME@@", state);
+        Standin_RunFrame(16);
+    }
+    Standin_SetResult("?GetActionState@Character@GAME@@", 0);
+    // The localized label is not loaded here: the built-in text, with the scale 1.0 the game reads.
+    const std::string notice = "|{^y} R. I. P. (DeathCount: 3)|1|1.00";
+    EXPECT_EQ(Cinematics(from), (std::vector<std::string>{notice, notice}));
+    EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "?ClearCinematicText@Engine@GAME@@"), clears + 2);
+}
+
+TEST(Hotkeys, CtrlF1FlipsTheHudByteOnTheNextFrame) {
+    StartFrames();
+    ASSERT_EQ(Standin_HudByte(), 1);
+    ASSERT_TRUE(Standin_PressKeys({VK_CONTROL, VK_F1}));
+    Standin_RunFrame(16);
+    EXPECT_EQ(Standin_HudByte(), 0);
+    Standin_RunFrame(16);
+    EXPECT_EQ(Standin_HudByte(), 0);  // written every frame
+    ASSERT_TRUE(Standin_PressKeys({VK_CONTROL, VK_F1}));
+    Standin_RunFrame(16);
+    EXPECT_EQ(Standin_HudByte(), 1);
+}
+
+TEST(Hotkeys, ShiftF1TogglesTheInfoBoxesOncePerPress) {
+    StartFrames();
+    const uint64_t from = Standin_JournalSize();
+    ASSERT_TRUE(Standin_PressKeys({VK_SHIFT, VK_F1}));
+    Standin_RunFrame(16);
+    Standin_RunFrame(16);
+    EXPECT_EQ(Cinematics(from).size(), 1u);  // "now hidden"
+    ASSERT_TRUE(Standin_PressKeys({VK_SHIFT, VK_F1}));
+    Standin_RunFrame(16);
+    EXPECT_EQ(Cinematics(from), (std::vector<std::string>{"||0|1.00", "||0|1.00"}));
+    EXPECT_EQ(Standin_HudByte(), 1);
+}
+
+TEST(Hotkeys, NothingIsReadWhileTheWindowIsInactive) {
+    StartFrames();
+    Standin_SetResult("?IsActive@WinWindow@GAME@@", 0);
+    ASSERT_TRUE(Standin_WaitHotkeyPasses(1));
+    const uint64_t reads = Standin_KeyReads();
+    ASSERT_TRUE(Standin_PressKeys({VK_SHIFT, VK_CONTROL, VK_F1}, 2));
+    EXPECT_EQ(Standin_KeyReads(), reads);
+    Standin_SetResult("?IsActive@WinWindow@GAME@@", 1);
+    Standin_RunFrame(16);
+    EXPECT_EQ(Standin_HudByte(), 1);
+}
+
+TEST(Hotkeys, RemappedKey) {
+    StartFrames();
+    ASSERT_TRUE(Standin_PressKeys({VK_CONTROL, VK_F1}));
+    Standin_RunFrame(16);
+    EXPECT_EQ(Standin_HudByte(), 1);  // F1 is no hotkey now
+    ASSERT_TRUE(Standin_PressKeys({VK_CONTROL, VK_F6}));
+    Standin_RunFrame(16);
+    EXPECT_EQ(Standin_HudByte(), 0);
+}
+
+namespace {
+void SendKey(WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof input);
+}
+void Pump(DWORD ms) {
+    const DWORD until = GetTickCount() + ms;
+    MSG msg;
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(5);
+    }
+}
+}  // namespace
+
+// The real keyboard path, once: keys sent to the desktop reach the hotkey thread's GetAsyncKeyState.
+TEST(RealKeys, ControlF1FromTheKeyboardHidesTheHud) {
+    StartFrames();
+    SetForegroundWindow(Ashvale().window);
+    Pump(100);
+    SendKey(VK_CONTROL, false);
+    SendKey(VK_F1, false);
+    Pump(180);  // longer than a pass, shorter than the pause after a toggle
+    SendKey(VK_F1, true);
+    SendKey(VK_CONTROL, true);
+    Pump(400);
+    Standin_RunFrame(16);
+    EXPECT_EQ(Standin_HudByte(), 0);
+}
