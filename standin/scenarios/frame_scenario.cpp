@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -203,4 +204,44 @@ TEST(RealKeys, ControlF1FromTheKeyboardHidesTheHud) {
     Pump(400);
     Standin_RunFrame(16);
     EXPECT_EQ(Standin_HudByte(), 0);
+}
+
+extern "C" uint64_t Standin_HudUpdate(void*, uint64_t, uint64_t, uint64_t);
+
+// Steady frames in the game take nothing from the game's heap; the figures compare a hooked frame with a call of
+// the game's own code of the same shape that nothing hooks (both journal their call).
+TEST(Frames, SteadyFramesCostAndAllocateNothing) {
+    StartFrames();
+    void* frame = Standin_HostObjects()->frame;
+    constexpr int kFrames = 2000;
+    const uint64_t live = Standin_HeapLiveBlocks();
+    LARGE_INTEGER f, t0, t1, t2;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t0);
+    for (int i = 0; i < kFrames; ++i) Standin_HudUpdate(frame, 0x5a, 0, 0);
+    QueryPerformanceCounter(&t1);
+    for (int i = 0; i < kFrames; ++i) Standin_GameFrame(frame, 0x5a, 0, 0);
+    QueryPerformanceCounter(&t2);
+    // The game calls one steady frame of the driver makes, made directly: what the stand-in charges for them.
+    const auto elapsed = reinterpret_cast<int (*)(const void*)>(Export(L"engine.dll", "?GetElapsedTime@Timer@GAME@@QEBAHXZ"));
+    const auto player = reinterpret_cast<void* (*)(const void*)>(Export(L"game.dll", "?GetMainPlayer@GameEngine@GAME@@QEBAPEAVPlayer@2@XZ"));
+    const auto region = reinterpret_cast<void* (*)(const void*)>(Export(L"engine.dll", "?GetRegion@Entity@GAME@@QEBAPEAVRegion@2@XZ"));
+    const auto state = reinterpret_cast<unsigned (*)(const void*)>(Export(L"game.dll", "?GetActionState@Character@GAME@@UEBAIXZ"));
+    LARGE_INTEGER t3;
+    for (int i = 0; i < kFrames; ++i) {
+        Standin_HudUpdate(frame, 0x5a, 0, 0);
+        void* p = player(Standin_HostObjects()->gameEngine);
+        region(p);
+        elapsed(frame);
+        state(p);
+        elapsed(frame);
+    }
+    QueryPerformanceCounter(&t3);
+    EXPECT_EQ(Standin_HeapLiveBlocks(), live);
+    const double plain = 1e9 * static_cast<double>(t1.QuadPart - t0.QuadPart) / f.QuadPart / kFrames;
+    const double hooked = 1e9 * static_cast<double>(t2.QuadPart - t1.QuadPart) / f.QuadPart / kFrames;
+    const double calls = 1e9 * static_cast<double>(t3.QuadPart - t2.QuadPart) / f.QuadPart / kFrames;
+    std::printf("the same game calls made directly: %.0f ns (the driver adds x%.2f to them)\n", calls, hooked / calls);
+    std::printf("frame in the game: unhooked game call %.0f ns, hooked frame %.0f ns (x%.1f)\n", plain, hooked,
+                hooked / plain);
 }
