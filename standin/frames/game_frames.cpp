@@ -74,10 +74,23 @@ alignas(16) unsigned char g_region[0x100];
 }  // namespace
 
 void Standin_PrepareKelvane(int argc, char** argv) {
-    if (!HasOption(argc, argv, "--hoverlook-dll")) return;
-    if (FILE* f = std::fopen("Hoverlook.dll", "wb")) {
-        std::fputs("MZ", f);
-        std::fclose(f);
+    if (HasOption(argc, argv, "--hoverlook-dll")) {
+        if (FILE* f = std::fopen("Hoverlook.dll", "wb")) {
+            std::fputs("MZ", f);
+            std::fclose(f);
+        }
+    }
+    if (HasOption(argc, argv, "--unhookable-pause-test")) {
+        // An entry no hook can be laid on: an instruction that does not exist in 64-bit code.
+        void* entry = reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"engine.dll"), "?IsGameTimePaused@GAME@@YA_NXZ"));
+        const unsigned char invalid[] = {0x06, 0xC3};
+        DWORD old = 0;
+        if (entry != nullptr && VirtualProtect(entry, sizeof invalid, PAGE_EXECUTE_READWRITE, &old)) {
+            std::memcpy(entry, invalid, sizeof invalid);
+            VirtualProtect(entry, sizeof invalid, old, &old);
+            FlushInstructionCache(GetCurrentProcess(), entry, sizeof invalid);
+        }
     }
 }
 

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// Call before Kelvane.dll is loaded: --hoverlook-dll puts a camera library beside the game.
+// Call before Kelvane.dll is loaded: --hoverlook-dll puts a camera library beside the game;
+// --unhookable-pause-test gives the game's pause test an entry that no hook can be laid on.
 void Standin_PrepareKelvane(int argc, char** argv);
 // Call on the main thread right after Kelvane.dll is loaded.
 void Standin_ScriptKelvane(HMODULE kelvane, int argc, char** argv);

@@ -11,3 +11,4 @@ standin_scenario(NAME frames_poweroff ARGS --gtest_filter=Hooks.PowerOff
   --ini=Settings.PowerOff=True --ini=Cheats.RemoveAttackSpeedCap=True)
 standin_scenario(NAME frames_autopickuponly ARGS --gtest_filter=Hooks.PowerOff --ini=Settings.AutoPickupOnly=True)
 standin_scenario(NAME frames_real_keys ARGS --gtest_filter=RealKeys.* --real-keys)
+standin_scenario(NAME frames_unhookable ARGS --gtest_filter=Hooks.UnhookableTargetFailsTheCommit --unhookable-pause-test)

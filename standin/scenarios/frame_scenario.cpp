@@ -90,6 +90,28 @@ TEST(Hooks, PowerOff) {
     EXPECT_EQ(Standin_HotkeyPasses(), 0u);
 }
 
+TEST(Hooks, UnhookableTargetFailsTheCommit) {
+    // The pause test, attached last, cannot be hooked: the commit fails and no entry is touched.
+    Sleep(200);  // the box watcher looks every 50 ms
+    StandinEntry e{};
+    std::vector<std::string> boxes;
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinMessageBox) boxes.push_back(std::string(e.name) + ": " + e.text);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"ERROR!: can't DetourAttach functions!"}));
+    EXPECT_FALSE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));
+    const auto* pause = static_cast<const unsigned char*>(Export(L"engine.dll", kIsGameTimePaused));
+    EXPECT_EQ(pause[0], 0x06);
+    EXPECT_EQ(pause[1], 0xC3);
+    // Frames run the game's own code only.
+    StartFrames();
+    const uint64_t from = Standin_JournalSize();
+    Standin_SetResult("?GetActionState@Character@GAME@@", 18);
+    Standin_RunFrame(16);
+    Standin_SetResult("?GetActionState@Character@GAME@@", 0);
+    EXPECT_TRUE(Cinematics(from).empty());
+    EXPECT_EQ(Standin_HudByte(), 1);
+}
+
 TEST(Frames, SecondTickDropsWhatIsAboveASecond) {
     StartFrames();
     const uint64_t from = Standin_JournalSize();
