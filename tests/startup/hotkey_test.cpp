@@ -216,9 +216,13 @@ TEST_F(PauseHook, SuspendsTheHotkeyThreadWhileTheEngineIdles) {
 TEST(HotkeyThread, KeepsOffProcessorZeroOnlyWithMoreThanTwoHardwareThreads) {
     DWORD_PTR processMask = 0, systemMask = 0;
     ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask));
+    // The thread waits for the game window; game scenarios running beside us open one, so it must never see it.
+    static void* const original = PatchImport(GetModuleHandleW(nullptr), "user32.dll", "FindWindowA",
+                                              reinterpret_cast<void*>(+[](LPCSTR, LPCSTR) -> HWND { return nullptr; }));
+    ASSERT_NE(original, nullptr);
     static unsigned char parameter = 0;
     HotkeyThreadHandle = nullptr;
-    StartHotkeyThread(&parameter);  // it waits for a game window that this program never opens
+    StartHotkeyThread(&parameter);
     ASSERT_NE(HotkeyThreadHandle, nullptr);
     const bool restricted = std::thread::hardware_concurrency() > 2 && (processMask & ~DWORD_PTR{1}) != 0;
     const DWORD_PTR previous = SetThreadAffinityMask(HotkeyThreadHandle, processMask);
