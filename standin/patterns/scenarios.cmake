@@ -29,3 +29,6 @@ endforeach()
 standin_scenario(NAME patterns_other_process EXE_AS Other.exe
   ARGS --gtest_filter=Patterns.NotTheGameDoesNothing --spawn-game)
 standin_scenario(NAME patterns_no_window ARGS --gtest_filter=Patterns.NotTheGameDoesNothing --window-title=Elsewhere)
+
+# A game build that lacks one exported function (the stand-in's variant Game.dll).
+standin_scenario(NAME patterns_missing_function VARIANT ARGS --gtest_filter=Patterns.MissingGameFunctionStopsStartup)

@@ -251,3 +251,14 @@ TEST(Patterns, SmallScreenUnchanged) {
     EXPECT_TRUE(MessageBoxes().empty());
     EXPECT_NE(ReportedSearches().at(37).match, 0u);
 }
+
+// A game build without one of the functions that Kelvane calls: one box naming it, and start-up stops
+// before any search or patch.
+TEST(Patterns, MissingGameFunctionStopsStartup) {
+    const std::vector<std::string> boxes = MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("ERROR!|", 0), 0u);
+    EXPECT_NE(boxes[0].find("Character::IsGod"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(ReportedSearches().empty());
+    EXPECT_EQ(Bytes2(Standin_PatternSite(34) + 2), 0x0BB8);
+}

@@ -2,6 +2,7 @@
 #include "startup/startup.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 TEST(DateFlags, YearAndHalloween) {
     struct Case {
@@ -29,4 +30,25 @@ TEST(DateFlags, YearAndHalloween) {
 // The test program is not the game, whatever else runs on the machine.
 TEST(FindHostProcessId, IsZeroInAProcessThatIsNotTheGame) {
     EXPECT_EQ(FindHostProcessId(), 0u);
+}
+
+// The game's modules are only ever referenced, never loaded: with a DLL named like one on the search
+// path, loading Kelvane into a process without them must leave them unloaded.
+TEST(KelvaneDll, NeverLoadsTheGameModulesByName) {
+    ASSERT_EQ(GetModuleHandleW(L"Engine.dll"), nullptr);
+    wchar_t folder[MAX_PATH];
+    ASSERT_NE(GetFullPathNameW(L"standin\\x64", MAX_PATH, folder, nullptr), 0u);
+    ASSERT_TRUE(SetDllDirectoryW(folder));
+
+    HMODULE dll = LoadLibraryW(L"dist\\Kelvane.dll");
+    ASSERT_NE(dll, nullptr) << GetLastError();
+    EXPECT_EQ(GetModuleHandleW(L"Engine.dll"), nullptr);
+    EXPECT_EQ(GetModuleHandleW(L"Game.dll"), nullptr);
+    EXPECT_TRUE(FreeLibrary(dll));
+
+    // A bare name would have found one.
+    HMODULE planted = LoadLibraryW(L"Engine.dll");
+    EXPECT_NE(planted, nullptr);
+    if (planted) FreeLibrary(planted);
+    SetDllDirectoryW(nullptr);
 }
