@@ -1,6 +1,7 @@
 #include "startup/pattern_searches.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 bool HostBuildVariant = true;
 PatternOutcome PatternOutcomes[kPatternScanCount];
+double PatternSearchMilliseconds = 0.0;
 
 namespace {
 
@@ -71,6 +73,23 @@ bool SmallScreen() {
     return width <= kMaxSmallScreenWidth && height <= kMaxSmallScreenHeight;
 }
 
+// One game image as the loader has it mapped.
+struct ImageRange {
+    const uint8_t* base = nullptr;
+    size_t size = 0;
+};
+
+ImageRange LoadedImage(const char* module) {
+    ImageRange range;
+    const HMODULE handle = GetModuleHandleA(module);
+    MODULEINFO info{};
+    if (handle && GetModuleInformation(GetCurrentProcess(), handle, &info, sizeof info)) {
+        range.base = static_cast<const uint8_t*>(info.lpBaseOfDll);
+        range.size = info.SizeOfImage;
+    }
+    return range;
+}
+
 }  // namespace
 
 // In the game's order: the first required search that fails ends start-up, so the order matters.
@@ -123,6 +142,20 @@ const char* GameImageName(GameImage image) {
     return "";
 }
 
+uintptr_t FindPatternInGameImage(const char* module, const uint8_t* pattern, const char* mask) {
+    // Resolving a module by its relative path costs the loader about a millisecond, far more than
+    // the scan itself: each of the three images is looked up once.
+    static const ImageRange images[] = {LoadedImage(GameImageName(GameImage::Exe)),
+                                        LoadedImage(GameImageName(GameImage::Game)),
+                                        LoadedImage(GameImageName(GameImage::Engine))};
+    for (GameImage image : {GameImage::Exe, GameImage::Game, GameImage::Engine}) {
+        if (std::strcmp(module, GameImageName(image)) != 0) continue;
+        const ImageRange& range = images[static_cast<int>(image)];
+        return range.base ? FindPatternInRange(range.base, range.size, pattern, mask) : 0;
+    }
+    return FindPattern(module, pattern, mask);
+}
+
 int64_t GameExecutableSize() {
     // No fixed-size buffer: a deep game folder must not cut the path or overrun it.
     const DWORD needed = GetCurrentDirectoryA(0, nullptr);
@@ -144,8 +177,9 @@ bool ReadScreenSizeOption(int& width, int& height) {
     return true;
 }
 
-int RunPatternSearches(PatternFinder find) {
-    for (PatternOutcome& outcome : PatternOutcomes) outcome = {};
+namespace {
+
+int RunSearches(PatternFinder find) {
     for (int index = 0; index < kPatternScanCount; ++index) {
         const PatternScan& scan = PatternScans[index];
         if (scan.rule == PatternRule::SmallScreenFloat) {
@@ -199,6 +233,20 @@ int RunPatternSearches(PatternFinder find) {
     return 0;
 }
 
+}  // namespace
+
+int RunPatternSearches(PatternFinder find) {
+    for (PatternOutcome& outcome : PatternOutcomes) outcome = {};
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    const int failed = RunSearches(find);
+    QueryPerformanceCounter(&end);
+    PatternSearchMilliseconds = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                                static_cast<double>(frequency.QuadPart);
+    return failed;
+}
+
 void ReportPatternSearches() {
     char line[160];
     for (int index = 0; index < kPatternScanCount; ++index) {
@@ -215,4 +263,6 @@ void ReportPatternSearches() {
                           static_cast<unsigned long long>(o.result));
         OutputDebugStringA(line);
     }
+    std::snprintf(line, sizeof line, "Kelvane: pattern searches took %.2f ms\n", PatternSearchMilliseconds);
+    OutputDebugStringA(line);
 }

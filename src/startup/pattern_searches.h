@@ -38,8 +38,12 @@ extern const PatternScan PatternScans[kPatternScanCount];
 // The module names that the searches pass to the scanner, as the game's folder lays them out.
 const char* GameImageName(GameImage image);
 
-// How a search looks for a pattern in a module: FindPattern in the running game, other images in tests.
+// How a search looks for a pattern in a module: FindPatternInGameImage in the running game, other images
+// in tests.
 using PatternFinder = uintptr_t (*)(const char* module, const uint8_t* pattern, const char* mask);
+
+// FindPattern's answer, with each game image looked up only once per process.
+uintptr_t FindPatternInGameImage(const char* module, const uint8_t* pattern, const char* mask);
 
 // Runs the 37 searches in order and applies the patches. Returns 0, or the number (1-based) of the
 // first required search that found nothing; no later search has then run.
@@ -54,6 +58,7 @@ struct PatternOutcome {
     uintptr_t second;  // HudUpdate, beside GameFrame
 };
 extern PatternOutcome PatternOutcomes[kPatternScanCount];
+extern double PatternSearchMilliseconds;  // how long the last pass took, patches included
 
 // One line per search on the debug output ("Kelvane: search 1 ConsoleInit: match 0x... -> 0x..."),
 // for whoever has to find out why a game build is refused.

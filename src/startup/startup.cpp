@@ -117,7 +117,7 @@ void InitializeOnAttach() {
     // refused like one that lacks a pattern.
     if (!CheckHostFunctionsBound()) return;
 
-    const int failed = RunPatternSearches(FindPattern);
+    const int failed = RunPatternSearches(FindPatternInGameImage);
     ReportPatternSearches();
     if (failed != 0) {
         ShowStartupError(L"serious error!");
