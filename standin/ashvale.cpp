@@ -122,8 +122,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (demo) return run_demo();
-    testing::InitGoogleTest(&argc, argv);
-    testing::AddGlobalTestEnvironment(new GameHeapCheck);
-    return RUN_ALL_TESTS();
+    int rc = 0;
+    if (demo) {
+        rc = run_demo();
+    } else {
+        testing::InitGoogleTest(&argc, argv);
+        testing::AddGlobalTestEnvironment(new GameHeapCheck);
+        rc = RUN_ALL_TESTS();
+    }
+    // The game ends without an orderly exit: Kelvane's hotkey thread still runs, and a thread that
+    // exit kills while it holds a lock would leave the exit code waiting on that lock forever.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(rc));
+    return rc;
 }
