@@ -7,7 +7,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "hostapi/file_util.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
 #include "hostapi/pattern_scanner.h"
@@ -157,15 +156,20 @@ uintptr_t FindPatternInGameImage(const char* module, const uint8_t* pattern, con
 }
 
 int64_t GameExecutableSize() {
-    // No fixed-size buffer: a deep game folder must not cut the path or overrun it.
-    const DWORD needed = GetCurrentDirectoryA(0, nullptr);
+    // No fixed-size buffer: a deep game folder must neither cut the path nor overrun it.
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
     if (needed == 0) return -1;
-    std::string path(needed, '\0');
-    const DWORD length = GetCurrentDirectoryA(needed, path.data());
+    std::wstring path(needed, L'\0');
+    const DWORD length = GetCurrentDirectoryW(needed, path.data());
     if (length == 0 || length >= needed) return -1;
     path.resize(length);
-    path += "\\x64\\Ashvale.exe";
-    return GetFileSizeByName(path);
+    path += L"\\x64\\Ashvale.exe";
+    // Past MAX_PATH only the long-path form reaches the file (a network path keeps its own form).
+    if (path.size() >= MAX_PATH && path.rfind(L"\\\\", 0) != 0) path.insert(0, L"\\\\?\\");
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
+    return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
 
 bool ReadScreenSizeOption(int& width, int& height) {

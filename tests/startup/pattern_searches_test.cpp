@@ -308,3 +308,28 @@ TEST_F(PatternSearches, OptionalPatchesAreMadeOnlyWhenFoundAndAllowed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game folder deeper than the 260 characters of a fixed path buffer.
+TEST(GameExecutableSize, DeepGameFolder) {
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    std::filesystem::path root = std::filesystem::temp_directory_path() / "kelvane_deep";
+    std::filesystem::path deep = root;
+    while (deep.string().size() < 300) deep /= std::string(40, 'd');
+    std::error_code ec;
+    std::filesystem::create_directories(deep / "x64", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::ofstream(deep / "x64" / "Ashvale.exe", std::ios::binary).close();
+    std::filesystem::resize_file(deep / "x64" / "Ashvale.exe", 4049408);
+    if (!SetCurrentDirectoryW(deep.c_str())) {
+        std::filesystem::remove_all(root, ec);
+        GTEST_SKIP() << "this system cannot make a folder of " << deep.string().size() << " characters current";
+    }
+    EXPECT_EQ(GameExecutableSize(), 4049408);
+    SetCurrentDirectoryA(saved);
+    std::filesystem::remove_all(root, ec);
+}
+
+}  // namespace
