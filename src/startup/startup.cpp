@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "hostapi/host_functions.h"
-#include "hostapi/pattern_scanner.h"
-#include "startup/pattern_searches.h"
 #include "startup/hook_table.h"
 #include "startup/hotkey_thread.h"
+#include "startup/pattern_searches.h"
 #include "startup/settings.h"
 
 HMODULE OwnModuleHandle = nullptr;
@@ -24,8 +23,8 @@ bool IsHalloween = false;
 namespace {
 
 constexpr wchar_t kGameExecutable[] = L"Ashvale.exe";
-constexpr size_t kMaxNamesShown = 20;
-constexpr wchar_t kGameWindow[] = L"Ashvale";
+constexpr wchar_t kGameWindow[] = L"Ashvale";  // its class and its title
+constexpr size_t kMaxNamesShown = 20;          // a whole other game build would not fit a box
 
 // The executable's file name part of a process entry or module path.
 const wchar_t* BaseName(const wchar_t* path) {

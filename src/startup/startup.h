@@ -11,11 +11,11 @@
 extern HMODULE OwnModuleHandle;
 extern HMODULE EngineModule;  // reference on the game's "Engine.dll"; null when it was not loaded
 extern HMODULE GameModule;    // reference on the game's "Game.dll"; null when it was not loaded
-extern uint32_t HostProcessId;
-extern HANDLE HostProcessHandle;
-extern HWND HostWindow;
-extern bool IsYear2021;
-extern bool IsHalloween;
+extern uint32_t HostProcessId;    // this process, once it is known to be the game
+extern HANDLE HostProcessHandle;  // this process's own handle
+extern HWND HostWindow;           // the game's main window (class and title "Ashvale")
+extern bool IsYear2021;   // true until start-up finds another year
+extern bool IsHalloween;  // 31 October when start-up ran; stays for the whole run
 
 // The game's process is this one: its id when the image of this process is "Ashvale.exe", else 0.
 uint32_t FindHostProcessId();
