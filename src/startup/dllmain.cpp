@@ -5,7 +5,7 @@
 #include "startup/binding_report.h"
 #include "startup/startup.h"
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
 {
     switch (reason) {
         case DLL_PROCESS_ATTACH:
@@ -18,6 +18,9 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
             InitializeOnAttach();
             return TRUE;
         case DLL_PROCESS_DETACH:
+            // At process exit the other threads are already gone, possibly holding locks that unloading
+            // would wait on; the modules go with the process anyway.
+            if (reserved != nullptr) return TRUE;
             if (EngineModule) FreeLibrary(EngineModule);
             if (GameModule) FreeLibrary(GameModule);
             return TRUE;
