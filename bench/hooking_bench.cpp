@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hooking/detours.h"
+#include "bench_clock.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ using Fn = int64_t (*)(int64_t);
 // The same small function as the game compiles it: frame, work, unwind.
 const uint8_t kBody[] = {0x48, 0x83, 0xEC, 0x28, 0x48, 0x8D, 0x41, 0x05, 0x48, 0x83, 0xC4, 0x28, 0xC3};
 
-double Now() {
-    static const double perSecond = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / perSecond;
-}
 
 // Executable memory, preferably at `hint` so the targets lie in regions more than 2 GB apart as the game's modules do.
 uint8_t* CodeAt(uintptr_t hint, size_t size) {

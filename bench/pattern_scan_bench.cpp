@@ -14,69 +14,16 @@
 
 #include "../tests/hostapi/code_image.h"
 #include "hostapi/pattern_scanner.h"
+#include "startup/pattern_searches.h"
+#include "bench_clock.h"
 
 namespace {
 
-enum Module { kExe, kGame, kEngine };
-const char* const kModuleNames[] = {"exe", "Game", "Engine"};
+// The start-up table's own patterns, in its order, each searched in its own module.
+static_assert(static_cast<int>(GameImage::Exe) == 0 && static_cast<int>(GameImage::Game) == 1 &&
+              static_cast<int>(GameImage::Engine) == 2);
 
-struct Search {
-    Module module;
-    const char* pattern;
-};
-
-// The game's 37 patterns in start-up order, with their modules.
-const Search kSearches[] = {
-    {kExe, "48 8B 06 BA 01 00 00 00 48 8B CE FF 10"},
-    {kExe, "48 89 68 10 48 89 70 18 4C 8B FA 48"},
-    {kExe, "48 83 EC 28 F2 41 0F 10 00 4C 8D 44 24 30 66 0F"},
-    {kExe, "55 48 8B EC 48 83 EC 40 0F 29 74 24 30"},
-    {kExe, "48 89 44 24 20 4C 8B CF 44 8B C6 49 8B D6 E8"},
-    {kExe, "5B C3 CC CC CC CC CC CC 48 8B C4 55 48 8D 68 A1"},
-    {kExe, "00 00 00 00 CD CC 4C 3F 00 00 80 3E"},
-    {kExe, "33 DB 89 9F ?? 02 00 00 41 BC 04 00 00 00 65 48 8B 04 25 58 00"},
-    {kExe, "89 83 A0 00 00 00 33 C9 2B 83"},
-    {kExe, "0F B6 FA 48 8B D9 48 8B 81 F8 00 00 00 83 B8"},
-    {kExe, "C6 44 24 28 01 44 89 74 24 20 4C 8D 4C 24 70"},
-    {kExe, "88 44 24 20 45 33 C9 45 8B C6 48 8D"},
-    {kExe, "48 8D 68 A1 48 81 EC 00 01 00 00 48 C7 44 24 30 FE FF FF FF 48 89 58 10"},
-    {kExe, "41 56 48 8D 6C 24 80 48 81 EC 80 01"},
-    {kExe, "0F 57 C0 F3 0F 7F 45 A8 45 33"},
-    {kEngine, "48 83 EC 58 F3 41 0F 10 10 F3 0F 5C 12 F3 41 0F"},
-    {kExe, "8B 44 24 20 48 83 C4 48 C3 CC CC CC 48 83 EC 48 48 8D 4C 24 20 FF"},
-    {kExe, "48 B8 25 23 22 84 E4 9C F2 CB 44 0F B6 C3"},
-    {kGame, "00 48 8B 55 B7 48 83 FA 10 72"},
-    {kGame, "4C 8D 4C 24 30 45 8B C7 48 8B D3 49 8B CD E8"},
-    {kGame, "48 89 44 24 78 48 8B D3 48 8B C8"},
-    {kGame, "48 8B CF FF 50 28 33 DB 8B D3 48 85 C0 74 0F 38 10"},
-    {kExe, "44 8D 46 05 48 8D ?? ?? ?? ?? ?? 48 8D 4D D8 E8"},
-    {kExe, "85 D2 0F 85 ?? 00 00 00 48 C7 45 BF 0F 00 00 00 33"},
-    {kExe, "49 83 CD FF 41 80"},
-    {kExe, "41 56 48 8D 6C 24 80 48 81 EC 80"},
-    {kExe, "48 89 70 20 49 8B F9 48 8B D9 E8"},
-    {kExe, "48 8B 49 20 48 3B C8 74"},
-    {kExe, "48 8B 41 28 48 8D 59 20 48 8D 4C"},
-    {kExe, "4C 75 61 47 6C 75 65 3A 3A 42 69 6E 64 43 6C 61 73 73 20 2D"},
-    {kExe, "48 83 EC 30 48 8B F9 48 89 5C 24 40 48 8B"},
-    {kEngine, "8B AC 24 08 01 00 00 44 8B CD"},
-    {kEngine, "48 89 5C 24 50 48 89 6C 24 58 48 89 74 24 60 41 0F"},
-    {kExe, "81 F9 B8 0B 00 00 ?? ??"},
-    {kGame, "0F 84 ?? 00 00 00 83 F8 01 75 ?? 45 0F 2F D0"},
-    {kExe, "48 8B D9 48 C7 44 24 50 07 00 00 00 33 C0"},
-    {kGame, "48 8B FA 48 8B D9 48 8B 02 4C 8D 05"},
-};
-static_assert(sizeof(kSearches) / sizeof(kSearches[0]) == 37);
-
-double Now() {
-    static const double perSecond = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / perSecond;
-}
+int ModuleOf(int k) { return static_cast<int>(PatternScans[k].image); }
 
 // The scan as first written: 32-bit counters, every byte of every candidate compared.
 __attribute__((noinline)) uintptr_t PlainScan(const uint8_t* image, uint32_t size, const uint8_t* pattern,
@@ -115,7 +62,7 @@ double RunAll(ScanFn scan, const Image* images, const std::vector<codeimage::Pat
     found.assign(patterns.size(), 0);
     const double t0 = Now();
     for (size_t k = 0; k < patterns.size(); ++k) {
-        const Image& image = images[kSearches[k].module];
+        const Image& image = images[ModuleOf(static_cast<int>(k))];
         found[k] = scan(image.bytes, image.size, patterns[k].bytes.data(), patterns[k].mask.c_str());
     }
     return Now() - t0;
@@ -141,9 +88,11 @@ int main(int argc, char** argv) {
         codeimage::FillCodeLike(images[m].bytes, sizes[m], rng);
     }
     std::vector<codeimage::Pattern> patterns;
-    for (const Search& s : kSearches) {
-        codeimage::Pattern p = codeimage::ParsePattern(s.pattern);
-        const Image& image = images[s.module];
+    for (int k = 0; k < kPatternScanCount; ++k) {
+        const PatternScan& scan = PatternScans[k];
+        const size_t n = std::strlen(scan.mask);
+        codeimage::Pattern p{std::vector<uint8_t>(scan.bytes, scan.bytes + n), scan.mask};
+        const Image& image = images[ModuleOf(k)];
         std::uniform_int_distribution<uint32_t> where(0, image.size - static_cast<uint32_t>(p.bytes.size()));
         uint8_t* at = image.bytes + where(rng);
         for (size_t j = 0; j < p.bytes.size(); ++j)
@@ -172,7 +121,7 @@ int main(int argc, char** argv) {
     }
     double scannedMb = 0;  // bytes each search walks before its match
     for (size_t k = 0; k < patterns.size(); ++k) {
-        const Image& image = images[kSearches[k].module];
+        const Image& image = images[ModuleOf(static_cast<int>(k))];
         scannedMb += static_cast<double>(results[2][k] - reinterpret_cast<uintptr_t>(image.bytes)) / mb;
     }
 
