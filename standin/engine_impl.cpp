@@ -57,8 +57,10 @@ extern "C" void Standin_NoteCinematic(const unsigned short* title, unsigned long
     put(title, titleSize);
     line[n++] = '|';
     put(text, textSize);
-    float value = 0;
-    if (scale) memcpy(&value, scale, sizeof value);
-    snprintf(line + n, sizeof line - n, "|%d|%.2f", flag, static_cast<double>(value));
+    // The game reads the whole colour the pointer leads to, not just its first float.
+    float c[4] = {0, 0, 0, 0};
+    if (scale) memcpy(c, scale, sizeof c);
+    snprintf(line + n, sizeof line - n, "|%d|%.2f,%.2f,%.2f,%.2f", flag, static_cast<double>(c[0]),
+             static_cast<double>(c[1]), static_cast<double>(c[2]), static_cast<double>(c[3]));
     Standin_JournalNote(kStandinNote, "cinematic", line);
 }

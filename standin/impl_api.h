@@ -9,7 +9,7 @@ unsigned long long Standin_LocalizedText(const char* tag, unsigned short* out, u
 // The game's folder (the working folder) with a trailing separator; at most cap - 1 units, terminated.
 unsigned long long Standin_BaseDataPath(char* out, unsigned long long cap);
 void Standin_Int2Option(int name, int* first, int* second);  // patterns/engine_targets.cpp
-// Journals a cinematic text: title, text, its flag and the scale the pointer leads to.
+// Journals a cinematic text: title, text, its flag and the colour the pointer leads to.
 void Standin_NoteCinematic(const unsigned short* title, unsigned long long titleSize, const unsigned short* text,
                            unsigned long long textSize, int flag, const void* scale);
 // Game.dll

@@ -35,8 +35,9 @@ constexpr std::int32_t kRebuildEveryMs = 75;
 constexpr std::int32_t kAlertShownMs = 3000;
 constexpr std::uint32_t kDyingActionState = 18;
 constexpr std::int32_t kTeleportKind = 2;
-// The game reads the notice's scale through a pointer.
-constinit const float kCinematicScale = 1.0f;
+// The notice's last argument is read by the game as a whole colour (16 bytes), not one float: a lone
+// float constant would have it read past its end. White keeps the first component at 1.0.
+constinit const GAME::Color kCinematicScale{1.0f, 1.0f, 1.0f, 1.0f};
 
 constexpr std::wstring_view kDeathCountFallback = L"{^y} R. I. P. (DeathCount: %d)";
 
@@ -54,8 +55,7 @@ GAME::Character* AsCharacter(GAME::Player* player) noexcept { return reinterpret
 void ShowCinematic(std::wstring_view title, std::wstring_view text, std::int32_t flag) noexcept {
     const GameWString gameTitle(title);
     const GameWString gameText(text);
-    host::Engine::ShowCinematicText(GetEngine(), gameTitle, gameText, flag,
-                                    reinterpret_cast<const GAME::Color*>(&kCinematicScale));
+    host::Engine::ShowCinematicText(GetEngine(), gameTitle, gameText, flag, &kCinematicScale);
 }
 
 void SendKey(WORD key, bool up) noexcept {

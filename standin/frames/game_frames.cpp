@@ -183,7 +183,7 @@ int Standin_DemoFrames() {
     Standin_RunFrame(1000);
 
     std::printf("  frames driven: %llu\n", static_cast<unsigned long long>(Standin_GameFrames() - before));
-    std::printf("  notices shown (title|text|flag|scale):\n");
+    std::printf("  notices shown (title|text|flag|colour):\n");
     const std::vector<std::string> notices = Standin_Notes("cinematic", start);
     for (const std::string& n : notices) std::printf("    %s\n", n.c_str());
     if (notices.empty()) std::printf("    (none)\n");

@@ -142,7 +142,7 @@ TEST(Frames, DeathNoticeOncePerDeath) {
     }
     Standin_SetResult("?GetActionState@Character@GAME@@", 0);
     // The localized label is not loaded here: the built-in text, with the scale 1.0 the game reads.
-    const std::string notice = "|{^y} R. I. P. (DeathCount: 3)|1|1.00";
+    const std::string notice = "|{^y} R. I. P. (DeathCount: 3)|1|1.00,1.00,1.00,1.00";
     EXPECT_EQ(Cinematics(from), (std::vector<std::string>{notice, notice}));
     EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "?ClearCinematicText@Engine@GAME@@"), clears + 2);
 }
@@ -169,7 +169,7 @@ TEST(Hotkeys, ShiftF1TogglesTheInfoBoxesOncePerPress) {
     EXPECT_EQ(Cinematics(from).size(), 1u);  // "now hidden"
     ASSERT_TRUE(Standin_PressKeys({VK_SHIFT, VK_F1}));
     Standin_RunFrame(16);
-    EXPECT_EQ(Cinematics(from), (std::vector<std::string>{"||0|1.00", "||0|1.00"}));
+    EXPECT_EQ(Cinematics(from), (std::vector<std::string>{"||0|1.00,1.00,1.00,1.00", "||0|1.00,1.00,1.00,1.00"}));
     EXPECT_EQ(Standin_HudByte(), 1);
 }
 
