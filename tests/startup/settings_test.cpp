@@ -20,6 +20,7 @@
 #include "hostapi/host_functions.h"
 #include "startup/settings_table.h"
 #include "settings_key_list.h"
+#include "game_folder_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -81,34 +82,16 @@ std::string OtherValue(const ListedKey& k) {
 }
 
 // Each test runs in a fresh folder of its own, which is also the working folder.
-class SettingsFile : public ::testing::Test {
+class SettingsFile : public GameFolderTest {
 protected:
+    SettingsFile() : GameFolderTest("kv-settings-") {}
     void SetUp() override {
-        char previous[MAX_PATH];
-        GetCurrentDirectoryA(MAX_PATH, previous);
-        previous_ = previous;
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("kv-settings-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        ASSERT_TRUE(SetCurrentDirectoryA(dir_.string().c_str()));
-        savedQuery_ = host::Engine::GetBaseDataPathFromOptions;
-        savedEngine_ = host::gEngine;
-        savedMalloc_ = hostapi::GameMalloc();
-        savedFree_ = hostapi::GameFree();
+        GameFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         host::Engine::GetBaseDataPathFromOptions = nullptr;
         host::gEngine = nullptr;
         CrucibleModFound = 0;
         Scramble();
-    }
-    void TearDown() override {
-        host::Engine::GetBaseDataPathFromOptions = savedQuery_;
-        host::gEngine = savedEngine_;
-        hostapi::SetGameAllocator(savedMalloc_, savedFree_);
-        SetCurrentDirectoryA(previous_.c_str());
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
 
     static void WriteFile(const fs::path& path, const std::string& text) {
@@ -130,12 +113,6 @@ protected:
         ApplyPowerOff();
     }
 
-    fs::path dir_;
-    std::string previous_;
-    decltype(host::Engine::GetBaseDataPathFromOptions) savedQuery_ = nullptr;
-    GAME::Engine** savedEngine_ = nullptr;
-    hostapi::GameMallocFn savedMalloc_ = nullptr;
-    hostapi::GameFreeFn savedFree_ = nullptr;
 };
 
 const SettingKey& Row(const char* section, const char* key) {

@@ -1,0 +1,51 @@
+// A test that runs in a fresh folder of its own, which is also the working folder, and may stand in for the
+// game's engine, its base-path answer and its allocator: all three are put back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "hostapi/game_allocator.h"
+#include "hostapi/host_functions.h"
+
+class GameFolderTest : public ::testing::Test {
+protected:
+    explicit GameFolderTest(const char* prefix) : prefix_(prefix) {}
+
+    void SetUp() override {
+        char previous[MAX_PATH];
+        GetCurrentDirectoryA(MAX_PATH, previous);
+        previous_ = previous;
+        static int counter = 0;
+        dir_ = std::filesystem::temp_directory_path() /
+               (prefix_ + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        ASSERT_TRUE(SetCurrentDirectoryA(dir_.string().c_str()));
+        savedQuery_ = host::Engine::GetBaseDataPathFromOptions;
+        savedEngine_ = host::gEngine;
+        savedMalloc_ = hostapi::GameMalloc();
+        savedFree_ = hostapi::GameFree();
+    }
+    void TearDown() override {
+        host::Engine::GetBaseDataPathFromOptions = savedQuery_;
+        host::gEngine = savedEngine_;
+        hostapi::SetGameAllocator(savedMalloc_, savedFree_);
+        SetCurrentDirectoryA(previous_.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::filesystem::path dir_;
+
+private:
+    std::string prefix_;
+    std::string previous_;
+    decltype(host::Engine::GetBaseDataPathFromOptions) savedQuery_ = nullptr;
+    GAME::Engine** savedEngine_ = nullptr;
+    hostapi::GameMallocFn savedMalloc_ = nullptr;
+    hostapi::GameFreeFn savedFree_ = nullptr;
+};
