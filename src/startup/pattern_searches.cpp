@@ -37,27 +37,45 @@ constexpr int32_t kScreenSizeOption = 0;
 constexpr uint8_t kLimit10000[] = {0x10, 0x27};  // low half of the immediate 10000
 constexpr uint8_t kTwoNops[] = {0x90, 0x90};
 
-uintptr_t ReadWord(uintptr_t address) {
-    uintptr_t value;
-    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
-    return value;
+// Whether [address, address + size) lies in readable pages of the image that holds `match`. The rules read only
+// there: on another game build a stray match may point anywhere, and a fault here would be inside the entry point.
+bool InImage(uintptr_t match, uintptr_t address, size_t size) {
+    MEMORY_BASIC_INFORMATION home{}, info{};
+    if (address + size < address || !VirtualQuery(reinterpret_cast<const void*>(match), &home, sizeof home))
+        return false;
+    constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                                PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    for (uintptr_t at = address; at < address + size;
+         at = reinterpret_cast<uintptr_t>(info.BaseAddress) + info.RegionSize) {
+        if (!VirtualQuery(reinterpret_cast<const void*>(at), &info, sizeof info)) return false;
+        if (info.State != MEM_COMMIT || info.AllocationBase != home.AllocationBase) return false;
+        if ((info.Protect & kReadable) == 0 || (info.Protect & PAGE_GUARD) != 0) return false;
+    }
+    return true;
 }
 
-uintptr_t Rel32Target(uintptr_t field) {
+template <class T>
+bool ReadInImage(uintptr_t match, uintptr_t address, T& value) {
+    if (!InImage(match, address, sizeof value)) return false;
+    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
+    return true;
+}
+
+bool Rel32Target(uintptr_t match, uintptr_t field, uintptr_t& target) {
     int32_t displacement;
-    std::memcpy(&displacement, reinterpret_cast<const void*>(field), sizeof displacement);
-    return field + 4 + static_cast<intptr_t>(displacement);
+    if (!ReadInImage(match, field, displacement)) return false;
+    target = field + 4 + static_cast<intptr_t>(displacement);
+    return true;
 }
 
-bool FloatAt(uintptr_t address, float expected) {
+bool FloatAt(uintptr_t match, uintptr_t address, float expected) {
     float value;
-    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
-    return value == expected;
+    return ReadInImage(match, address, value) && value == expected;
 }
 
 // Returns the address written, or 0.
 uintptr_t PatchSmallScreenFloat(uintptr_t m) {
-    const uintptr_t at = FloatAt(m - 24, kHalf) ? m - 24 : FloatAt(m - 24, kOne) ? m - 28 : 0;
+    const uintptr_t at = FloatAt(m, m - 24, kHalf) ? m - 24 : FloatAt(m, m - 24, kOne) ? m - 28 : 0;
     if (at == 0 || !PatchBytes(reinterpret_cast<void*>(at), &kSmallScreenValue, sizeof kSmallScreenValue)) return 0;
     return at;
 }
@@ -204,20 +222,24 @@ int RunSearches(PatternFinder find) {
             return index + 1;
         }
 
+        // A rule that would read outside the image fails like a pattern that is not there.
+        bool read = true;
         switch (scan.rule) {
             case PatternRule::Match:
                 outcome.result = m + scan.offset;
                 break;
             case PatternRule::Rel32:
-                outcome.result = Rel32Target(m + scan.offset);
+                read = Rel32Target(m, m + scan.offset, outcome.result);
                 break;
-            case PatternRule::ValueAtRel32:
-                outcome.result = ReadWord(Rel32Target(m + scan.offset));
+            case PatternRule::ValueAtRel32: {
+                uintptr_t slot = 0;
+                read = Rel32Target(m, m + scan.offset, slot) && ReadInImage(m, slot, outcome.result);
                 break;
+            }
             case PatternRule::FrameTable: {
                 const uintptr_t q = m - (HostBuildVariant ? kFrameTableDistance : kVariantFrameTableDistance);
-                outcome.result = ReadWord(q);
-                outcome.second = ReadWord(q - 8);
+                read = ReadInImage(m, q, outcome.result) && ReadInImage(m, q - 8, outcome.second);
+                if (!read) break;
                 Store<host::GameFrame>(outcome.result);
                 Store<host::HudUpdate>(outcome.second);
                 break;
@@ -231,6 +253,10 @@ int RunSearches(PatternFinder find) {
             case PatternRule::RangedRetaliation:
                 outcome.result = Patch(m + scan.offset, kTwoNops, sizeof kTwoNops);
                 break;
+        }
+        if (!read) {
+            outcome.result = outcome.second = 0;
+            return index + 1;
         }
         if (scan.store) scan.store(outcome.result);
     }

@@ -307,6 +307,62 @@ TEST_F(PatternSearches, OptionalPatchesAreMadeOnlyWhenFoundAndAllowed) {
     }
 }
 
+// Search 15 takes the game's application object from the 8 bytes at a rel32 target. Here its pattern lies in an
+// image of its own (two committed pages, a third reserved, the second made no-access where a case asks): only a
+// target whose 8 bytes lie in readable pages of that image is read; any other fails the search like a missing pattern.
+uintptr_t g_appImageMatch = 0;
+
+uintptr_t FindAppObjectInItsOwnImage(const char* module, const uint8_t* pattern, const char* mask) {
+    if (pattern == reinterpret_cast<const uint8_t*>(PatternScans[14].bytes)) return g_appImageMatch;
+    return FindInTestImages(module, pattern, mask);
+}
+
+TEST_F(PatternSearches, TheApplicationObjectIsReadOnlyInsideTheImage) {
+    constexpr size_t kPage = 0x1000;
+    auto* image = static_cast<uint8_t*>(VirtualAlloc(nullptr, 3 * kPage, MEM_RESERVE, PAGE_NOACCESS));
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(VirtualAlloc(image, 2 * kPage, MEM_COMMIT, PAGE_READWRITE), nullptr);
+    uint8_t* const m = image + 0x100;
+    std::memcpy(m, PatternScans[14].bytes, std::strlen(PatternScans[14].mask));
+    g_appImageMatch = reinterpret_cast<uintptr_t>(m);
+    const uintptr_t object = 0x12345678ABCull;
+
+    struct Case {
+        const char* what;
+        intptr_t target;  // from the image's start, or far away
+        bool secondPageNoAccess;
+        bool found;
+    };
+    const Case cases[] = {
+        {"in the first page", 0x800, false, true},
+        {"the last 8 bytes of the committed pages", 2 * kPage - 8, false, true},
+        {"crossing into the reserved page", 2 * kPage - 4, false, false},
+        {"in the reserved page", 2 * kPage + 0x10, false, false},
+        {"crossing into a no-access page", kPage - 4, true, false},
+        {"before the image", -0x10, false, false},
+        {"far away", 0x70000000, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        DWORD old = 0;
+        ASSERT_TRUE(VirtualProtect(image + kPage, kPage, PAGE_READWRITE, &old));
+        uint8_t* const target = image + c.target;
+        if (c.found) std::memcpy(target, &object, sizeof object);
+        const int32_t displacement = static_cast<int32_t>(target - m);  // the field at m-4 ends at m
+        std::memcpy(m - 4, &displacement, sizeof displacement);
+        if (c.secondPageNoAccess) {
+            ASSERT_TRUE(VirtualProtect(image + kPage, kPage, PAGE_NOACCESS, &old));
+        }
+
+        EXPECT_EQ(RunPatternSearches(FindAppObjectInItsOwnImage), c.found ? 0 : 15);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(MainAppObject), c.found ? object : 0);
+        EXPECT_NE(PatternOutcomes[14].match, 0u);
+        EXPECT_EQ(PatternOutcomes[15].ran, c.found);
+    }
+    VirtualFree(image, 0, MEM_RELEASE);
+}
+
 }  // namespace
 
 namespace {
