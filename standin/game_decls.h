@@ -45,7 +45,7 @@ class PlayerManagerClient; class PlayStats; class PlayStatsDamageType; class Ran
 class RenderTexture; class ResourceLoader; class Skill; class SkillActiveState; class SkillManager;
 class SkillModifierData; class SkillProfile; class SkillState; class SoundManager; class SoundPak; class StyleManager;
 class FontStyle; class Timer; class World; class WorldCamera; class WorldFrustum; class Event; class Database;
-class HotSlotOption; class ItemFormulaMap; class ItemTransmuteMap; class AttachPoint; class Resource; class Viewport;
+class HotSlotOption; class AttachPoint; class Resource; class Viewport;
 
 // Enumerations pass as 32-bit integers.
 enum LogPriority : int {};
@@ -116,6 +116,10 @@ public:
 class RTTI_ClassInfo { public: void* vtable; const char* name; const RTTI_ClassInfo* parent; };
 class ItemReplicaInfo { public: unsigned char bytes[0x140]; };
 class GameTextLine { public: unsigned char bytes[56]; };
+// The player's collections: known blueprints (record name, object id) and collected illusions by equipment slot
+// (record name, appearance id).
+typedef mem::map<std::string, unsigned int> PlayerFormulas;
+typedef mem::map<Item_Type, mem::vector<std::pair<std::string, unsigned int>>> PlayerTransmutes;
 
 // ---------------------------------------------------------------- engine.dll
 SI_ENGINE float GetTimeScale();
@@ -632,9 +636,9 @@ public:
     static std::string GetModBaseFolder() { SI_SCALL(void); return {}; }
     WString GetMonsterColorText(MonsterClassification classification) { SI_CALL(void, classification); return {}; }
     std::string GetPlayerFolder(const std::string& name, bool a, bool b) const;
-    const ItemFormulaMap& GetPlayerFormulas() const { return SI_CALL(const ItemFormulaMap&); }
+    const PlayerFormulas& GetPlayerFormulas() const { return SI_CALL(const PlayerFormulas&); }
     PlayerManagerClient* GetPlayerManagerClient() const { return SI_CALL(PlayerManagerClient*); }
-    const ItemTransmuteMap& GetPlayerTransmutes() const { return SI_CALL(const ItemTransmuteMap&); }
+    const PlayerTransmutes& GetPlayerTransmutes() const { return SI_CALL(const PlayerTransmutes&); }
     void GetSharedSavePath(SharedSave kind, std::string& out, bool a, bool b, bool c) const {
         SI_CALL(void, kind, &out, a, b, c);
     }

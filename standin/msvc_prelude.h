@@ -122,6 +122,11 @@ private:
 };
 
 typedef basic_string<char> string;
+
+template <class A, class B> struct pair {
+    A first;
+    B second;
+};
 }  // namespace std
 
 namespace mem {
@@ -132,6 +137,7 @@ public:
     T* last = nullptr;
     T* end = nullptr;
 };
+// A map is the library's red-black tree: a pointer to its sentinel node, then the element count.
 template <class K, class V> class map {
 public:
     void* head = nullptr;

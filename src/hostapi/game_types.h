@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "hostapi/game_map.h"
 #include "hostapi/game_string.h"
 #include "hostapi/game_vector.h"
 
@@ -140,10 +141,6 @@ class Singleton;
 template <class Controller, class Owner>
 class ControllerAIStateT;
 
-// The game's maps (containers we only hand back to the game or walk through per-Part headers).
-class ItemFormulaMap;
-class ItemTransmuteMap;
-
 // Enumerations: 32-bit integers across calls.
 enum CombatAttributeType : std::int32_t {};
 enum EntityListType : std::int32_t {};
@@ -152,6 +149,7 @@ enum FontStyleFlag : std::int32_t {};
 enum GraphicsXAlign : std::int32_t {};
 enum GraphicsYAlign : std::int32_t {};
 enum ItemClassification : std::int32_t {};
+enum Item_Type : std::int32_t {};
 enum LogPriority : std::int32_t {};
 enum MonsterClassification : std::int32_t {};
 enum SharedSave : std::int32_t {};
@@ -214,6 +212,17 @@ public:
     GraphicsTexture* image;
 };
 
+// The player's collections as the game engine keeps them (`GetPlayerTransmutes`, `GetPlayerFormulas`).
+// An illusion the player collected: the game's std::pair of the item's record name and its appearance id.
+struct TransmuteEntry {
+    GameString recordName;
+    std::uint32_t appearanceId;
+};
+// Illusions by the equipment slot they fit.
+using TransmuteMap = mem::map<Item_Type, mem::vector<TransmuteEntry>>;
+// Known blueprints: the blueprint's record name and its object id.
+using FormulaMap = mem::map<GameString, std::uint32_t>;
+
 static_assert(sizeof(Vec2) == 8 && sizeof(Vec3) == 12 && sizeof(IntVec3) == 12);
 static_assert(sizeof(Rect) == 16 && sizeof(Color) == 16 && sizeof(Coords) == 48);
 static_assert(sizeof(WorldVec3) == 24 && offsetof(WorldVec3, position) == 8);
@@ -222,5 +231,8 @@ static_assert(offsetof(WorldCoords, basis[1]) == 36, "the second basis row lies 
 static_assert(sizeof(GameTextLine) == 56 && offsetof(GameTextLine, text) == 8 && offsetof(GameTextLine, flag) == 40 &&
               offsetof(GameTextLine, image) == 48);
 static_assert(sizeof(CombatAttributeType) == 4 && sizeof(EntityListType) == 4);
+static_assert(sizeof(TransmuteEntry) == 40 && offsetof(TransmuteEntry, appearanceId) == 32);
+static_assert(offsetof(TransmuteMap::node, value) == 0x20 && offsetof(TransmuteMap::value_type, second) == 8);
+static_assert(offsetof(FormulaMap::node, value) == 0x20 && offsetof(FormulaMap::value_type, second) == 32);
 
 }  // namespace GAME

@@ -1,17 +1,21 @@
-// Game strings, mem::vector and the game's allocator: the bytes the game's code reads, and whose heap a block
+// Game strings, mem::vector, mem::map and the game's allocator: the bytes the game's code reads, and whose heap a block
 // goes back to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
 #include "hostapi/game_allocator.h"
+#include "hostapi/game_map.h"
 #include "hostapi/game_string.h"
 #include "hostapi/game_vector.h"
 
@@ -212,3 +216,71 @@ TEST(GameAllocatorLookup, FindsTheAllocatorAModuleImports) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tree in the game library's layout, built by plain binary-search insertion (the walk reads no colours).
+struct GameTree {
+    using Map = mem::map<int, int>;
+    using Node = Map::node;
+    std::vector<std::unique_ptr<Node>> nodes;
+    Node head{};
+    std::uint64_t size = 0;
+    alignas(Map) unsigned char map[sizeof(Map)];  // the game's map object: sentinel pointer, element count
+
+    GameTree() {
+        head.left = head.parent = head.right = &head;
+        head.isNil = 1;
+    }
+    void Insert(int key) {
+        auto node = std::make_unique<Node>(Node{&head, &head, &head, 0, 0, {key, key * 10}});
+        Node* n = node.get();
+        nodes.push_back(std::move(node));
+        if (head.parent == &head) {
+            head.parent = head.left = head.right = n;
+        } else {
+            Node* at = head.parent;
+            for (;;) {
+                Node*& child = key < at->value.first ? at->left : at->right;
+                if (child == &head) {
+                    child = n;
+                    n->parent = at;
+                    break;
+                }
+                at = child;
+            }
+            if (key < head.left->value.first) head.left = n;
+            if (key > head.right->value.first) head.right = n;
+        }
+        ++size;
+    }
+    const Map& AsMap() {
+        const Node* sentinel = &head;
+        std::memcpy(map, &sentinel, sizeof sentinel);
+        std::memcpy(map + 8, &size, sizeof size);
+        return *reinterpret_cast<const Map*>(map);
+    }
+};
+
+}  // namespace
+
+TEST(GameMap, WalksEveryShapeOfTreeInKeyOrder) {
+    const std::vector<std::vector<int>> insertions = {
+        {}, {5}, {1, 2, 3, 4, 5}, {5, 4, 3, 2, 1}, {3, 1, 5, 2, 4}, {4, 2, 6, 1, 3, 5, 7}, {1, 5, 2, 4, 3},
+    };
+    for (const auto& keys : insertions) {
+        SCOPED_TRACE(::testing::PrintToString(keys));
+        GameTree tree;
+        for (int key : keys) tree.Insert(key);
+        std::vector<int> walked;
+        for (const auto& [key, value] : tree.AsMap()) {
+            EXPECT_EQ(value, key * 10);
+            walked.push_back(key);
+        }
+        std::vector<int> sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(walked, sorted);
+        EXPECT_EQ(tree.AsMap().size(), keys.size());
+        EXPECT_EQ(tree.AsMap().empty(), keys.empty());
+    }
+}
