@@ -16,6 +16,8 @@ extern std::atomic<bool> ConfiguratorOpenFlag;
 extern std::atomic<bool> LeavingPlayingModeFlag;
 // The next frame with a player starts a new session.
 extern std::atomic<bool> SessionFirstFrameFlag;
+// The current session's first frame has run; the settings window opens only while it is set.
+extern std::atomic<bool> PlayingModeFlag;
 
 // Quick teleport: the selected place (-1: none) and the request to go there.
 extern std::atomic<std::int32_t> TeleportIndex;
@@ -32,6 +34,15 @@ extern std::atomic<bool> NullificationAlertActive;
 // A drop sound of that kind was played lately; cleared every second.
 extern std::atomic<bool> LegendaryDropSoundPlayed;
 extern std::atomic<bool> DoubleRareDropSoundPlayed;
+
+// The recognised mod this session runs, decided on its first frame (the mod's script loading sets them too).
+extern std::atomic<bool> ReignOfTerrorActive;
+extern std::atomic<bool> DravenmoorActive;
+extern std::atomic<bool> DomActive;
+extern std::atomic<bool> PathOfAshvaleActive;
+
+// The last character header the game read asks for the stash token. Stays false until that reader is hooked.
+extern std::atomic<bool> CharacterHeaderFlag;
 
 inline bool Relaxed(const std::atomic<bool>& flag) noexcept { return flag.load(std::memory_order_relaxed); }
 inline void SetRelaxed(std::atomic<bool>& flag, bool value) noexcept { flag.store(value, std::memory_order_relaxed); }
