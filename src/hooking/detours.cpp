@@ -330,6 +330,7 @@ LONG DetourTransactionCommit() {
     for (size_t i = 0; i < g_threadCount; ++i) MoveOutOfEntries(g_threads[i].handle);
     ResumeThreads();
     RelockEntries(g_attachCount);
+    KeepSlots();
     EndTransaction();
     return NO_ERROR;
 }

@@ -12,20 +12,14 @@ struct Block {
     uintptr_t base = 0;
     uint64_t used[kSlotsPerBlock / 64] = {};
     size_t usedCount = 0;
-    bool writable = false;
 };
 
-// Fixed storage: slots are taken while other threads may be suspended holding the heap lock.
+// The blocks of the open transaction. Fixed storage: slots are taken while other threads may be suspended holding
+// the heap lock. A committed block leaves the table for good, so its trampolines are never writable again.
 Block g_blocks[kMaxBlocks];
 size_t g_blockCount = 0;
 
 uint8_t* TakeSlot(Block& b) {
-    if (!b.writable) {
-        DWORD old;
-        if (!VirtualProtect(reinterpret_cast<void*>(b.base), kBlockSize, PAGE_EXECUTE_READWRITE, &old))
-            return nullptr;
-        b.writable = true;
-    }
     for (size_t w = 0; w < kSlotsPerBlock / 64; ++w) {
         if (b.used[w] == ~uint64_t{0}) continue;
         const unsigned bit = static_cast<unsigned>(__builtin_ctzll(~b.used[w]));
@@ -41,8 +35,8 @@ bool TryBlockAt(uintptr_t at, const MEMORY_BASIC_INFORMATION& mbi) {
     if (mbi.State != MEM_FREE) return false;
     const uintptr_t freeEnd = reinterpret_cast<uintptr_t>(mbi.BaseAddress) + mbi.RegionSize;
     if (freeEnd - at < kBlockSize) return false;
-    void* p = VirtualAlloc(reinterpret_cast<void*>(at), kBlockSize, MEM_RESERVE | MEM_COMMIT,
-                           PAGE_EXECUTE_READWRITE);
+    // Nothing runs from it before it is sealed, so it need not be executable while it is written.
+    void* p = VirtualAlloc(reinterpret_cast<void*>(at), kBlockSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     return p == reinterpret_cast<void*>(at);
 }
 
@@ -101,7 +95,6 @@ uint8_t* AllocateSlot(uintptr_t lo, uintptr_t hi, uintptr_t anchor) {
     Block& b = g_blocks[g_blockCount++];
     b = Block{};
     b.base = base;
-    b.writable = true;
     return TakeSlot(b);
 }
 
@@ -123,13 +116,12 @@ void FreeSlot(uint8_t* slot) {
 
 void SealSlots() {
     for (size_t i = 0; i < g_blockCount; ++i) {
-        Block& b = g_blocks[i];
-        if (!b.writable) continue;
         DWORD old;
-        VirtualProtect(reinterpret_cast<void*>(b.base), kBlockSize, PAGE_EXECUTE_READ, &old);
-        FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(b.base), kBlockSize);
-        b.writable = false;
+        VirtualProtect(reinterpret_cast<void*>(g_blocks[i].base), kBlockSize, PAGE_EXECUTE_READ, &old);
+        FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(g_blocks[i].base), kBlockSize);
     }
 }
+
+void KeepSlots() { g_blockCount = 0; }
 
 }  // namespace kelvane::hooking

@@ -1,8 +1,9 @@
 // Executable slots for trampolines, carved from 64 KB blocks placed within rel32 reach of the code they serve.
 //
-// Blocks are our own allocations, never the padding of a module's code pages. A block is writable (and executable,
-// since older slots in it may be running) only while a transaction fills it, and read-execute otherwise. Slots
-// persist for the life of the process (hooks are never removed) unless the transaction that took them is aborted.
+// Blocks are our own allocations, never the padding of a module's code pages. A transaction writes only blocks it
+// opened itself, read-write and not yet executable; once sealed they are read-execute for good, and a later
+// transaction opens blocks of its own, so a live trampoline is never writable. Slots persist for the life of the
+// process (hooks are never removed) unless the transaction that took them is aborted.
 // Not thread-safe: only the thread that owns the hook transaction calls in.
 #pragma once
 
@@ -21,7 +22,11 @@ uint8_t* AllocateSlot(uintptr_t lo, uintptr_t hi, uintptr_t anchor);
 // Returns a slot taken in the current transaction; a block left empty goes back to the system.
 void FreeSlot(uint8_t* slot);
 
-// Ends writing: every block opened for writing becomes read-execute and its instruction cache is flushed.
+// Ends writing: every block of the transaction becomes read-execute and its instruction cache is flushed. Its slots
+// can still be freed until KeepSlots.
 void SealSlots();
+
+// The transaction committed: its blocks are no longer its own, and no later slot is taken from them.
+void KeepSlots();
 
 }  // namespace kelvane::hooking

@@ -363,6 +363,33 @@ TEST(Hooking, TransactionsAreOneAtATimeAndBelongToTheirThread) {
     EXPECT_EQ(DetourTransactionCommit(), ERROR_INVALID_OPERATION);
 }
 
+TEST(Hooking, TrampolinesOfAnEarlierCommitAreNeverWritableAgain) {
+    CodeArena arena;
+    uint8_t* first = EmitGood(arena);
+    arena.Begin();
+    uint8_t* second = EmitGood(arena);
+    const auto protection = [](const void* p) {
+        MEMORY_BASIC_INFORMATION mbi{};
+        VirtualQuery(p, &mbi, sizeof mbi);
+        return mbi.Protect;
+    };
+    void* p1 = first;
+    void* p2 = second;
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    ASSERT_EQ(DetourAttach(&p1, reinterpret_cast<void*>(&Replacement)), NO_ERROR);
+    ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+
+    // A later transaction on code right beside it, while it is open and once it has committed.
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    ASSERT_EQ(DetourAttach(&p2, reinterpret_cast<void*>(&Replacement)), NO_ERROR);
+    EXPECT_EQ(protection(p1), static_cast<DWORD>(PAGE_EXECUTE_READ));
+    ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+    EXPECT_EQ(protection(p1), static_cast<DWORD>(PAGE_EXECUTE_READ));
+    EXPECT_EQ(protection(p2), static_cast<DWORD>(PAGE_EXECUTE_READ));
+    for (uint8_t* entry : {first, second}) EXPECT_EQ(AsFn(entry)(1), Replacement(1));
+    for (void* trampoline : {p1, p2}) EXPECT_EQ(AsFn(trampoline)(1), 6);
+}
+
 // Declared without dllimport: the linker routes calls and the address through an import stub (jmp [slot]).
 extern "C" int64_t HookFixtureTriple(int64_t x);
 
