@@ -27,10 +27,20 @@ uintptr_t Destination(const CopyPlan& plan, const uint8_t* target, size_t i) {
 
 bool References(const Instruction& in) { return IsBranch(in.flow) || in.ripRelative; }
 
-size_t EmittedSize(const Instruction& in) {
+// The call to the next instruction pushes its own address for the code to read as data (the position-finding idiom);
+// the jump to the next instruction does nothing.
+bool ToNext(const uint8_t* insn, const Instruction& in, Flow flow) { return in.flow == flow && ReadRel(insn, in) == 0; }
+
+// lea rsp, [rsp-8]; mov dword [rsp], low; mov dword [rsp+4], high: pushes a 64-bit address as a call does, flags
+// untouched, the stack moved before it is written.
+constexpr uint8_t kPushAddress[] = {0x48, 0x8D, 0x64, 0x24, 0xF8, 0xC7, 0x04, 0x24, 0, 0, 0, 0,
+                                    0xC7, 0x44, 0x24, 0x04, 0, 0, 0, 0};
+
+size_t EmittedSize(const uint8_t* insn, const Instruction& in) {
     switch (in.flow) {
-        case Flow::CondRel: return 6;                          // 0F 8x rel32
-        case Flow::JumpRel: case Flow::CallRel: return 5;      // E9/E8 rel32
+        case Flow::CondRel: return 6;                               // 0F 8x rel32
+        case Flow::CallRel: return ToNext(insn, in, Flow::CallRel) ? sizeof kPushAddress : 5;  // or E8 rel32
+        case Flow::JumpRel: return 5;                               // E9 rel32
         case Flow::LoopRel: return in.opcodeOffset + 2u + 2u + 5u;  // loop +2; jmp short +5; jmp rel32
         default: return in.length;
     }
@@ -59,8 +69,9 @@ PlanResult PlanCopy(const uint8_t* target, size_t available, CopyPlan& plan) {
         plan.insn[plan.count] = in;
         plan.srcOffset[plan.count] = static_cast<uint8_t>(off);
         ++plan.count;
+        const bool ends = EndsFlow(in.flow) && !ToNext(target + off, in, Flow::JumpRel);
         off += in.length;
-        if (EndsFlow(in.flow)) {
+        if (ends) {
             plan.fallsThrough = false;
             // Only padding may lie between the end of the function and the end of the entry jump.
             for (size_t pad = off; pad < kEntryJumpSize;) {
@@ -85,7 +96,7 @@ PlanResult PlanCopy(const uint8_t* target, size_t available, CopyPlan& plan) {
             }
         }
         plan.dstOffset[i] = static_cast<uint8_t>(out);
-        out += EmittedSize(plan.insn[i]);
+        out += EmittedSize(target + plan.srcOffset[i], plan.insn[i]);
     }
     plan.trampolineBytes = out + (plan.fallsThrough ? kEntryJumpSize : 0);
     if (plan.trampolineBytes > kMaxTrampoline) return PlanResult::Undecodable;  // cannot happen within 15-byte limits
@@ -128,8 +139,17 @@ bool EmitTrampoline(CopyPlan& plan, const uint8_t* target, uint8_t* out) {
                 if (!PutRel32(o + 2, dest, o + 6)) return false;
                 break;
             }
-            case Flow::JumpRel:
             case Flow::CallRel:
+                if (ToNext(src, in, Flow::CallRel)) {  // the address pushed is the original one
+                    const uint64_t pushed = reinterpret_cast<uintptr_t>(src) + in.length;
+                    const uint32_t low = static_cast<uint32_t>(pushed), high = static_cast<uint32_t>(pushed >> 32);
+                    std::memcpy(o, kPushAddress, sizeof kPushAddress);
+                    std::memcpy(o + 8, &low, 4);
+                    std::memcpy(o + 16, &high, 4);
+                    break;
+                }
+                [[fallthrough]];
+            case Flow::JumpRel:
                 o[0] = in.flow == Flow::JumpRel ? 0xE9 : 0xE8;
                 if (!PutRel32(o + 1, dest, o + 5)) return false;
                 break;

@@ -32,7 +32,8 @@ struct CopyPlan {
 };
 
 // Decodes whole instructions at `target` (readable for `available` bytes) until 5 bytes are covered. A flow-ending
-// instruction (jmp, ret, int3) may end the copy early when padding fills the rest of the 5 bytes.
+// instruction (jmp, ret, int3) may end the copy early when padding fills the rest of the 5 bytes; a jump to the next
+// instruction does not end it.
 PlanResult PlanCopy(const uint8_t* target, size_t available, CopyPlan& plan);
 
 // The range of trampoline addresses from which every rel32 of the plan (the jump back, branches and RIP-relative

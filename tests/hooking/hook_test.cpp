@@ -138,6 +138,14 @@ const Shape kShapes[] = {
     {"3-byte function, multi-byte nop padding", [](CodeArena& a) {
          return a.Emit({0x48, 0x91, 0xC3, 0x66, 0x2E, 0x0F, 0x1F, 0x84, 0x00, 0x00, 0x00, 0x00, 0x00});
      }, {{{7, 7}, {9, 9}}}},
+    {"call to the next instruction, its address read as data", [](CodeArena& a) {
+         // call $+5; pop rax; mov rax, [rax+0Bh] (the constant after the body); add rax, rcx; ret
+         return a.Emit({0xE8, 0x00, 0x00, 0x00, 0x00, 0x58, 0x48, 0x8B, 0x40, 0x0B, 0x48, 0x01, 0xC8, 0xC3, 0xCC, 0xCC,
+                        0xF4, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+     }, {{{1, 501}, {-1, 499}}}},
+    {"jmp short to the next instruction at the entry", [](CodeArena& a) {
+         return a.Emit({0xEB, 0x00, 0x48, 0x8D, 0x41, 0x33, 0xC3});
+     }, {{{1, 52}, {2, 53}}}},
     {"entry 5 bytes past 16-byte alignment", [](CodeArena& a) {
          a.Begin(16, 5);
          return a.Emit({0x48, 0x83, 0xEC, 0x20, 0x48, 0x8D, 0x41, 0x09, 0x48, 0x83, 0xC4, 0x20, 0xC3});
@@ -184,8 +192,11 @@ TEST(Hooking, EveryShapeRunsItsReplacementAndItsTrampolineRunsTheOriginal) {
     for (const Built& b : built) before.push_back(Snapshot(b.entry));
     ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
     ASSERT_EQ(DetourUpdateThread(GetCurrentThread()), NO_ERROR);
-    for (Built& b : built)
-        ASSERT_EQ(DetourAttach(&b.pointer, reinterpret_cast<void*>(&Replacement)), NO_ERROR) << b.shape->name;
+    for (Built& b : built) {
+        const LONG error = DetourAttach(&b.pointer, reinterpret_cast<void*>(&Replacement));
+        if (error != NO_ERROR) DetourTransactionAbort();  // so the tests after this one still start clean
+        ASSERT_EQ(error, NO_ERROR) << b.shape->name;
+    }
     // Nothing changes before the commit: the same replacement on all of them is fine.
     for (size_t i = 0; i < built.size(); ++i) {
         EXPECT_EQ(built[i].pointer, built[i].entry) << built[i].shape->name;
