@@ -45,17 +45,17 @@ LONG Fail(LONG error) {
     return error;
 }
 
-// Bytes of committed executable memory from `p` on (at most 64: more is never decoded).
+// Bytes of committed executable memory from `p` on (at most kScanLimit: more is never decoded).
 size_t ExecutableBytesAt(const uint8_t* p) {
     constexpr DWORD kExecutable = PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
     size_t total = 0;
-    while (total < 64) {
+    while (total < kScanLimit) {
         MEMORY_BASIC_INFORMATION mbi;
         if (VirtualQuery(p + total, &mbi, sizeof mbi) == 0) break;
         if (mbi.State != MEM_COMMIT || (mbi.Protect & kExecutable) == 0 || (mbi.Protect & PAGE_GUARD)) break;
         total = reinterpret_cast<const uint8_t*>(mbi.BaseAddress) + mbi.RegionSize - p;
     }
-    return total < 64 ? total : 64;
+    return total < kScanLimit ? total : kScanLimit;
 }
 
 bool InRange(const uint8_t* p, const uint8_t* base, DWORD rva, DWORD size) {

@@ -1,5 +1,6 @@
 #include "hooking/relocate.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kelvane::hooking {
@@ -27,6 +28,8 @@ uintptr_t Destination(const CopyPlan& plan, const uint8_t* target, size_t i) {
 
 bool References(const Instruction& in) { return IsBranch(in.flow) || in.ripRelative; }
 
+bool IsJump(Flow f) { return f == Flow::JumpRel || f == Flow::CondRel || f == Flow::LoopRel; }
+
 // The call to the next instruction pushes its own address for the code to read as data (the position-finding idiom);
 // the jump to the next instruction does nothing.
 bool ToNext(const uint8_t* insn, const Instruction& in, Flow flow) { return in.flow == flow && ReadRel(insn, in) == 0; }
@@ -44,6 +47,33 @@ size_t EmittedSize(const uint8_t* insn, const Instruction& in) {
         case Flow::LoopRel: return in.opcodeOffset + 2u + 2u + 5u;  // loop +2; jmp short +5; jmp rel32
         default: return in.length;
     }
+}
+
+// Whether code of the function after the copied bytes jumps back into the overwritten ones. The function ends at a
+// flow-ending instruction that no jump seen so far leads past. Calls are left alone: a recursive call reaches the
+// entry as any other caller does. What cannot be decoded ends the search, as nothing wrong is known of it.
+bool LaterCodeJumpsBack(const uint8_t* target, size_t available, const CopyPlan& plan) {
+    const size_t limit = std::min(available, kScanLimit);
+    const auto destination = [&](size_t at, const Instruction& in) {
+        return static_cast<int64_t>(at + in.length) + ReadRel(target + at, in);
+    };
+    int64_t reach = 0;  // the furthest offset a jump leads to
+    for (size_t i = 0; i < plan.count; ++i)
+        if (IsJump(plan.insn[i].flow)) reach = std::max(reach, destination(plan.srcOffset[i], plan.insn[i]));
+    size_t at = plan.copiedBytes;
+    bool ended = !plan.fallsThrough;
+    while (at < limit && !(ended && static_cast<int64_t>(at) > reach)) {
+        Instruction in;
+        if (!Decode(target + at, limit - at, in)) break;
+        if (IsJump(in.flow)) {
+            const int64_t dest = destination(at, in);
+            if (dest >= 0 && dest < static_cast<int64_t>(plan.overwrittenBytes)) return true;
+            reach = std::max(reach, dest);
+        }
+        at += in.length;
+        ended = EndsFlow(in.flow);
+    }
+    return false;
 }
 
 bool PutRel32(uint8_t* field, uintptr_t destination, const uint8_t* next) {
@@ -100,6 +130,7 @@ PlanResult PlanCopy(const uint8_t* target, size_t available, CopyPlan& plan) {
     }
     plan.trampolineBytes = out + (plan.fallsThrough ? kEntryJumpSize : 0);
     if (plan.trampolineBytes > kMaxTrampoline) return PlanResult::Undecodable;  // cannot happen within 15-byte limits
+    if (LaterCodeJumpsBack(target, available, plan)) return PlanResult::BranchInside;
     return PlanResult::Ok;
 }
 

@@ -11,12 +11,14 @@ namespace kelvane::hooking {
 constexpr size_t kEntryJumpSize = 5;   // E9 rel32 written over the entry
 constexpr size_t kMaxCopied = 8;       // instructions: 5 bytes need at most 5, plus slack
 constexpr size_t kMaxTrampoline = 96;  // worst case: 5 loop instructions widened to 10 bytes each, plus the jump back
+constexpr size_t kScanLimit = 512;     // bytes from the entry searched for branches back into the overwritten ones
 
 enum class PlanResult {
     Ok,
     Undecodable,    // an instruction the decoder refuses
     TooShort,       // the function ends before 5 bytes and what follows is not padding
-    BranchInside,   // a branch lands inside the bytes the entry jump overwrites, not on a copied instruction
+    BranchInside,   // a branch lands inside the bytes the entry jump overwrites, not on a copied instruction, or
+                    // later code of the function jumps back into them
     Unrelocatable,  // a relative reference we cannot move (xbegin, an operand relative to the low half of RIP)
 };
 
@@ -33,7 +35,9 @@ struct CopyPlan {
 
 // Decodes whole instructions at `target` (readable for `available` bytes) until 5 bytes are covered. A flow-ending
 // instruction (jmp, ret, int3) may end the copy early when padding fills the rest of the 5 bytes; a jump to the next
-// instruction does not end it.
+// instruction does not end it. Then follows the function's later code, up to its end or kScanLimit bytes, and
+// refuses the target when a jump there leads back into the overwritten bytes: it would land inside the entry jump,
+// or run the replacement again on every turn of a loop.
 PlanResult PlanCopy(const uint8_t* target, size_t available, CopyPlan& plan);
 
 // The range of trampoline addresses from which every rel32 of the plan (the jump back, branches and RIP-relative
