@@ -15,8 +15,8 @@ namespace kelvane::hooking {
 constexpr size_t kSlotSize = 128;
 constexpr size_t kBlockSize = 0x10000;
 
-// A writable slot whose whole block lies in [lo, hi + kBlockSize), preferring blocks nearest to `anchor`;
-// nullptr when none can be found or made.
+// A writable slot, in a block of the current transaction, whose whole block lies in [lo, hi + kBlockSize), preferring
+// blocks nearest to `anchor`; nullptr when none can be found or made.
 uint8_t* AllocateSlot(uintptr_t lo, uintptr_t hi, uintptr_t anchor);
 
 // Returns a slot taken in the current transaction; a block left empty goes back to the system.
