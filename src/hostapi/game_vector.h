@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <type_traits>
+#include <utility>
 
 #include "hostapi/game_allocator.h"
 
@@ -42,6 +44,31 @@ public:
     bool empty() const noexcept { return first_ == last_; }
     T& operator[](std::size_t i) noexcept { return first_[i]; }
     const T& operator[](std::size_t i) const noexcept { return first_[i]; }
+
+    // Appends `value`, growing the storage as the game library does (half again, or just enough) with blocks from the
+    // game's heap, so that the game can keep growing and freeing it. False, and nothing changed, when the heap
+    // cannot supply the storage.
+    bool push_back(T&& value) noexcept {
+        static_assert(std::is_nothrow_move_constructible_v<T>);
+        if (last_ == end_) {
+            const std::size_t count = size();
+            const std::size_t grown = capacity() + capacity() / 2;
+            const std::size_t newCapacity = grown > count ? grown : count + 1;
+            T* storage = static_cast<T*>(hostapi::GameAllocate(newCapacity * sizeof(T)));
+            if (storage == nullptr) return false;
+            for (std::size_t i = 0; i < count; ++i) {
+                new (storage + i) T(std::move(first_[i]));
+                first_[i].~T();
+            }
+            if (first_ != nullptr) hostapi::GameDeallocate(first_, capacity() * sizeof(T));
+            first_ = storage;
+            last_ = storage + count;
+            end_ = storage + newCapacity;
+        }
+        new (last_) T(std::move(value));
+        ++last_;
+        return true;
+    }
 
     // Destroys the elements and returns the storage to the game's heap; the vector is empty afterwards.
     void release() noexcept {

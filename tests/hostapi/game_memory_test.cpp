@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,34 @@ TEST_F(GameHeap, AVectorTheGameFilledGoesBackToTheGameHeap) {
     ids.release();
     EXPECT_TRUE(ids.empty());
     EXPECT_EQ(TrackingHeap::live.count(storage), 0u);
+}
+
+TEST_F(GameHeap, AppendingGrowsTheStorageAsTheGameLibraryDoes) {
+    mem::vector<GameString> names;
+    const std::size_t expectedCapacity[] = {1, 2, 3, 4, 6, 6, 9, 9, 9, 13};
+    for (std::size_t i = 0; i < std::size(expectedCapacity); ++i) {
+        const std::string text = "a name long enough for the heap #" + std::to_string(i);
+        ASSERT_TRUE(names.push_back(GameString(text)));
+        EXPECT_EQ(names.capacity(), expectedCapacity[i]) << i;
+    }
+    // Moved element by element: every text is intact, and only the current storage and the texts are live.
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i].view(), "a name long enough for the heap #" + std::to_string(i));
+    EXPECT_EQ(TrackingHeap::live.size(), names.size() + 1);
+
+    // A vector whose storage reaches the large-block size grows into an aligned block of the game library's rule.
+    mem::vector<std::uint64_t> big;
+    for (std::uint64_t i = 0; i < 600; ++i) ASSERT_TRUE(big.push_back(std::uint64_t{i}));
+    EXPECT_GE(big.capacity() * sizeof(std::uint64_t), hostapi::kGameBigBlockThreshold);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big.begin()) % hostapi::kGameBigBlockAlignment, 0u);
+    EXPECT_EQ(big[599], 599u);
+
+    // Without the game's heap nothing changes.
+    hostapi::SetGameAllocator(nullptr, nullptr);
+    mem::vector<std::uint32_t> none;
+    EXPECT_FALSE(none.push_back(7u));
+    EXPECT_TRUE(none.empty());
+    hostapi::SetGameAllocator(&TrackingHeap::Malloc, &TrackingHeap::Free);
 }
 
 // The exported function of that name in the module that holds the address.

@@ -18,7 +18,7 @@ static_assert(sizeof(ConsoleCommandEntry) == 40);
 class GameConsole {
 public:
     // Slots of its table of virtual functions, by byte offset.
-    static constexpr std::size_t kPrintLineSlot = 0x38;  // (console, narrow text): prints a line
+    static constexpr std::size_t kPrintLineSlot = 0x38;  // (console, narrow standard string): prints a line
     static constexpr std::size_t kRunLineSlot = 0x40;    // (console, narrow standard string): runs a command line
 
     VTable vtable;                    // 0x000
