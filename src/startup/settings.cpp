@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "hostapi/file_util.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
 #include "hostapi/text_util.h"
+#include "startup/report.h"
 #include "startup/settings_table.h"
 
 namespace {
@@ -52,20 +55,36 @@ bool AtLeastOne(const char* first, const char* last) {
 }
 
 // Numbers are parsed and formatted without the C locale, which another module of the process may have
-// switched to a decimal comma. The result is the C library's conversion to double narrowed to float: a
-// number too large for either is infinite (the corrections clamp it), one too small is 0.
-float ParseFloat(const char* text) {
+// switched to a decimal comma. The decimal number at the start of `text` (after blanks and one '+'), as the C
+// library's conversion to double reads it: false when the text starts with no number (the words for infinity
+// and not-a-number included); a number beyond a double's range is infinite, one too small for it 0.
+bool LeadingNumber(const char* text, double& value) {
     while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
     if (*text == '+' && text[1] != '-') ++text;
-    double value = 0.0;
+    value = 0.0;
     const auto [end, error] = std::from_chars(text, text + std::strlen(text), value);
     if (error == std::errc::result_out_of_range) {
-        if (!AtLeastOne(text, end)) return 0.0f;
-        return *text == '-' ? -HUGE_VALF : HUGE_VALF;
+        value = !AtLeastOne(text, end) ? 0.0 : *text == '-' ? -HUGE_VAL : HUGE_VAL;
+        return true;
     }
-    // Text that is no number, and the words for infinity and not-a-number, read as 0.
-    if (error != std::errc() || !std::isfinite(value)) return 0.0f;
-    return static_cast<float>(value);  // IEEE narrowing: beyond the float range is infinite
+    return error == std::errc() && std::isfinite(value);
+}
+
+// A float key's number, narrowed as IEEE does (beyond the float range is infinite); text that is no number is 0.
+float ParseFloat(const char* text) {
+    double value = 0.0;
+    return LeadingNumber(text, value) ? static_cast<float>(value) : 0.0f;
+}
+
+// An integer key's number: the decimal number at the start of its text, its fraction dropped; text that is no
+// number is 0. An exponent counts, so "1e400" is as large as it says. False when the number does not fit 32 bits.
+bool ParseInt(const char* text, int& out) {
+    double value = 0.0;
+    if (!LeadingNumber(text, value)) value = 0.0;
+    value = std::trunc(value);
+    if (!(value >= INT32_MIN && value <= INT32_MAX)) return false;
+    out = static_cast<int>(value);
+    return true;
 }
 
 void FormatFixed(double value, int decimals, char* out, size_t size) {
@@ -89,23 +108,67 @@ void StripOneQuotePair(std::string& text) {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
 }
 
+void ReadValue(const char* path, const SettingKey& row, const char* defaultText, char (&buffer)[kValueBufferSize]) {
+    buffer[0] = '\0';
+    GetPrivateProfileStringA(row.section, row.key, defaultText, buffer, kValueBufferSize, path);
+}
+
+void ReadText(const char* path, const SettingKey& row, std::string& out) {
+    char buffer[kValueBufferSize];
+    ReadValue(path, row, row.text, buffer);
+    out = buffer;
+}
+
+// The default of a number key as the file would hold it.
+void FormatDefault(const SettingKey& row, char* out, size_t size) {
+    if (row.kind == SettingKind::Float)
+        FormatFixed(static_cast<float>(row.number), row.decimals, out, size);
+    else
+        FormatInt(static_cast<long long>(row.number), out, size);
+}
+
+// What a number key holds: its correction applied to the value read, or its default when the value cannot be used
+// (not finite, beyond 32 bits, or outside the range of a key that falls back to its default). The player is told.
 template <class T>
-T Corrected(const SettingKey& row, T value) {
+T Settled(const char* path, const SettingKey& row, const char* text, T value, bool usable) {
     const T lo = static_cast<T>(row.lo);
     const T hi = static_cast<T>(row.hi);
+    if (usable && row.fix == SettingFix::ElseDefault) usable = !(value < lo || value > hi);
+    if (!usable) {
+        char shown[kValueBufferSize];
+        FormatDefault(row, shown, sizeof shown);
+        ReportProblem("%s [%s] %s=\"%.24s%s\" is out of range; the default %s is used", path, row.section, row.key,
+                      text, std::strlen(text) > 24 ? "..." : "", shown);
+        return static_cast<T>(row.number);
+    }
     switch (row.fix) {
-        case SettingFix::None: return value;
         case SettingFix::Clamp: return value < lo ? lo : value > hi ? hi : value;
-        case SettingFix::ElseDefault: return value < lo || value > hi ? static_cast<T>(row.number) : value;
         case SettingFix::AtLeast: return value < lo ? lo : value;
+        case SettingFix::None:
+        case SettingFix::ElseDefault: break;
     }
     return value;
 }
 
-void ReadText(const char* path, const SettingKey& row, std::string& out) {
-    char buffer[kValueBufferSize] = {};
-    GetPrivateProfileStringA(row.section, row.key, row.text, buffer, kValueBufferSize, path);
-    out = buffer;
+// An integer key: an empty value, as a missing one, gives the default (as the platform's integer reader has it).
+int ReadInt(const char* path, const SettingKey& row) {
+    char defaultText[32];
+    FormatDefault(row, defaultText, sizeof defaultText);
+    char text[kValueBufferSize];
+    ReadValue(path, row, defaultText, text);
+    if (text[0] == '\0') return static_cast<int>(row.number);
+    int value = 0;
+    const bool fits = ParseInt(text, value);
+    return Settled(path, row, text, value, fits);
+}
+
+float ReadFloat(const char* path, const SettingKey& row) {
+    char defaultText[kValueBufferSize];
+    FormatFixed(static_cast<float>(row.number), 6, defaultText, sizeof defaultText);
+    char text[kValueBufferSize];
+    ReadValue(path, row, defaultText, text);
+    const float value = ParseFloat(text);
+    return Settled(path, row, text, value, std::isfinite(value));
 }
 
 // The game's base data path, ending in a separator. False when the game cannot be asked.
@@ -123,7 +186,69 @@ bool GetBaseDataPath(std::string& out) {
 constexpr size_t kModPathBufferSize = 256;
 constexpr size_t kMaxModNameLength = (kModPathBufferSize - 1 - (sizeof("mods//database/.arz") - 1)) / 2;
 
+// The mod check writes the file only where the profile writer keeps everything else in it; otherwise, or when the
+// write fails, the mod is off for this run only and the player is told why.
+void SwitchOffMissingModInFile(const char* path) {
+    const SettingsFileCheck check = CheckSettingsFile(path);
+    if (check.text != SettingsFileText::Kept) {
+        char why[64];
+        switch (check.text) {
+            case SettingsFileText::NulByte: std::snprintf(why, sizeof why, "holds a NUL byte at offset %zu", check.at); break;
+            case SettingsFileText::NotText: std::snprintf(why, sizeof why, "is not text"); break;
+            default: std::snprintf(why, sizeof why, "cannot be read"); break;
+        }
+        ReportProblem("%s %s, so it is left as it is: the Crucible mod \"%s\" is missing and off for this run only",
+                      path, why, ModName.c_str());
+        return;
+    }
+    const bool written = WritePrivateProfileStringA("CrucibleMod", "ModName", "NotAvailable", path) &&
+                         WriteIniBool(path, "CrucibleMod", "active", false);
+    if (!written)
+        ReportProblem("%s cannot be written (error %lu): the Crucible mod \"%s\" is missing and off for this run only",
+                      path, GetLastError(), ModName.c_str());
+}
+
+// Larger than any settings file; such a file is not read whole.
+constexpr uint64_t kMaxSettingsFileSize = 16u << 20;
+
 }  // namespace
+
+SettingsFileCheck CheckSettingsText(std::string_view bytes) {
+    const auto starts = [bytes](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+        // UTF-16: whole units, none of them zero.
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            if (bytes[i] == '\0' && bytes[i + 1] == '\0') return {SettingsFileText::NulByte, i};
+        return {bytes.size() % 2 == 0 ? SettingsFileText::Kept : SettingsFileText::NotText, 0};
+    }
+    if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) return {SettingsFileText::NulByte, nul};
+    const bool utf8 = starts("\xEF\xBB\xBF");
+    const std::string_view body = utf8 ? bytes.substr(3) : bytes;
+    if (body.empty()) return {SettingsFileText::Kept, 0};
+    const int converted = MultiByteToWideChar(utf8 ? CP_UTF8 : CP_ACP, MB_ERR_INVALID_CHARS, body.data(),
+                                              static_cast<int>(body.size()), nullptr, 0);
+    return {converted > 0 ? SettingsFileText::Kept : SettingsFileText::NotText, 0};
+}
+
+SettingsFileCheck CheckSettingsFile(const char* path) {
+    const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return {missing ? SettingsFileText::Kept : SettingsFileText::Unreadable, 0};
+    }
+    LARGE_INTEGER size{};
+    std::unique_ptr<char[]> bytes;
+    DWORD got = 0;
+    const bool read = GetFileSizeEx(file, &size) && static_cast<uint64_t>(size.QuadPart) <= kMaxSettingsFileSize &&
+                      (bytes.reset(new (std::nothrow) char[size.QuadPart + 1]), bytes != nullptr) &&
+                      ReadFile(file, bytes.get(), static_cast<DWORD>(size.QuadPart), &got, nullptr) &&
+                      got == static_cast<uint64_t>(size.QuadPart);
+    CloseHandle(file);
+    if (!read) return {SettingsFileText::Unreadable, 0};
+    return CheckSettingsText(std::string_view(bytes.get(), got));
+}
 
 bool ReadIniBool(const char* path, const char* section, const char* key, bool defaultValue) {
     char defaultText[kValueBufferSize];
@@ -138,7 +263,8 @@ float ReadIniFloat(const char* path, const char* section, const char* key, float
     FormatFixed(defaultValue, 6, defaultText, sizeof defaultText);
     char buffer[kValueBufferSize] = {};
     GetPrivateProfileStringA(section, key, defaultText, buffer, kValueBufferSize, path);
-    return ParseFloat(buffer);
+    const float value = ParseFloat(buffer);
+    return std::isfinite(value) ? value : defaultValue;
 }
 
 bool WriteIniBool(const char* path, const char* section, const char* key, bool value) {
@@ -153,16 +279,13 @@ void ReadSetting(const char* path, const SettingKey& row) {
             row.asBool() = ReadIniBool(path, row.section, row.key, row.number != 0);
             break;
         case SettingKind::Int:
-            row.asInt() = Corrected(row, static_cast<int>(GetPrivateProfileIntA(
-                                             row.section, row.key, static_cast<int>(row.number), path)));
+            row.asInt() = ReadInt(path, row);
             break;
         case SettingKind::Hour:
-            row.asFloat() = static_cast<float>(
-                static_cast<int>(GetPrivateProfileIntA(row.section, row.key, static_cast<int>(row.number), path)));
+            row.asFloat() = static_cast<float>(ReadInt(path, row));
             break;
         case SettingKind::Float:
-            row.asFloat() =
-                Corrected(row, ReadIniFloat(path, row.section, row.key, static_cast<float>(row.number)));
+            row.asFloat() = ReadFloat(path, row);
             break;
         case SettingKind::Color:
             ReadText(path, row, row.asText());
@@ -258,10 +381,7 @@ void CheckCrucibleMod(const char* path) {
         if (!present) {
             CrucibleMod.active = false;
             // Without the game's answer nothing is known to be missing: keep the user's file as it is.
-            if (looked) {
-                WritePrivateProfileStringA("CrucibleMod", "ModName", "NotAvailable", path);
-                WriteIniBool(path, "CrucibleMod", "active", false);
-            }
+            if (looked) SwitchOffMissingModInFile(path);
         }
     }
     if (!CrucibleMod.active) CrucibleModFound = 0;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "startup/relaxed_atomic.h"
 
@@ -271,12 +272,23 @@ extern RelaxedAtomic<uint8_t> CrucibleModFound;
 
 inline constexpr const char* SettingsFilePath = "./Kelvane.ini";
 
-// Read helpers: a missing file, section or key gives the default.
+// Read helpers: a missing file, section or key gives the default; so does a float that is not finite.
 bool ReadIniBool(const char* path, const char* section, const char* key, bool defaultValue);
 float ReadIniFloat(const char* path, const char* section, const char* key, float defaultValue);
 // Write helpers; false when the file could not be written.
 bool WriteIniBool(const char* path, const char* section, const char* key, bool value);
 bool WriteGameSpeed(const char* path);
+
+// What the profile writer would do to a settings file. It rewrites the whole file on every write: it stops at a NUL
+// byte (a NUL unit in UTF-16) and replaces what is not text in the file's encoding (the ANSI code page, or UTF-8 or
+// UTF-16 after their byte-order marks). Only a file it keeps (or a missing one) may be written.
+enum class SettingsFileText : uint8_t { Kept, NulByte, NotText, Unreadable };
+struct SettingsFileCheck {
+    SettingsFileText text;
+    size_t at;  // where the NUL byte lies
+};
+SettingsFileCheck CheckSettingsText(std::string_view bytes);
+SettingsFileCheck CheckSettingsFile(const char* path);
 
 // Start-up, in this order: every key with its correction, then the Crucible mod check, then (when
 // `PowerOff` is on) the forced values.

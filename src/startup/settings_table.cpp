@@ -207,6 +207,16 @@ constexpr SettingKey Int(const char* section, const char* key, RelaxedAtomic<int
     return {section, key, K::Int, &value, double(def), nullptr, fix, lo, hi, P::None, nullptr, 0};
 }
 
+// A size, a position or an index into a list: a negative one means nothing and gets the default.
+constexpr SettingKey NotNegative(const char* section, const char* key, RelaxedAtomic<int>& value, int def) {
+    return Int(section, key, value, def, F::ElseDefault, 0, 2147483647);
+}
+
+// A virtual-key code (1 to 254); any other number gets the default.
+constexpr SettingKey KeyCode(const char* section, const char* key, RelaxedAtomic<int>& value, int def) {
+    return Int(section, key, value, def, F::ElseDefault, 1, 254);
+}
+
 constexpr SettingKey Float(const char* section, const char* key, RelaxedAtomic<float>& value, double def, F fix = F::None,
                            double lo = 0, double hi = 0, int decimals = 6) {
     return {section, key, K::Float, &value, def, nullptr, fix, lo, hi, P::None, nullptr, decimals};
@@ -234,8 +244,8 @@ constexpr SettingKey kKeys[] = {
     Bool(S, "HideCloudSavingWarning", HideCloudSavingWarning, false),
     Bool("CinematicText", "DisableKilledHeroExpNotification", DisableKilledHeroExpNotification, false),
     Bool("CinematicText", "DisableFactionRepNotification", DisableFactionRepNotification, false),
-    Int("Configurator", "VK_F1", ConfiguratorVK_F1, 112),
-    Int("Configurator", "VK_F5", ConfiguratorVK_F5, 116),
+    KeyCode("Configurator", "VK_F1", ConfiguratorVK_F1, 112),
+    KeyCode("Configurator", "VK_F5", ConfiguratorVK_F5, 116),
     Bool("Configurator", "EnableMiscellaneousCB", EnableMiscellaneousCB, false),
     Bool(S, "AutoPickup", AutoPickup, true),
     Bool(S, "AutoPickupRareItems", AutoPickupRareItems, false),
@@ -243,8 +253,8 @@ constexpr SettingKey kKeys[] = {
     Bool(S, "AutoPickupOnly", AutoPickupOnly, false),
     Bool(S, "NullificationNotify", NullificationNotify, true),
     Bool(S, "SetCPUAffinity", SetCPUAffinity, false),
-    Int(S, "SearchPrefixIndex", SearchPrefixIndex, 0),
-    Int(S, "SearchSuffixIndex", SearchSuffixIndex, 0),
+    NotNegative(S, "SearchPrefixIndex", SearchPrefixIndex, 0),
+    NotNegative(S, "SearchSuffixIndex", SearchSuffixIndex, 0),
     Bool(S, "AffixNotificationAND", AffixNotificationAND, false),
     Hour(S, "TimeOfDay", TimeOfDay, 0, P::Zero),
     Float(S, "GameSpeed", GameSpeed, 1.0, F::None, 0, 0, 3),
@@ -356,9 +366,9 @@ constexpr SettingKey kKeys[] = {
     Color(S, "SkillsCooldownColorCode", SkillsCooldownColorCode, "{^g}!", &SkillsCooldownColorCodeW),
     Color(S, "ItemSkillsCooldownColorCode", ItemSkillsCooldownColorCode, "{^g}!", &ItemSkillsCooldownColorCodeW),
     Bool(S, "InfoBoxAlignRight", InfoBoxAlignRight, false),
-    Int(S, "InfoBoxPosX", InfoBoxPosX, 5),
-    Int(S, "InfoBoxPosY", InfoBoxPosY, 270),
-    Int(S, "InfoBoxFontSize", InfoBoxFontSize, 16),
+    NotNegative(S, "InfoBoxPosX", InfoBoxPosX, 5),
+    NotNegative(S, "InfoBoxPosY", InfoBoxPosY, 270),
+    NotNegative(S, "InfoBoxFontSize", InfoBoxFontSize, 16),
     Float(S, "InfoBoxBackGround.A", InfoBoxBackGround.A, 0.2),
     Bool(S, "Use2InfoBoxes", Use2InfoBoxes, false),
     Bool(S, "ShowMainMenuGimmick", ShowMainMenuGimmick, true),
@@ -368,11 +378,11 @@ constexpr SettingKey kKeys[] = {
     Bool(S, "CollapseIncomingDpsList", CollapseIncomingDpsList, false),
     Int(S, "PotionMaxStackSize", PotionMaxStackSize, 1000, F::Clamp, 100, 1000),
     Bool(S, "InfoBox2AlignRight", InfoBox2AlignRight, false),
-    Int(S, "InfoBox2PosX", InfoBox2PosX, 5),
-    Int(S, "InfoBox2PosY", InfoBox2PosY, 670),
-    Int(S, "InfoBox2FontSize", InfoBox2FontSize, 16),
+    NotNegative(S, "InfoBox2PosX", InfoBox2PosX, 5),
+    NotNegative(S, "InfoBox2PosY", InfoBox2PosY, 670),
+    NotNegative(S, "InfoBox2FontSize", InfoBox2FontSize, 16),
     Float(S, "InfoBox2BackGround.A", InfoBox2BackGround.A, 0.2),
-    Int(S, "NamesFontSize", NamesFontSize, 16),
+    NotNegative(S, "NamesFontSize", NamesFontSize, 16),
     Bool(S, "HideHealthBars", HideHealthBars, false, P::True),
     Bool(S, "DisableFloatingText", DisableFloatingText, false),
     Bool(S, "HeroDebuffIcons", HeroDebuffIcons, false),
@@ -463,8 +473,8 @@ constexpr std::array<SettingKey, kKeyCount> BuildTable() {
             t[n++] = Float(s.name, "PetHealthBarThreshold", b.PetHealthBarThreshold, 100.0);
             t[n++] = Float(s.name, "PetValuesThreshold", b.PetValuesThreshold, 100.0);
         }
-        t[n++] = Int(s.name, "Width", b.Width, s.width);
-        t[n++] = Int(s.name, "Height", b.Height, s.height);
+        t[n++] = NotNegative(s.name, "Width", b.Width, s.width);
+        t[n++] = NotNegative(s.name, "Height", b.Height, s.height);
         t[n++] = Float(s.name, "LifeMaxBar.A", b.LifeMaxBar.A, 0.9);
         for (const BarColor& c : kBarColors)
             for (int i = 0; i < 4; ++i) t[n++] = Float(s.name, c.keys[i], Channel(b.*c.member, i), c.rgba[i]);

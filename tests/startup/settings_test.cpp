@@ -19,8 +19,9 @@
 #include "hostapi/game_allocator.h"
 #include "hostapi/host_functions.h"
 #include "startup/settings_table.h"
-#include "settings_key_list.h"
+#include "debug_output.h"
 #include "game_folder_fixture.h"
+#include "settings_key_list.h"
 
 namespace fs = std::filesystem;
 
@@ -219,7 +220,6 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         std::function<double()> held;
         double expected;
     };
-    constexpr double kInf = std::numeric_limits<double>::infinity();
     static const std::string hugeByItsDigits = "HealthBarsFarDistance=1" + std::string(249, '0') + "e100";
     static const std::string tinyByItsDigits = "HealthBarsFarDistance=0." + std::string(200, '0') + "1e-150";
     const auto i = [](const RelaxedAtomic<int>& v) { return [&v] { return double(v); }; };
@@ -265,26 +265,26 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         {"GameSpeed=fast", f(GameSpeed), 0},
         {"GameSpeed=+2.5x", f(GameSpeed), 2.5},
         {"GameSpeed=+-2", f(GameSpeed), 0},
-        // Too large for a float: infinite, as the C library's conversion narrowed gives it; the corrections
-        // clamp it. Too small: 0.
-        {"HealthBarsFarDistance=1e39", f(HealthBarsFarDistance), 120},
-        {"HealthBarsFarDistance=-1e39", f(HealthBarsFarDistance), 1},
-        {"HealthBarsFarDistance=1e400", f(HealthBarsFarDistance), 120},
+        // Too large for a float (infinite, as the C library's conversion narrowed gives it): the key's default,
+        // whatever its correction. Too small: 0. The words for infinity are no number: 0.
+        {"HealthBarsFarDistance=1e39", f(HealthBarsFarDistance), 40},
+        {"HealthBarsFarDistance=-1e39", f(HealthBarsFarDistance), 40},
+        {"HealthBarsFarDistance=1e400", f(HealthBarsFarDistance), 40},
         {"HealthBarsFarDistance=inf", f(HealthBarsFarDistance), 1},
-        {"DroppedLegendarySfxVolume=1e39", f(DroppedLegendarySfxVolume), 7},
-        {"DroppedLegendarySfxVolume=-1e400", f(DroppedLegendarySfxVolume), 0},
+        {"DroppedLegendarySfxVolume=1e39", f(DroppedLegendarySfxVolume), 3},
+        {"DroppedLegendarySfxVolume=-1e400", f(DroppedLegendarySfxVolume), 3},
         {"AutoPickupRadius=1e39", f(AutoPickupRadius), 8},
-        {"SkillsCooldownThreshold=-1e39", f(SkillsCooldownThreshold), 0.1f},
+        {"SkillsCooldownThreshold=-1e39", f(SkillsCooldownThreshold), 5},
         {"PotionConstitutionMin=1e-50", f(PotionConstitutionMin), 0},
-        {"GameSpeed=1e60", f(GameSpeed), kInf},
-        {"GameSpeed=-1e60", f(GameSpeed), -kInf},
+        {"GameSpeed=1e60", f(GameSpeed), 1},
+        {"GameSpeed=-1e60", f(GameSpeed), 1},
         {"GameSpeed=3.4028235e38", f(GameSpeed), std::numeric_limits<float>::max()},  // rounds down
         {"GameSpeed=1e-400", f(GameSpeed), 0},
         {"GameSpeed=-inf", f(GameSpeed), 0},
         {"GameSpeed=infinity", f(GameSpeed), 0},
         // Whether text out of a double's range is too large or too small depends on all its digits.
-        {hugeByItsDigits.c_str(), f(HealthBarsFarDistance), 120},  // 1e349
-        {tinyByItsDigits.c_str(), f(HealthBarsFarDistance), 1},    // 1e-351
+        {hugeByItsDigits.c_str(), f(HealthBarsFarDistance), 40},  // 1e349
+        {tinyByItsDigits.c_str(), f(HealthBarsFarDistance), 1},   // 1e-351
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -292,6 +292,89 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         ReadSettings(SettingsFilePath);
         EXPECT_EQ(c.held(), c.expected);
     }
+}
+
+// A value that no key can hold, or outside what its key means, gets the key's default, and the player is told.
+TEST_F(SettingsFile, ValuesThatCannotBeUsedGetTheDefault) {
+    struct Case {
+        const char* section;
+        const char* line;
+        std::function<double()> held;
+        double expected;
+        bool reported;
+    };
+    const std::string nines = std::string(10000, '9');
+    const auto i = [](const RelaxedAtomic<int>& v) { return [&v] { return double(v); }; };
+    const auto f = [](const RelaxedAtomic<float>& v) { return [&v] { return double(v); }; };
+    const std::string ninesPosX = "InfoBoxPosX=" + nines, ninesAlpha = "InfoBoxBackGround.A=" + nines,
+                      ninesHour = "TimeOfDay=" + nines, ninesWidth = "Width=" + nines;
+    const Case cases[] = {
+        // Floats that read as infinite, in keys with and without a correction.
+        {"Settings", "GameSpeed=1e400", f(GameSpeed), 1, true},
+        {"Experimental", "CritStyleScaleFactor=1e400", f(CritStyleScaleFactor), 1, true},
+        {"Settings", "CombatAttrFloatingScale=-1e400", f(CombatAttrFloatingScale), 1.5, true},
+        {"Settings", ninesAlpha.c_str(), f(InfoBoxBackGround.A), 0.2f, true},
+        {"Settings", "BgColorDR.R=1e39", f(BgColorDR.R), 0.4f, true},
+        {"HealthBarMonster", "Red.G=1e39", f(HealthBarMonster.Red.G), 0.26f, true},
+        {"Settings", "SkillsCooldownThreshold=1e400", f(SkillsCooldownThreshold), 5, true},
+        {"Settings", "GameSpeed=3.4e38", f(GameSpeed), 3.4e38f, false},
+        // Integers beyond 32 bits, however written.
+        {"Settings", ninesPosX.c_str(), i(InfoBoxPosX), 5, true},
+        {"Settings", "InfoBoxPosX=2147483647", i(InfoBoxPosX), 2147483647, false},
+        {"Settings", "InfoBoxPosX=2147483648", i(InfoBoxPosX), 5, true},
+        {"Settings", "NamesFontSize=4294967312", i(NamesFontSize), 16, true},
+        {"Settings", ninesHour.c_str(), f(TimeOfDay), 0, true},
+        {"HealthBarPlayer", "OffsetX=-2147483648", i(HealthBarPlayer.OffsetX), -2147483648.0, false},
+        {"HealthBarPlayer", "OffsetX=-2147483649", i(HealthBarPlayer.OffsetX), 0, true},
+        {"Cheats", "DoubleRareDropsModifier=1e400", i(DoubleRareDropsModifier), 0, true},
+        // Key codes 1 to 254 only.
+        {"Configurator", "VK_F1=1e400", i(ConfiguratorVK_F1), 112, true},
+        {"Configurator", "VK_F1=1", i(ConfiguratorVK_F1), 1, false},
+        {"Configurator", "VK_F1=254", i(ConfiguratorVK_F1), 254, false},
+        {"Configurator", "VK_F1=0", i(ConfiguratorVK_F1), 112, true},
+        {"Configurator", "VK_F1=255", i(ConfiguratorVK_F1), 112, true},
+        {"Configurator", "VK_F5=-116", i(ConfiguratorVK_F5), 116, true},
+        // No negative size, position or list index; offsets and other numbers may be negative.
+        {"Settings", "InfoBoxPosX=0", i(InfoBoxPosX), 0, false},
+        {"Settings", "InfoBoxPosX=-1", i(InfoBoxPosX), 5, true},
+        {"Settings", "InfoBox2PosY=-670", i(InfoBox2PosY), 670, true},
+        {"Settings", "InfoBoxFontSize=-16", i(InfoBoxFontSize), 16, true},
+        {"Settings", "SearchPrefixIndex=-1", i(SearchPrefixIndex), 0, true},
+        {"HealthBarPlayer", "Width=-1", i(HealthBarPlayer.Width), 100, true},
+        {"HealthBarMonsterHero+", ninesWidth.c_str(), i(HealthBarMonsterHeroPlus.Width), 80, true},
+        {"HealthBarMonster", "OffsetY=-20", i(HealthBarMonster.OffsetY), -20, false},
+        {"Settings", "MonsterClassificationFilter=-2", i(MonsterClassificationFilter), -2, false},
+        {"Settings", "TimeOfDay=-5", f(TimeOfDay), -5, false},
+        // The number at the start of the text, as before; an empty value is a missing one.
+        {"Settings", "InfoBoxPosY=12abc", i(InfoBoxPosY), 12, false},
+        {"Settings", "InfoBoxPosY= +12", i(InfoBoxPosY), 12, false},
+        {"Settings", "InfoBoxPosY=1.9", i(InfoBoxPosY), 1, false},
+        {"Settings", "InfoBoxPosY=1e2", i(InfoBoxPosY), 100, false},
+        {"Settings", "InfoBoxPosY=abc", i(InfoBoxPosY), 0, false},
+        {"Settings", "InfoBoxPosY=", i(InfoBoxPosY), 270, false},
+    };
+    DebugOutput output;
+    for (const Case& c : cases) {
+        const std::string line = c.line;
+        SCOPED_TRACE(line.size() > 60 ? line.substr(0, 60) + "..." : line);
+        WriteIni("[" + std::string(c.section) + "]\r\n" + line + "\r\n");
+        output.Clear();
+        ReadSettings(SettingsFilePath);
+        EXPECT_EQ(c.held(), c.expected);
+        const std::string key = "[" + std::string(c.section) + "] " + line.substr(0, line.find('=') + 1);
+        EXPECT_EQ(output.Holding(key).size(), c.reported ? 1u : 0u);
+        EXPECT_EQ(output.Lines().size(), c.reported ? 1u : 0u);
+    }
+    // What the player reads: the value as written (a long one cut) and the default that holds instead.
+    WriteIni("[Configurator]\r\nVK_F1=1e400\r\n[Settings]\r\n" + ninesPosX + "\r\nGameSpeed=-1e400\r\n");
+    output.Clear();
+    ReadSettings(SettingsFilePath);
+    EXPECT_EQ(output.Lines(), (std::vector<std::string>{
+        "Kelvane: ./Kelvane.ini [Configurator] VK_F1=\"1e400\" is out of range; the default 112 is used\n",
+        "Kelvane: ./Kelvane.ini [Settings] GameSpeed=\"-1e400\" is out of range; the default 1.000 is used\n",
+        "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosX=\"999999999999999999999999...\" is out of range; "
+        "the default 5 is used\n",
+    }));
 }
 
 TEST_F(SettingsFile, ColourCodesReadTheSameWithOrWithoutQuotes) {
@@ -490,6 +573,111 @@ TEST_F(SettingsFile, ModCheckSwitchesOffAMissingOrUnsafeMod) {
         const std::string rewritten = "; my mod\r\n[CrucibleMod]\r\nactive=False\r\nModName=NotAvailable\r\n";
         EXPECT_EQ(Ini(), c.fileRewritten ? rewritten : text);
     }
+}
+
+// The check agrees with the profile writer itself: a file it calls kept comes back from a write with only the
+// written key changed; any other does not.
+TEST_F(SettingsFile, TheTextCheckAgreesWithTheProfileWriter) {
+    enum Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
+    struct Case {
+        const char* what;
+        Encoding encoding;
+        std::string modName;  // raw: bytes for ANSI and UTF-8, one unit per byte for UTF-16
+        bool oddByte;         // one byte more than whole UTF-16 units
+        SettingsFileText expected;
+    };
+    std::string everyByte;
+    for (int c = 1; c < 256; ++c)
+        if (c != '\r' && c != '\n') everyByte += static_cast<char>(c);
+    const Case cases[] = {
+        {"plain", Ansi, "Present", false, SettingsFileText::Kept},
+        {"every byte but NUL and line ends", Ansi, everyByte, false, SettingsFileText::Kept},
+        {"a NUL byte", Ansi, std::string("Mi\0ssing", 8), false, SettingsFileText::NulByte},
+        {"UTF-8", Utf8, "Caf\xC3\xA9", false, SettingsFileText::Kept},
+        {"UTF-8 that is not", Utf8, "Caf\xFF\xC3", false, SettingsFileText::NotText},
+        {"UTF-16", Utf16Le, "Caf\xE9", false, SettingsFileText::Kept},
+        {"UTF-16 big-endian", Utf16Be, "Caf\xE9", false, SettingsFileText::Kept},
+        {"UTF-16 with a NUL unit", Utf16Le, std::string("Mi\0ssing", 8), false, SettingsFileText::NulByte},
+        {"UTF-16 with half a unit", Utf16Le, "Present", true, SettingsFileText::NotText},
+    };
+    const auto encode = [](Encoding e, const std::string& text, bool oddByte) {
+        std::string out;
+        if (e == Utf8) out = "\xEF\xBB\xBF";
+        if (e == Utf16Le) out = "\xFF\xFE";
+        if (e == Utf16Be) out = "\xFE\xFF";
+        for (const char c : text) {
+            if (e == Utf16Le) out += {c, '\0'};
+            else if (e == Utf16Be) out += {'\0', c};
+            else out += c;
+        }
+        if (oddByte) out += 'x';
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "; mine\r\n[Settings]\r\nShowKills=True\r\n[CrucibleMod]\r\nactive=True\r\nModName=";
+        const std::string before = encode(c.encoding, text + c.modName + "\r\n", c.oddByte);
+        std::string changed = text + c.modName + "\r\n";
+        changed.replace(changed.find("active=True"), 11, "active=False");
+
+        const SettingsFileCheck check = CheckSettingsText(before);
+        EXPECT_EQ(check.text, c.expected);
+        if (c.expected == SettingsFileText::NulByte) {
+            const size_t nul = text.size() + 2;  // after "Mi"
+            EXPECT_EQ(check.at, c.encoding == Ansi ? nul : 2 + 2 * nul);
+        }
+        WriteIni(before);
+        EXPECT_EQ(CheckSettingsFile(SettingsFilePath).text, c.expected);
+        ASSERT_TRUE(WriteIniBool(SettingsFilePath, "CrucibleMod", "active", false));
+        EXPECT_EQ(Ini() == encode(c.encoding, changed, c.oddByte), c.expected == SettingsFileText::Kept);
+    }
+    EXPECT_EQ(CheckSettingsText("").text, SettingsFileText::Kept);
+    EXPECT_EQ(CheckSettingsFile("./missing.ini").text, SettingsFileText::Kept);  // writing creates it
+    EXPECT_EQ(CheckSettingsFile(".").text, SettingsFileText::Unreadable);
+}
+
+// The mod check never writes into a file that the profile writer would cut, and says when it cannot write.
+TEST_F(SettingsFile, TheModCheckLeavesAFileItCannotSafelyWriteAsItWas) {
+    hostapi::SetGameAllocator([](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+    static GAME::Engine* engine = reinterpret_cast<GAME::Engine*>(&engine);
+    host::gEngine = &engine;
+    host::Engine::GetBaseDataPathFromOptions = [](GAME::Engine*, GameString& path, bool) { path.assign("./"); };
+
+    // A whole settings file, with a NUL byte in the mod's name ("Mi" is what is read).
+    std::string file = "; Kelvane settings\r\n";
+    std::string section;
+    for (const ListedKey& k : kListedKeys) {
+        if (std::string(k.section) == "CrucibleMod") continue;
+        if (k.section != section) file += "[" + (section = k.section) + "]\r\n";
+        file += std::string(k.key) + "=" + k.def + "\r\n";
+    }
+    file += std::string("[CrucibleMod]\r\nactive=True\r\nModName=Mi\0ssing\r\n[After]\r\nKept=1\r\n", 63);
+    const size_t nul = file.find('\0');
+    ASSERT_GT(file.size(), 4000u);
+
+    DebugOutput output;
+    WriteIni(file);
+    LoadAll();
+    EXPECT_FALSE(CrucibleMod.active);
+    EXPECT_EQ(ModName, "Mi");
+    EXPECT_EQ(Ini(), file);
+    EXPECT_EQ(output.Lines(), (std::vector<std::string>{
+        "Kelvane: ./Kelvane.ini holds a NUL byte at offset " + std::to_string(nul) +
+        ", so it is left as it is: the Crucible mod \"Mi\" is missing and off for this run only\n"}));
+
+    // A file that another program holds open for reading only: the write fails, and says so.
+    const std::string locked = "[CrucibleMod]\r\nactive=True\r\nModName=Missing\r\n";
+    WriteIni(locked);
+    const HANDLE holder = CreateFileA("Kelvane.ini", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    output.Clear();
+    LoadAll();
+    CloseHandle(holder);
+    EXPECT_FALSE(CrucibleMod.active);
+    EXPECT_EQ(Ini(), locked);
+    EXPECT_EQ(output.Lines(), (std::vector<std::string>{
+        "Kelvane: ./Kelvane.ini cannot be written (error 32): the Crucible mod \"Missing\" is missing and off for this "
+        "run only\n"}));
 }
 
 TEST_F(SettingsFile, WritingOneKeyKeepsEveryOtherLine) {
