@@ -13,6 +13,7 @@
 #include "ashvale.h"
 #include "frames/game_frames.h"
 #include "patterns/pattern_knobs.h"
+#include "startup/startup_knobs.h"
 #include "runtime/standin_runtime.h"
 
 extern "C" __declspec(dllimport) void* Standin_SetupGame(HWND window);
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     g_process.mainAppObject = Standin_SetupGame(g_process.window);
     Standin_PreparePatterns(argc, argv, g_process.mainAppObject);
     Standin_PrepareKelvane(argc, argv);
+    Standin_PrepareStartup(argc, argv);
     g_process.kelvane = load_kelvane();
     Standin_ScriptKelvane(g_process.kelvane, argc, argv);
     if (!g_process.kelvane) {

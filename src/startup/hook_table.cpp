@@ -10,6 +10,7 @@
 #include "startup/neutral_replacements.h"
 #include "startup/pause_hook.h"
 #include "startup/settings.h"
+#include "startup/startup.h"
 
 HookSettings CurrentHookSettings() {
     HookSettings s;
@@ -217,7 +218,7 @@ bool AttachHooks(HMODULE ownModule) {
     const HookSettings settings = CurrentHookSettings();
     const LONG result = AttachHookRows(HookTable(), settings, 100);
     if (result != 0) {
-        MessageBoxW(nullptr, L"can't DetourAttach functions!", L"ERROR!", 0x10);
+        ShowStartupError(L"can't DetourAttach functions!");
         return false;
     }
     int attached = 0;

@@ -2,6 +2,9 @@
 
 #include <tlhelp32.h>
 
+#include <cwchar>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "startup/hook_table.h"
 #include "startup/hotkey_thread.h"
 #include "startup/pattern_searches.h"
+#include "startup/report.h"
 #include "startup/settings.h"
 
 HMODULE OwnModuleHandle = nullptr;
@@ -50,8 +54,40 @@ bool CheckHostFunctionsBound() {
     return false;
 }
 
-void ShowStartupError(const wchar_t* text) {
+namespace {
+
+DWORD WINAPI ShowErrorBox(void* parameter) {
+    wchar_t* text = static_cast<wchar_t*>(parameter);
     MessageBoxW(nullptr, text, L"ERROR!", MB_ICONERROR | MB_OK);
+    delete[] text;
+    return 0;
+}
+
+}  // namespace
+
+void ShowStartupError(const wchar_t* text) noexcept {
+    // Inside the entry point the loader lock is held: a box's message loop there would run game window messages
+    // under it and block every thread start, end and library load of the game until the box is closed.
+    const size_t size = std::wcslen(text) + 1;
+    wchar_t* copy = new (std::nothrow) wchar_t[size];
+    HANDLE thread = nullptr;
+    if (copy != nullptr) {
+        std::wmemcpy(copy, text, size);
+        KeepImageLoaded();
+        thread = CreateThread(nullptr, 0, ShowErrorBox, copy, 0, nullptr);
+    }
+    if (thread == nullptr) {
+        delete[] copy;
+        ReportProblem("start-up error, no box could show it: %ls", text);
+        return;
+    }
+    CloseHandle(thread);
+}
+
+void KeepImageLoaded() noexcept {
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&KeepImageLoaded), &self);
 }
 
 uint32_t FindHostProcessId() {
@@ -78,7 +114,49 @@ void SetDateFlags(const std::tm& local) {
     if (local.tm_mon == 9 && local.tm_mday == 31) IsHalloween = true;
 }
 
-void InitializeOnAttach() {
+namespace {
+
+void StartSteps() {
+    ReadSettings(SettingsFilePath);
+    const __time64_t now = _time64(nullptr);
+    if (const std::tm* local = _localtime64(&now)) SetDateFlags(*local);
+    CheckCrucibleMod(SettingsFilePath);
+    ApplyPowerOff();
+    // The thread ignores its parameter; it only starts running once the loader lets go of us.
+    if (!PowerOff) {
+        KeepImageLoaded();
+        StartHotkeyThread(new uint8_t{});
+    }
+
+    // No game function is ever called through a null pointer: a game build that lacks one is
+    // refused like one that lacks a pattern.
+    if (!CheckHostFunctionsBound()) return;
+
+    const int failed = RunPatternSearches(FindPatternInGameImage);
+    ReportPatternSearches();
+    if (failed != 0) {
+        ShowStartupError(L"serious error!");
+        return;
+    }
+
+    KeepImageLoaded();
+    AttachHooks(OwnModuleHandle);
+}
+
+}  // namespace
+
+void StartInTheGame() noexcept {
+    try {
+        StartSteps();
+    } catch (const std::exception& e) {
+        // Nothing may leave the entry point: this ends start-up like any other failure, with nothing attached.
+        ReportProblem("start-up stopped (%s); no hook is attached", e.what());
+    } catch (...) {
+        ReportProblem("start-up stopped; no hook is attached");
+    }
+}
+
+void InitializeOnAttach() noexcept {
     if (EngineModule == nullptr || GameModule == nullptr) return;
 
     HostProcessId = FindHostProcessId();
@@ -104,24 +182,5 @@ void InitializeOnAttach() {
     HostWindow = FindWindowW(kGameWindow, kGameWindow);
     if (HostWindow == nullptr) return;
 
-    ReadSettings(SettingsFilePath);
-    const __time64_t now = _time64(nullptr);
-    if (const std::tm* local = _localtime64(&now)) SetDateFlags(*local);
-    CheckCrucibleMod(SettingsFilePath);
-    ApplyPowerOff();
-    // The thread ignores its parameter; it only starts running once the loader lets go of us.
-    if (!PowerOff) StartHotkeyThread(new uint8_t{});
-
-    // No game function is ever called through a null pointer: a game build that lacks one is
-    // refused like one that lacks a pattern.
-    if (!CheckHostFunctionsBound()) return;
-
-    const int failed = RunPatternSearches(FindPatternInGameImage);
-    ReportPatternSearches();
-    if (failed != 0) {
-        ShowStartupError(L"serious error!");
-        return;
-    }
-
-    AttachHooks(OwnModuleHandle);
+    StartInTheGame();
 }

@@ -22,7 +22,15 @@ uint32_t FindHostProcessId();
 
 // Runs the whole start-up once, from the entry point at process attach. Reports failure only through
 // message boxes; a process that is not the game gets none.
-void InitializeOnAttach();
+void InitializeOnAttach() noexcept;
+
+// The part of start-up that runs once the process is known to be the game: settings, hotkey thread, searches,
+// patches, hooks. Nothing leaves it; running out of memory ends it like any other failure.
+void StartInTheGame() noexcept;
+
+// Pins this library in the process: once code of ours runs in the game (a thread of ours, a hook, a box), no
+// unload may take the image away under it.
+void KeepImageLoaded() noexcept;
 
 // The date flags for the given local time: cleared year flag outside 2021, Halloween on 31 October.
 void SetDateFlags(const std::tm& local);
@@ -30,5 +38,6 @@ void SetDateFlags(const std::tm& local);
 // True when every game function looked up by name was found; otherwise shows which were not.
 bool CheckHostFunctionsBound();
 
-// The error box of start-up: no owner, caption "ERROR!", error icon and OK button.
-void ShowStartupError(const wchar_t* text);
+// The error box of start-up: no owner, caption "ERROR!", error icon and OK button. Shown from a thread of its
+// own that nobody waits on, so that the entry point returns at once.
+void ShowStartupError(const wchar_t* text) noexcept;

@@ -137,34 +137,67 @@ void record_foreign(const void* p) {
 }
 
 // ------------------------------------------------------------------ message boxes
-BOOL CALLBACK collect_text(HWND child, LPARAM param) {
+// What a box holds: its text, whether its icon is the system's error icon, how many buttons it has.
+struct BoxContents {
+    StandinEntry* entry;
+    HICON errorIcon;
+};
+
+BOOL CALLBACK collect_contents(HWND child, LPARAM param) {
+    auto* box = reinterpret_cast<BoxContents*>(param);
+    StandinEntry* e = box->entry;
     char cls[32];
     GetClassNameA(child, cls, sizeof cls);
     if (_stricmp(cls, "Static") == 0) {
-        auto* e = reinterpret_cast<StandinEntry*>(param);
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            if (reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == box->errorIcon) e->args[1] = 1;
+            return TRUE;
+        }
         char text[512];
         GetWindowTextA(child, text, sizeof text);
         if (text[0] && !e->text[0]) copy_text(e->text, sizeof e->text, text);
+    } else if (_stricmp(cls, "Button") == 0 && IsWindowVisible(child)) {
+        ++e->args[2];
     }
     return TRUE;
 }
 
+// Boxes are recorded once; while boxes are held, they stay open until released. Only the watcher thread uses these.
+volatile LONG g_holdBoxes;
+HWND g_recorded[64];
+unsigned g_recordedCount;
+
+bool recorded(HWND w) {
+    for (unsigned i = 0; i < g_recordedCount && i < 64; ++i)
+        if (g_recorded[i] == w) return true;
+    return false;
+}
+
 BOOL CALLBACK close_boxes(HWND w, LPARAM) {
     DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
+    const DWORD thread = GetWindowThreadProcessId(w, &pid);
     if (pid != GetCurrentProcessId() || !IsWindowVisible(w)) return TRUE;
     char cls[32];
     GetClassNameA(w, cls, sizeof cls);
     if (strcmp(cls, "#32770") != 0) return TRUE;
-    StandinEntry e{};
-    e.kind = kStandinMessageBox;
-    GetWindowTextA(w, e.name, sizeof e.name);
-    // The box may be caught before its text is set.
-    for (int tries = 0; tries < 20 && !e.text[0]; ++tries) {
-        EnumChildWindows(w, collect_text, reinterpret_cast<LPARAM>(&e));
-        if (!e.text[0]) Sleep(10);
+    if (!recorded(w)) {
+        StandinEntry e{};
+        e.kind = kStandinMessageBox;
+        e.self = w;
+        e.argc = 3;
+        e.args[0] = thread;
+        GetWindowTextA(w, e.name, sizeof e.name);
+        BoxContents box{&e, LoadIconW(nullptr, IDI_HAND)};
+        // The box may be caught before its text is set.
+        for (int tries = 0; tries < 20 && !e.text[0]; ++tries) {
+            e.args[1] = e.args[2] = 0;
+            EnumChildWindows(w, collect_contents, reinterpret_cast<LPARAM>(&box));
+            if (!e.text[0]) Sleep(10);
+        }
+        journal_add(e);
+        g_recorded[g_recordedCount++ % 64] = w;
     }
-    journal_add(e);
+    if (InterlockedCompareExchange(&g_holdBoxes, 0, 0) != 0) return TRUE;
     PostMessageA(w, WM_COMMAND, IDOK, 0);
     PostMessageA(w, WM_CLOSE, 0, 0);
     return TRUE;
@@ -368,6 +401,18 @@ STANDIN_API void* Standin_NeutralObject(const char*) {
 STANDIN_API void Standin_StartMessageBoxWatcher() {
     static volatile LONG started;
     if (InterlockedExchange(&started, 1) == 0) CloseHandle(CreateThread(nullptr, 0, watch_boxes, nullptr, 0, nullptr));
+}
+
+STANDIN_API void Standin_HoldMessageBoxes(int hold) { InterlockedExchange(&g_holdBoxes, hold ? 1 : 0); }
+
+STANDIN_API uint64_t Standin_WaitMessageBoxes(uint64_t count, uint32_t timeoutMs) {
+    const DWORD start = GetTickCount();
+    uint64_t seen = Standin_JournalCount(kStandinMessageBox, nullptr);
+    while (seen < count && GetTickCount() - start < timeoutMs) {
+        Sleep(20);
+        seen = Standin_JournalCount(kStandinMessageBox, nullptr);
+    }
+    return seen;
 }
 
 STANDIN_API void Standin_CaptureDebugStrings(int echo) {

@@ -21,7 +21,8 @@ STANDIN_API int Standin_HeapOwns(const void* block);  // 1 when block is a live 
 // ---- journal: what the DLL asked of the game
 enum StandinEntryKind : int {
     kStandinGameCall = 1,    // an exported game function ran (name = its decorated name)
-    kStandinMessageBox = 2,  // a message box was shown (name = caption, text = its text)
+    kStandinMessageBox = 2,  // a message box was shown (name = caption, text = its text, self = its window,
+                             // args: the thread that shows it, 1 when its icon is the error icon, its buttons)
     kStandinDebugString = 3, // OutputDebugString (text)
     kStandinForeignFree = 4, // free of a foreign block (args[0] = pointer)
     kStandinNote = 5,        // anything else the stand-in records (name = kind, text)
@@ -59,5 +60,9 @@ STANDIN_API void* Standin_NeutralObject(const char* fn);
 // ---- process helpers
 // Records every message box of this process and closes it.
 STANDIN_API void Standin_StartMessageBoxWatcher();
+// While held, boxes are recorded but left open; released, they are closed.
+STANDIN_API void Standin_HoldMessageBoxes(int hold);
+// Waits until `count` boxes have been recorded or `timeoutMs` have passed; returns how many there are.
+STANDIN_API uint64_t Standin_WaitMessageBoxes(uint64_t count, uint32_t timeoutMs);
 // Records OutputDebugString texts in the journal; with echo, also prints them on stdout.
 STANDIN_API void Standin_CaptureDebugStrings(int echo);

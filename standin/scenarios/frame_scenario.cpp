@@ -92,7 +92,8 @@ TEST(Hooks, PowerOff) {
 
 TEST(Hooks, UnhookableTargetFailsTheCommit) {
     // The pause test, attached last, cannot be hooked: the commit fails and no entry is touched.
-    Sleep(200);  // the box watcher looks every 50 ms
+    Standin_WaitMessageBoxes(1, 5000);  // the box comes from a thread of its own
+    Sleep(200);                         // the box watcher looks every 50 ms
     StandinEntry e{};
     std::vector<std::string> boxes;
     for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)

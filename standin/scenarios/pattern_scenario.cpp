@@ -63,7 +63,9 @@ std::map<int, Reported> ReportedSearches() {
     return out;
 }
 
-std::vector<std::string> MessageBoxes() {
+// The boxes shown, once `expected` have come (they come from a thread of their own) and a little more.
+std::vector<std::string> MessageBoxes(uint64_t expected = 0) {
+    Standin_WaitMessageBoxes(expected, 5000);
     Sleep(200);  // the watcher looks every 50 ms
     std::vector<std::string> out;
     StandinEntry e{};
@@ -196,7 +198,7 @@ TEST(Patterns, VariantFrameTable) {
 
 // One required pattern broken (--break-pattern): one "serious error!", no later search, no later patch.
 TEST(Patterns, BrokenRequiredPatternStopsStartup) {
-    const std::vector<std::string> boxes = MessageBoxes();
+    const std::vector<std::string> boxes = MessageBoxes(1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "ERROR!|serious error!");
     const std::map<int, Reported> reported = ReportedSearches();
@@ -255,7 +257,7 @@ TEST(Patterns, SmallScreenUnchanged) {
 // A game build without one of the functions that Kelvane calls: one box naming it, and start-up stops
 // before any search or patch.
 TEST(Patterns, MissingGameFunctionStopsStartup) {
-    const std::vector<std::string> boxes = MessageBoxes();
+    const std::vector<std::string> boxes = MessageBoxes(1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("ERROR!|", 0), 0u);
     EXPECT_NE(boxes[0].find("Character::IsGod"), std::string::npos) << boxes[0];

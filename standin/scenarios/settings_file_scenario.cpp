@@ -1,0 +1,88 @@
+// Settings files that start-up must not trust, in the game: one it must not write into, one it cannot write, and
+// numbers no setting can hold. Each ctest scenario runs one process with its own file.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frames/game_frames.h"
+#include "runtime/standin_runtime.h"
+#include "startup/startup_knobs.h"
+
+namespace {
+
+// Kelvane's lines on the debug output that begin with `start`.
+std::vector<std::string> Reported(const char* start) {
+    std::vector<std::string> lines;
+    StandinEntry e{};
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinDebugString && std::strncmp(e.text, start, std::strlen(start)) == 0)
+            lines.push_back(e.text);
+    return lines;
+}
+
+// With the mod on, its fourteen rows would wait too: "51" says it is off.
+const std::vector<std::string> kDefaultHooks = {"Kelvane: 2 hooks attached, 51 not written yet\n"};
+
+}  // namespace
+
+// A NUL byte in the file: what the profile writer would cut. The file stays byte for byte as it was, the mod that
+// was read ("Mi") is off in memory only, and the player is told why.
+TEST(SettingsFiles, ANulByteLeavesTheFileAsItWas) {
+    const std::string before = Standin_SettingsFileBefore();
+    ASSERT_GT(before.size(), 5000u);
+    EXPECT_EQ(Standin_ReadSettingsFile(), before);
+    EXPECT_EQ(Reported("Kelvane: ./Kelvane.ini"),
+              (std::vector<std::string>{"Kelvane: ./Kelvane.ini holds a NUL byte at offset " +
+                                        std::to_string(before.find('\0')) +
+                                        ", so it is left as it is: the Crucible mod \"Mi\" is missing and off for "
+                                        "this run only\n"}));
+    EXPECT_EQ(Reported("Kelvane: 2 hooks"), kDefaultHooks);
+}
+
+// Another program holds the file open and lets nobody write: the mod is off for this run, and that is said.
+TEST(SettingsFiles, AFileThatCannotBeWrittenIsReported) {
+    EXPECT_EQ(Standin_ReadSettingsFile(), Standin_SettingsFileBefore());
+    EXPECT_EQ(Reported("Kelvane: ./Kelvane.ini"),
+              (std::vector<std::string>{"Kelvane: ./Kelvane.ini cannot be written (error 32): the Crucible mod "
+                                        "\"Missing\" is missing and off for this run only\n"}));
+    EXPECT_EQ(Reported("Kelvane: 2 hooks"), kDefaultHooks);
+}
+
+// Numbers that no setting can hold, or that mean nothing for their key: each key has its default, and says so.
+TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
+    const std::string cut = "999999999999999999999999...";
+    EXPECT_EQ(Reported("Kelvane: ./Kelvane.ini"),
+              (std::vector<std::string>{
+                  "Kelvane: ./Kelvane.ini [Configurator] VK_F1=\"1e400\" is out of range; the default 112 is used\n",
+                  "Kelvane: ./Kelvane.ini [Configurator] VK_F5=\"300\" is out of range; the default 116 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] TimeOfDay=\"" + cut + "\" is out of range; the default 0 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] GameSpeed=\"1e400\" is out of range; the default 1.000 is used\n",
+                  "Kelvane: ./Kelvane.ini [Experimental] CritStyleScaleFactor=\"1e400\" is out of range; the default "
+                  "1.000000 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] CombatAttrFloatingScale=\"-1e400\" is out of range; the default "
+                  "1.500000 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] SkillsCooldownThreshold=\"1e400\" is out of range; the default "
+                  "5.000000 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosX=\"" + cut + "\" is out of range; the default 5 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosY=\"-20\" is out of range; the default 270 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] InfoBoxBackGround.A=\"" + cut +
+                      "\" is out of range; the default 0.200000 is used\n",
+                  "Kelvane: ./Kelvane.ini [HealthBarPlayer] Width=\"-1\" is out of range; the default 100 is used\n",
+                  "Kelvane: ./Kelvane.ini [HealthBarMonster] Red.G=\"1e39\" is out of range; the default 0.260000 is "
+                  "used\n",
+              }));
+    // An infinite crit scale would open the gate of its row, which is not written yet: the count would be 52.
+    EXPECT_EQ(Reported("Kelvane: 2 hooks"), kDefaultHooks);
+    // The hotkey is F1 again, not the left mouse button.
+    Standin_SetupFrames();
+    Standin_RunFrame(1000);
+    ASSERT_TRUE(Standin_PressKeys({VK_CONTROL, VK_LBUTTON}));
+    Standin_RunFrame(16);
+    EXPECT_EQ(Standin_HudByte(), 1);
+    ASSERT_TRUE(Standin_PressKeys({VK_CONTROL, VK_F1}));
+    Standin_RunFrame(16);
+    EXPECT_EQ(Standin_HudByte(), 0);
+}

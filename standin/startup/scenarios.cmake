@@ -1,0 +1,21 @@
+# Ashvale.exe sets up the player's game folder for these scenarios (startup_knobs.cpp).
+target_sources(Ashvale PRIVATE ${CMAKE_CURRENT_LIST_DIR}/startup_knobs.cpp)
+
+# Requests to unload Kelvane while its code runs in the game; a refused start-up's box.
+standin_scenario(NAME unload_running ARGS --gtest_filter=Unload.TheGameRunsOn)
+standin_scenario(NAME unload_refused ARGS --gtest_filter=Unload.ARefusedStartUpRunsOn --break-pattern=15)
+standin_scenario(NAME unload_not_the_game ARGS --gtest_filter=Unload.NotTheGameLetsItGo --window-title=Elsewhere)
+standin_scenario(NAME refused_box_thread TIMEOUT 30
+  ARGS --gtest_filter=RefusedStartup.TheBoxComesFromAThreadOfItsOwn --break-pattern=1 --hold-boxes)
+
+# Settings files that start-up must not trust.
+standin_scenario(NAME settings_nul ARGS --gtest_filter=SettingsFiles.ANulByteLeavesTheFileAsItWas --settings-with-nul)
+standin_scenario(NAME settings_locked
+  ARGS --gtest_filter=SettingsFiles.AFileThatCannotBeWrittenIsReported --settings-locked
+  --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Missing)
+standin_scenario(NAME settings_bad_numbers ARGS --gtest_filter=SettingsFiles.UnusableNumbersReadAsDefaults
+  --ini=Settings.GameSpeed=1e400 --ini=Experimental.CritStyleScaleFactor=1e400
+  --ini=Settings.CombatAttrFloatingScale=-1e400 --ini-nines=Settings.InfoBoxBackGround.A
+  --ini=HealthBarMonster.Red.G=1e39 --ini=Settings.SkillsCooldownThreshold=1e400
+  --ini-nines=Settings.InfoBoxPosX --ini=Settings.InfoBoxPosY=-20 --ini=HealthBarPlayer.Width=-1
+  --ini=Configurator.VK_F1=1e400 --ini=Configurator.VK_F5=300 --ini-nines=Settings.TimeOfDay)

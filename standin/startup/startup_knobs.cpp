@@ -1,0 +1,76 @@
+#include "startup/startup_knobs.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/standin_runtime.h"
+
+namespace {
+
+std::string g_before;
+
+bool Flag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return true;
+    return false;
+}
+
+void WriteWhole(const std::string& bytes) {
+    if (FILE* f = std::fopen("Kelvane.ini", "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+// A settings file as a player keeps it, some five kilobytes, with a NUL byte in the mod's name.
+std::string SettingsWithNul() {
+    std::string text = "; Kelvane settings, kept by hand\r\n[Settings]\r\n";
+    for (int i = 0; text.size() < 3000; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "; note %d\r\nShowSomething%d=True\r\n", i, i);
+        text += line;
+    }
+    text += "[CrucibleMod]\r\nactive=True\r\nModName=Mi";
+    text += '\0';
+    text += "ssing\r\n[Mine]\r\n";
+    for (int i = 0; text.size() < 5200; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Kept%d=value %d\r\n", i, i);
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string Standin_ReadSettingsFile() {
+    std::string bytes;
+    if (FILE* f = std::fopen("Kelvane.ini", "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+const std::string& Standin_SettingsFileBefore() { return g_before; }
+
+void Standin_PrepareStartup(int argc, char** argv) {
+    if (Flag(argc, argv, "--settings-with-nul")) WriteWhole(SettingsWithNul());
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--ini-nines=", 12) != 0) continue;
+        const std::string item = argv[i] + 12;
+        const size_t dot = item.find('.');
+        if (dot == std::string::npos) continue;
+        WritePrivateProfileStringA(item.substr(0, dot).c_str(), item.substr(dot + 1).c_str(),
+                                   std::string(10000, '9').c_str(), "./Kelvane.ini");
+    }
+    g_before = Standin_ReadSettingsFile();
+    if (Flag(argc, argv, "--settings-locked")) {
+        // Never closed: the other program keeps it open while the game runs.
+        CreateFileA("Kelvane.ini", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    if (Flag(argc, argv, "--hold-boxes")) Standin_HoldMessageBoxes(1);
+}
