@@ -1,9 +1,12 @@
 # Tests run under wine64 in a prefix inside the build tree, with one persistent wineserver
-# and an Xvfb of their own for the whole ctest run (the "wine" fixture).
+# and an Xvfb of their own for the whole ctest run (the "wine" fixture). Each test program runs
+# on a Windows desktop of its own (own_desktop.exe), so tests that open windows run in parallel.
 set(KELVANE_WINE_SH ${CMAKE_SOURCE_DIR}/scripts/wine.sh)
 set(KELVANE_WINE_STATE ${CMAKE_BINARY_DIR}/wine)
 
 function(kelvane_wine_fixture)
+  add_executable(own_desktop ${CMAKE_SOURCE_DIR}/cmake/own_desktop.cpp)
+  target_compile_options(own_desktop PRIVATE ${KELVANE_WARNINGS})
   add_test(NAME wine_start COMMAND bash ${KELVANE_WINE_SH} start ${KELVANE_WINE_STATE})
   set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 180)
   add_test(NAME wine_stop COMMAND bash ${KELVANE_WINE_SH} stop ${KELVANE_WINE_STATE})
@@ -20,7 +23,7 @@ function(kelvane_wine_test)
     set(T_TIMEOUT 120)
   endif()
   add_test(NAME ${T_NAME}
-    COMMAND bash ${KELVANE_WINE_SH} run ${KELVANE_WINE_STATE} ${T_COMMAND}
+    COMMAND bash ${KELVANE_WINE_SH} run ${KELVANE_WINE_STATE} $<TARGET_FILE:own_desktop> ${T_COMMAND}
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)

@@ -1,0 +1,91 @@
+// own_desktop.exe PROGRAM [ARGS...]: runs one test program on a desktop of its own and returns its
+// exit code. FindWindow and the foreground window look at one desktop only, so programs that open
+// a game window can run side by side under one wineserver without seeing each other's windows.
+// Every process the program starts is in one job, ended with it: none outlives its test.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int Fail(const char* what) {
+    std::fprintf(stderr, "own_desktop: %s failed (%lu)\n", what, GetLastError());
+    return 125;
+}
+
+// Our own command line without its first word (this program): the test's, quoted as it came.
+wchar_t* CommandAfterOurName() {
+    wchar_t* at = GetCommandLineW();
+    if (*at == L'"') {
+        ++at;
+        while (*at && *at != L'"') ++at;
+        if (*at) ++at;
+    } else {
+        while (*at && *at != L' ' && *at != L'\t') ++at;
+    }
+    while (*at == L' ' || *at == L'\t') ++at;
+    return at;
+}
+
+}  // namespace
+
+int main() {
+    wchar_t* command = CommandAfterOurName();
+    if (*command == 0) {
+        std::fprintf(stderr, "usage: own_desktop.exe PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    std::wstring name = L"kelvane-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                        std::to_wstring(GetTickCount64());
+    HDESK desktop = CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    if (!desktop) return Fail("CreateDesktop");
+    // A new process takes its threads' desktop from the thread that creates it (Wine gives later
+    // threads that one, not the one named in the start-up information), so move there first.
+    if (!SetThreadDesktop(desktop)) return Fail("SetThreadDesktop");
+
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (!job) return Fail("CreateJobObject");
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits))
+        return Fail("SetInformationJobObject");
+
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.lpDesktop = name.data();
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi{};
+    // Now and then, on a loaded machine, Wine's new process dies before it starts (internal error): none of
+    // the test ran, so start it again.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &si, &pi))
+            break;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) return Fail("CreateProcess");
+        std::fprintf(stderr, "own_desktop: the program did not start (internal error); starting it again\n");
+        Sleep(100);
+    }
+    if (!AssignProcessToJobObject(job, pi.hProcess)) {
+        TerminateProcess(pi.hProcess, 125);
+        return Fail("AssignProcessToJobObject");
+    }
+    ResumeThread(pi.hThread);
+    CloseHandle(pi.hThread);
+
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD rc = 1;
+    GetExitCodeProcess(pi.hProcess, &rc);
+    // What the program left running goes with it, before the next test starts.
+    TerminateJobObject(job, 1);
+    for (int i = 0; i < 200; ++i) {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+        if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr) ||
+            info.ActiveProcesses == 0)
+            break;
+        Sleep(10);
+    }
+    return static_cast<int>(rc);
+}
