@@ -23,7 +23,9 @@ enum class PatternRule : uint8_t {
 };
 
 struct PatternScan {
-    const char* role;
+    const char* role;   // the name of what it finds, in the code
+    const char* what;   // the same for a reader of the report; the searches whose result is not used only
+                        // confirm a game build that Kelvane knows
     GameImage image;
     const char* bytes;  // as many bytes as the mask has characters; may hold zeros
     const char* mask;   // 'x' must be equal, '?' any byte
