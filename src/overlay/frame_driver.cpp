@@ -11,6 +11,8 @@
 #include "hostapi/game/game_ui.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
+#include "overlay/damage_hooks.h"
+#include "overlay/damage_stats.h"
 #include "startup/constants.h"
 #include "startup/cross_thread_flags.h"
 #include "startup/hotkey_thread.h"
@@ -204,6 +206,9 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     if (player == nullptr) return;
     if (host::Entity::GetRegion(reinterpret_cast<const GAME::Entity*>(player)) == nullptr) return;
 
+    TrackHomesteadArea();
+    StartDamageRollClock();
+
     auto* frameObject = static_cast<GAME::FrameObject*>(frame);
     UiFlagMemory = frameObject->ui->alertShift;
 
@@ -226,4 +231,14 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     if (Relaxed(DeathScreenshotPendingFlag)) LineRebuildCountdown = -1;
     if (LineRebuildCountdown >= 0) return;
     LineRebuildCountdown = kRebuildEveryMs;
+    if (!Relaxed(InfoBoxVisible) || !Relaxed(HudVisible)) {
+        DropUnshownDamage();
+        return;
+    }
+
+    if (DamageListsOn()) ResetDamageStats();
+    std::uint32_t frameCount = 0;
+    const bool rollTick = IsDamageRollTick(frameCount);
+    if (rollTick) RollDamageStatistics(frameCount);
+    if (TrainingDummyFlag.load(std::memory_order_relaxed)) AverageDummySamples(rollTick);
 }

@@ -1,6 +1,6 @@
 // The game's per-frame function, replaced: our main loop on the game's main thread. It keeps the session clock,
 // serves the requests of the hotkey thread and the settings window, shows the notices, and keeps the info-box
-// rebuild clock.
+// rebuild clock, on whose ticks the damage statistics are reset and rolled.
 #pragma once
 
 #include <cstddef>

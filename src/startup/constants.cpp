@@ -286,3 +286,4 @@ constinit const std::array<DamageTypeColor, 69> DamageTypeColorCodes = {{
 constinit std::array<std::wstring, CombatAttributeTypeCount> CombatAttributeTypeNames;
 constinit std::array<std::wstring, CombatAttributeTypeCount> CombatAttributeTypePlainNames;
 constinit std::array<std::wstring, InfoBoxTextIdCount> InfoBoxTexts;
+constinit std::wstring DamageToHealthLabel;

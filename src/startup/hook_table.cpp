@@ -6,6 +6,7 @@
 #include "hooking/detours.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/text_util.h"
+#include "overlay/damage_hooks.h"
 #include "overlay/frame_driver.h"
 #include "startup/neutral_replacements.h"
 #include "startup/pause_hook.h"
@@ -183,11 +184,11 @@ std::array<HookRow, 101> BuildTable() {
         Row(91, "Player::CapSpellCastSpeed", &h::Player::CapSpellCastSpeed, G::RemoveSpellCastSpeedCap, &Hook_Player_KeepSpeed),
         Row(92, "TickManager::Tick", &h::TickManager::Tick, G::NotPowerOff),
         Row(93, "DayNightCycle::GetLightDirection", &h::DayNightCycle::GetLightDirection, G::CrucibleB19),
-        Row(94, "CombatManager::ApplyDamage", &h::CombatManager::ApplyDamage, G::NotPowerOff),
+        Row(94, "CombatManager::ApplyDamage", &h::CombatManager::ApplyDamage, G::NotPowerOff, &Hook_CombatManager_ApplyDamage),
         Row(95, "WorldCamera::SetCameraYaw", &h::WorldCamera::SetCameraYaw, G::UseHoverlookDll, &Hook_WorldCamera_IgnoreSetting),
         Row(96, "WorldCamera::SetCameraPitch", &h::WorldCamera::SetCameraPitch, G::UseHoverlookDll, &Hook_WorldCamera_IgnoreSetting),
         Row(97, "WorldCamera::SetCameraFarPlane", &h::WorldCamera::SetCameraFarPlane, G::UseHoverlookDll, &Hook_WorldCamera_IgnoreSetting),
-        Row(98, "CombatManager::TakeAttack", &h::CombatManager::TakeAttack, G::NotPowerOff),
+        Row(98, "CombatManager::TakeAttack", &h::CombatManager::TakeAttack, G::NotPowerOff, &Hook_CombatManager_TakeAttack),
         Row(99, "Player::RegisterCombatTextCrit", &h::Player::RegisterCombatTextCrit, G::CritStyleScale),
         Row(100, "IsGameTimePaused", &h::IsGameTimePaused, G::Always, &Hook_IsGameTimePaused),
         Row(101, "LuaStateSetup", &h::LuaStateSetup, G::Always),

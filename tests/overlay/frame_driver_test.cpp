@@ -1,5 +1,5 @@
 // The per-frame driver against a scripted game: clocks, window re-activation, death notice, HUD byte,
-// visibility notices, alerts and the quick teleport.
+// visibility notices, alerts, the quick teleport and the damage statistics' steps.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,9 +13,12 @@
 #include "hostapi/game/app_object.h"
 #include "hostapi/game/frame_object.h"
 #include "hostapi/game/game_ui.h"
+#include "hostapi/game/graphics_engine.h"
 #include "hostapi/game_allocator.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
+#include "overlay/damage_hooks.h"
+#include "overlay/damage_stats.h"
 #include "overlay/frame_driver.h"
 #include "startup/constants.h"
 #include "startup/cross_thread_flags.h"
@@ -35,6 +38,12 @@ struct Game {
     bool teleportAllowed = true;
     int gameFrames = 0;
     std::vector<std::string> calls;  // in order
+    // What the damage statistics' steps read.
+    std::uint32_t frameCount = 1000;
+    bool paused = false;
+    bool hasAreaTag = true;
+    GameString areaTag;
+    bool shiftHeld = false;
 } g;
 
 alignas(16) unsigned char g_playerBytes[64];
@@ -45,6 +54,8 @@ alignas(16) unsigned char g_appBytes[sizeof(GAME::AppObject)];
 alignas(16) unsigned char g_frameBytes[sizeof(GAME::FrameObject) + 64];
 std::vector<unsigned char> g_ui(sizeof(GAME::GameUI));
 const HWND kGameWindow = reinterpret_cast<HWND>(0x1234);
+GAME::Engine* g_engine = reinterpret_cast<GAME::Engine*>(g_regionBytes);
+GAME::GraphicsEngine g_graphics{};
 
 GAME::FrameObject* Frame() { return reinterpret_cast<GAME::FrameObject*>(g_frameBytes); }
 GAME::AppObject* App() { return reinterpret_cast<GAME::AppObject*>(g_appBytes); }
@@ -86,6 +97,14 @@ void FakeTeleport(GAME::GameEngine*, std::int32_t x, std::int32_t y, std::int32_
     g.calls.push_back("teleport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " +
                       std::to_string(kind) + " " + std::to_string(flag));
 }
+std::uint32_t FakeFrameCount(const GAME::Engine*) { return g.frameCount; }
+bool FakePaused() { return g.paused; }
+GAME::GraphicsEngine* FakeGraphics(const GAME::Engine*) { return &g_graphics; }
+// The game returns its area tag by reference; this fake can also return none.
+const GameString* FakeAreaTag(const GAME::Engine* engine) {
+    EXPECT_EQ(engine, g_engine);
+    return g.hasAreaTag ? &g.areaTag : nullptr;
+}
 void FakeRefresh(void* frame) {
     EXPECT_EQ(frame, Frame());
     g.calls.push_back("refresh");
@@ -111,6 +130,7 @@ void WINAPI RecordSwitchToThisWindow(HWND window, BOOL altTab) {
     EXPECT_TRUE(altTab);
     g.calls.push_back("switch");
 }
+SHORT WINAPI ScriptedKeyState(int key) { return key == VK_SHIFT && g.shiftHeld ? static_cast<SHORT>(0x8000) : 0; }
 BOOL WINAPI RecordSetForegroundWindow(HWND window) {
     EXPECT_EQ(window, kGameWindow);
     g.calls.push_back("foreground");
@@ -128,6 +148,7 @@ void PatchWindows() {
               nullptr);
     ASSERT_NE(PatchImport(self, "user32.dll", "SetForegroundWindow", reinterpret_cast<void*>(&RecordSetForegroundWindow)),
               nullptr);
+    ASSERT_NE(PatchImport(self, "user32.dll", "GetAsyncKeyState", reinterpret_cast<void*>(&ScriptedKeyState)), nullptr);
 }
 
 class FrameDriver : public ::testing::Test {
@@ -149,6 +170,11 @@ protected:
         host::GameEngine::MainPlayerCanUsePersonalTeleport = &FakeTeleportAllowed;
         host::GameEngine::InitiatePlayerTeleport = &FakeTeleport;
         host::RefreshFrameObject = &FakeRefresh;
+        host::gEngine = &g_engine;
+        host::Engine::GetFrameCount = &FakeFrameCount;
+        host::Engine::GetGraphicsEngine = &FakeGraphics;
+        host::Engine::GetAreaNameTag = reinterpret_cast<decltype(host::Engine::GetAreaNameTag)>(&FakeAreaTag);
+        host::IsGameTimePaused = &FakePaused;
 
         g = Game{};
         std::memset(g_appBytes, 0, sizeof g_appBytes);
@@ -175,8 +201,21 @@ protected:
         TeleportIndex = 0;
         TeleportRequestFlag = false;
         TeleportList.clear();
+
+        g_graphics.framesPerSecond = 60.0f;
+        StartDamageRollClock();  // the process's first frame has passed
+        static const DamageStatisticsData zero{};
+        DamageStatistics = zero;
+        StartRollClock(1000);
+        ShowDetailedDPS = ShowDetailedDPSPets = ShowDetailedIncomingDamage = false;
+        TrainingDummyFlag = false;
+        ResetDamageStatsFlag = false;
+        AvgDamageMeasurement = 5;
     }
-    void TearDown() override { MainAppObject = nullptr; }
+    void TearDown() override {
+        MainAppObject = nullptr;
+        host::gEngine = nullptr;
+    }
 
     static void RunFrame() { Hook_GameFrame(Frame(), 77); }
 };
@@ -396,4 +435,99 @@ TEST_F(FrameDriver, QuickTeleportServesOnlyPlacesInTheList) {
     RunFrame();
     EXPECT_TRUE(g.calls.empty());
     EXPECT_TRUE(TeleportRequestFlag.load());
+}
+
+// ---- the damage statistics' steps
+
+TEST_F(FrameDriver, DamageRollsOnARebuildTickOnceASecondOfFramesHasPassed) {
+    enum Outcome { kKept, kRolled, kDropped };
+    struct Case {
+        const char* what;
+        std::uint32_t frameCount;
+        float fps;
+        std::int32_t elapsed;  // 80 ms: every frame is a rebuild tick
+        bool paused, boxes, hud;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a second's worth of frames", 1060, 60, 80, false, true, true, kKept},
+        {"one frame more", 1061, 60, 80, false, true, true, kRolled},
+        {"no rebuild tick", 1061, 60, 16, false, true, true, kKept},
+        {"game time paused", 1061, 60, 80, true, true, true, kKept},
+        {"frame rate 0", 1001, 0, 80, false, true, true, kRolled},
+        {"boxes hidden", 1061, 60, 80, false, false, true, kDropped},
+        {"HUD hidden", 1061, 60, 80, false, true, false, kDropped},
+        {"hidden, a second not yet over", 1060, 60, 80, false, false, true, kKept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        RecordHit(DamageGroupKind::Dealt, 11, 5, 100);
+        g.frameCount = c.frameCount;
+        g_graphics.framesPerSecond = c.fps;
+        g.elapsed = c.elapsed;
+        g.paused = c.paused;
+        InfoBoxVisible = c.boxes;
+        HudVisible = c.hud;
+        RunFrame();
+        EXPECT_EQ(DamageStatistics.Dealt.DamageThisSecond[5], c.outcome == kKept ? 100.0f : 0.0f);
+        EXPECT_EQ(DamageStatistics.Dealt.DamageLastSecond[5], c.outcome == kRolled ? 100.0f : 0.0f);
+        EXPECT_EQ(DamageStatistics.LastRollFrame, c.outcome == kKept ? 1000u : c.frameCount);
+    }
+}
+
+TEST_F(FrameDriver, AResetRequestWaitsForATickWithADamageListOn) {
+    g.elapsed = 80;
+    RecordHit(DamageGroupKind::Dealt, 11, 5, 100);
+    ResetDamageStatsFlag = true;
+    RunFrame();
+    EXPECT_TRUE(ResetDamageStatsFlag.load());
+    EXPECT_EQ(DamageStatistics.Dealt.MaxHit[5], 100.0f);
+    ShowDetailedIncomingDamage = true;
+    InfoBoxVisible = false;  // no statistics while the boxes are hidden
+    RunFrame();
+    EXPECT_TRUE(ResetDamageStatsFlag.load());
+    InfoBoxVisible = true;
+    RunFrame();
+    EXPECT_FALSE(ResetDamageStatsFlag.load());
+    EXPECT_EQ(DamageStatistics.Dealt.MaxHit[5], 0.0f);
+}
+
+TEST_F(FrameDriver, ShiftInTheHomeAreaClearsTheDummyBestsEveryFrame) {
+    const struct {
+        bool tag;
+        const char* area;
+        bool shift, home, cleared;
+    } cases[] = {
+        {true, "tagMapHomestead", true, true, true},     {true, "tagMapHomestead", false, true, false},
+        {true, "tagMapHomestead2", true, false, false},  {true, "tagmaphomestead", true, false, false},
+        {true, "tagMapHomestea", true, false, false},    {false, "", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area << (c.shift ? " with Shift" : ""));
+        SetUp();
+        g.hasAreaTag = c.tag;
+        g.areaTag.assign(c.area);
+        g.shiftHeld = c.shift;
+        DamageStatistics.DealtBestAverage[5] = 400.0f;
+        DamageStatistics.DummyBestAverageTotal = 400.0f;
+        RunFrame();  // not a rebuild tick
+        EXPECT_EQ(InHomesteadArea.load(), c.home);
+        EXPECT_EQ(DamageStatistics.DealtBestAverage[5], c.cleared ? 0.0f : 400.0f);
+        EXPECT_EQ(DamageStatistics.DummyBestAverageTotal, c.cleared ? 0.0f : 400.0f);
+    }
+}
+
+TEST_F(FrameDriver, TheDummyIsAveragedOnEveryRebuildTickItsCursorMovesOnRolls) {
+    TrainingDummyFlag = true;
+    g.elapsed = 80;
+    RecordHit(DamageGroupKind::Dealt, 11, 5, 500);
+    g.frameCount = 1061;
+    RunFrame();  // rolled: the sample is taken and averaged
+    EXPECT_EQ(DamageStatistics.DummyAverageTotal, 100.0f);
+    EXPECT_EQ(DamageStatistics.DummySampleCursor, 1);
+    DamageStatistics.DummySamples[5][0] = 1000.0f;
+    RunFrame();  // not a roll: averaged again, the cursor stays
+    EXPECT_EQ(DamageStatistics.DummyAverageTotal, 200.0f);
+    EXPECT_EQ(DamageStatistics.DummySampleCursor, 1);
 }
