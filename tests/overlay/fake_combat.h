@@ -116,7 +116,7 @@ inline bool ApplyDamage(GAME::CombatManager*, float, const GAME::PlayStatsDamage
 inline bool TakeAttack(GAME::CombatManager* manager, GAME::ParametersCombat&, GAME::SkillManager&,
                        GAME::CharacterBio&) {
     ++g_world.takeCalls;
-    Of(manager->owner)->life -= g_world.attackLoss;
+    if (manager != nullptr && manager->owner != nullptr) Of(manager->owner)->life -= g_world.attackLoss;
     return g_world.takeResult;
 }
 inline std::uint32_t AttackerId(const GAME::CombatManager* manager) {
