@@ -20,6 +20,14 @@ extern "C" void Standin_RegionOffset(const void* region, int* xyz) {
     memcpy(xyz, static_cast<const char*>(region) + kRegionWorldOffset, 3 * sizeof(int));
 }
 
+extern "C" unsigned int Standin_ObjectId(const void* object) {
+    unsigned int id;
+    memcpy(&id, static_cast<const char*>(object) + kObjectId, sizeof id);
+    return id;
+}
+
+extern "C" const void* Standin_ObjectName(const void* object) { return static_cast<const char*>(object) + kObjectRecordName; }
+
 extern "C" __declspec(dllexport) unsigned long long Standin_BaseDataPath(char* out, unsigned long long cap) {
     char dir[MAX_PATH];
     const DWORD n = GetCurrentDirectoryA(sizeof dir, dir);

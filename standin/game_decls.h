@@ -312,8 +312,8 @@ public:
 
 class SI_ENGINE Object {
 public:
-    unsigned int GetObjectId() const { return SI_CALL(unsigned int); }
-    const std::string& GetObjectName() const { return SI_CALL(const std::string&); }
+    unsigned int GetObjectId() const;
+    const std::string& GetObjectName() const;
 };
 
 class SI_ENGINE ObjectManager {
@@ -472,7 +472,7 @@ public:
     CharacterBio* GetCharacterBio() const { return SI_CALL(CharacterBio*); }
     CombatManager* GetCombatManager() const { return SI_CALL(CombatManager*); }
     unsigned int GetControllerId() const { return SI_CALL(unsigned int); }
-    double GetCurrentLife() const { return SI_CALL(double); }
+    double GetCurrentLife() const;
     int GetCurrentLifeInt() const { return SI_CALL(int); }
     float GetCurrentMana() const { return SI_CALL(float); }
     int GetCurrentMoney() const { return SI_CALL(int); }
@@ -480,10 +480,10 @@ public:
     unsigned int GetExperiencePoints() const { return SI_CALL(unsigned int); }
     const mem::vector<unsigned int>& GetItemSkillList() const { return SI_CALL(const mem::vector<unsigned int>&); }
     float GetLifeLimit() const { return SI_CALL(float); }
-    virtual unsigned int GetLifeState() const { return SI_CALL(unsigned int); }
+    virtual unsigned int GetLifeState() const;
     float GetManaLimit() const { return SI_CALL(float); }
     unsigned int GetNextLevelExperience() const { return SI_CALL(unsigned int); }
-    PetPen* GetPetPen() const { return SI_CALL(PetPen*); }
+    PetPen* GetPetPen() const;
     PlayStats* GetPlayStats() const { return SI_CALL(PlayStats*); }
     virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
     SkillManager* GetSkillManager() const { return SI_CALL(SkillManager*); }
@@ -517,13 +517,9 @@ protected:
 class SI_GAME CombatManager {
 public:
     bool ApplyDamage(float damage, const PlayStatsDamageType& kind, CombatAttributeType type,
-                     const mem::vector<unsigned int>& ids) {
-        return SI_CALL(bool, damage, &kind, type, &ids);
-    }
-    unsigned int GetAttackerId() const { return SI_CALL(unsigned int); }
-    bool TakeAttack(ParametersCombat& params, SkillManager& skills, CharacterBio& bio) {
-        return SI_CALL(bool, &params, &skills, &bio);
-    }
+                     const mem::vector<unsigned int>& ids);
+    unsigned int GetAttackerId() const;
+    bool TakeAttack(ParametersCombat& params, SkillManager& skills, CharacterBio& bio);
 };
 
 template <class S, class C> class ControllerAIStateT {

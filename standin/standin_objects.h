@@ -10,6 +10,12 @@ constexpr size_t kMainAppSize = 0x1000;
 // Stand-in's choice: where an entity keeps its coordinates and a region its world offset.
 constexpr size_t kEntityCoords = 0x40;
 constexpr size_t kRegionWorldOffset = 0x20;
+// Every game object: its record path at + 0x08 (game: a game string); its id (stand-in's choice), in objects of
+// room enough for the fields the game keeps in its largest ones.
+constexpr size_t kObjectRecordName = 0x08;
+constexpr size_t kObjectId = 0x4f00;  // u32
+constexpr size_t kObjectSize = 0x5000;
+
 // Stand-in's choice: the main window handle kept in the application object.
 constexpr size_t kMainAppWindowHandle = 0xf00;
 

@@ -45,6 +45,16 @@ void Engine::GetBaseDataPathFromOptions(std::string& out, bool flag) {
     out.assign(buf, n);
 }
 
+unsigned int Object::GetObjectId() const {
+    SI_CALL(void);
+    return Standin_ObjectId(this);
+}
+
+const std::string& Object::GetObjectName() const {
+    SI_CALL(void);
+    return *static_cast<const std::string*>(Standin_ObjectName(this));
+}
+
 WString LocalizationManager::GetText(const char* tag) {
     SI_CALL(void, tag);
     unsigned short buf[512];

@@ -21,6 +21,38 @@ std::string GameEngine::GetBaseFolder() {
     const size_t n = Standin_BaseFolder(buf, sizeof buf);
     return std::string(buf, n);
 }
+
+// Combat: characters keep their life, and their combat managers the attacker and the rules of the hit.
+double Character::GetCurrentLife() const {
+    SI_CALL(void);
+    return Standin_CharacterLife(this);
+}
+
+unsigned int Character::GetLifeState() const {
+    SI_CALL(void);
+    return Standin_CharacterLifeState(this);
+}
+
+PetPen* Character::GetPetPen() const {
+    SI_CALL(void);
+    return static_cast<PetPen*>(Standin_CharacterPetPen(this));
+}
+
+bool CombatManager::ApplyDamage(float damage, const PlayStatsDamageType& kind, CombatAttributeType type,
+                                const mem::vector<unsigned int>& ids) {
+    SI_CALL(void, damage, &kind, type, &ids);
+    return Standin_CombatApplyDamage(this, damage);
+}
+
+unsigned int CombatManager::GetAttackerId() const {
+    SI_CALL(void);
+    return Standin_CombatAttackerId(this);
+}
+
+bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, CharacterBio& bio) {
+    SI_CALL(void, &params, &skills, &bio);
+    return Standin_CombatTakeAttack(this, &params);
+}
 }  // namespace GAME
 
 extern "C" void** Standin_GameEngineGlobal() { return reinterpret_cast<void**>(&GAME::gGameEngine); }

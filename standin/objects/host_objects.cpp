@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "runtime/standin_runtime.h"
+#include "standin_objects.h"
 
 using standin::ClassRecord;
 
@@ -77,13 +78,15 @@ constexpr std::array<VTable, kClassCount> MakeVTables(std::index_sequence<I...>)
 }
 constexpr std::array<VTable, kClassCount> kVTables = MakeVTables(std::make_index_sequence<kClassCount>{});
 
-constexpr size_t kObjectSize = 0x5000;  // room for the fields the game keeps in its largest objects
 constexpr size_t kUiSize = 0x94000;
 
 StandinHostObjects g_objects{};
 void* g_classObjects[kClassCount];
 standin::ObjectNode g_sentinel;
 standin::ObjectNode g_nodes[kClassCount];
+constexpr size_t kMaxAddedObjects = 1024;
+standin::ObjectNode g_addedNodes[kMaxAddedObjects];
+size_t g_addedCount;
 
 char* Block(size_t size) {
     return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
@@ -92,6 +95,23 @@ char* Block(size_t size) {
 template <class T>
 void Put(void* object, size_t offset, T value) {
     std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
+}
+
+// An object of class i, its id at the stand-in's offset.
+char* NewObject(size_t i, uint32_t id) {
+    char* object = Block(kObjectSize);
+    Put(object, 0, &kVTables[i]);
+    Put(object, kObjectId, id);
+    return object;
+}
+
+// Links `node` in at the end of the object manager's list.
+void Link(standin::ObjectNode* node, uint64_t& count) {
+    node->next = &g_sentinel;
+    node->prev = g_sentinel.prev;
+    g_sentinel.prev->next = node;
+    g_sentinel.prev = node;
+    ++count;
 }
 
 void SetupClasses(void* manager) {
@@ -104,21 +124,16 @@ void SetupClasses(void* manager) {
         if (c.getterKey) Standin_SetResult(c.getterKey, reinterpret_cast<uint64_t>(&g_records[i]));
     }
     // The object manager's list: a circular list through its sentinel.
-    standin::ObjectNode* last = &g_sentinel;
+    g_sentinel.next = g_sentinel.prev = &g_sentinel;
+    g_addedCount = 0;
     uint64_t count = 0;
     for (size_t i = 0; i < kClassCount; ++i) {
         g_classObjects[i] = nullptr;
         if (kClasses[i].objectId == 0) continue;
-        char* object = Block(kObjectSize);
-        Put(object, 0, &kVTables[i]);
-        g_classObjects[i] = object;
-        g_nodes[i] = standin::ObjectNode{&g_sentinel, last, kClasses[i].objectId, 0, object};
-        last->next = &g_nodes[i];
-        last = &g_nodes[i];
-        ++count;
+        g_classObjects[i] = NewObject(i, kClasses[i].objectId);
+        g_nodes[i] = standin::ObjectNode{nullptr, nullptr, kClasses[i].objectId, 0, g_classObjects[i]};
+        Link(&g_nodes[i], count);
     }
-    g_sentinel.prev = last;
-    if (last == &g_sentinel) g_sentinel.next = &g_sentinel;
     Put(manager, standin::kManagerObjects, &g_sentinel);
     Put(manager, standin::kManagerObjects + 8, count);
 }
@@ -201,6 +216,36 @@ STANDIN_OBJECTS_API uint32_t Standin_ObjectIdOfClass(const char* className) {
 STANDIN_OBJECTS_API const ClassRecord* Standin_ClassRecord(const char* className) {
     const size_t i = ClassIndex(className);
     return i < kClassCount ? &g_records[i] : nullptr;
+}
+
+STANDIN_OBJECTS_API void* Standin_AddObject(const char* className, uint32_t id) {
+    const size_t i = ClassIndex(className);
+    if (i == kClassCount || g_addedCount == kMaxAddedObjects || g_objects.objectManager == nullptr) return nullptr;
+    standin::ObjectNode& node = g_addedNodes[g_addedCount++];
+    node = standin::ObjectNode{nullptr, nullptr, id, 0, NewObject(i, id)};
+    uint64_t count;
+    std::memcpy(&count, static_cast<char*>(g_objects.objectManager) + standin::kManagerObjects + 8, sizeof count);
+    Link(&node, count);
+    Put(g_objects.objectManager, standin::kManagerObjects + 8, count);
+    return node.object;
+}
+
+// The game's string layout: a 16-byte buffer (or the text's address once it has 16 characters or more), size,
+// capacity.
+STANDIN_OBJECTS_API void Standin_SetObjectName(void* object, const char* name) {
+    char* at = static_cast<char*>(object) + kObjectRecordName;
+    const size_t n = std::strlen(name);
+    std::memset(at, 0, 32);
+    if (n < 16) {
+        std::memcpy(at, name, n);
+        Put<uint64_t>(at, 24, 15);
+    } else {
+        char* text = Block(n + 1);
+        std::memcpy(text, name, n);
+        Put(at, 0, text);
+        Put<uint64_t>(at, 24, n);
+    }
+    Put<uint64_t>(at, 16, n);
 }
 
 STANDIN_OBJECTS_API void Standin_SetCanvas(int width, int height) {

@@ -1,4 +1,6 @@
 // The executable's functions that start-up finds by pattern.
+#include <windows.h>
+
 #include "patterns/pattern_function.h"
 
 STANDIN_PATTERN_FUNCTION(ConsoleInit)
@@ -9,7 +11,6 @@ STANDIN_PATTERN_FUNCTION(SessionStart)
 STANDIN_PATTERN_FUNCTION(CrucibleQuestReset)
 STANDIN_PATTERN_FUNCTION(GroundItemLabels)
 STANDIN_PATTERN_FUNCTION(AddGroundItemLabel)
-STANDIN_PATTERN_FUNCTION(LookupObjectById)
 STANDIN_PATTERN_FUNCTION(CrucibleQuery)
 STANDIN_PATTERN_FUNCTION(RenderUI)
 STANDIN_PATTERN_FUNCTION(CreateMenuPlayer)
@@ -28,4 +29,15 @@ extern "C" __attribute__((noipa)) uint64_t Standin_LifeManaValueText(void*, uint
 {
     Standin_JournalNote(kStandinGameCall, "LifeManaValueText", "");
     return 0;
+}
+
+// The game's lookup of an object by id; the objects and their manager are Game.dll's.
+extern "C" __declspec(dllexport) __attribute__((noipa)) uint64_t Standin_LookupObjectById(void* manager, uint64_t id,
+                                                                                          uint64_t, uint64_t)
+{
+    using Lookup = void* (*)(void*, uint32_t);
+    static const auto lookup =
+        reinterpret_cast<Lookup>(GetProcAddress(GetModuleHandleW(L"game.dll"), "Standin_LookupObjectById"));
+    Standin_JournalNote(kStandinGameCall, "LookupObjectById", "");
+    return reinterpret_cast<uint64_t>(lookup(manager, static_cast<uint32_t>(id)));
 }

@@ -1,0 +1,17 @@
+# The game's combat (Game.dll), and Kelvane's damage statistics in the game.
+foreach(t Game Game_variant)
+  target_sources(${t} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/combat.cpp)
+endforeach()
+
+# With Kelvane.dll loaded: its replacements carry the game's combat while frames run.
+standin_scenario(NAME damage_stats_hooks ARGS --gtest_filter=Combat.*
+  --ini=Settings.ShowDetailedDPS=True --ini=Settings.ShowDetailedDPSPets=True)
+
+# Kelvane's code linked into a game program of its own, so that the statistics and their lines can be read: its
+# hooking layer lays the replacements on the game's combat and on this program's frame function.
+add_executable(standin_overlay ${CMAKE_CURRENT_LIST_DIR}/damage_stats_e2e.cpp)
+target_compile_options(standin_overlay PRIVATE ${KELVANE_WARNINGS})
+target_include_directories(standin_overlay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(standin_overlay PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
+set_target_properties(standin_overlay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
+standin_scenario(NAME damage_stats_in_game EXE standin_overlay)
