@@ -9,17 +9,11 @@
 
 #include "hostapi/text_util.h"
 #include "overlay/damage_stats.h"
+#include "overlay/name_tables.h"
 #include "startup/constants.h"
 #include "startup/settings.h"
 
 namespace {
-
-enum InfoBoxTextId : std::size_t {
-    kDealtDpsLabel = 8,
-    kTargetsLabel = 10,
-    kIncomingDpsLabel = 11,
-    kPetsDpsLabel = 12,
-};
 
 // The values a list prints, taken under the statistics lock; the formatting happens after it is released.
 struct TypeRow {
@@ -123,9 +117,9 @@ void TakeHealth(HealthDamage& h, float HealthDamage::*first, ListValues& v) {
 }
 
 void PrintGroup(const InfoLineWriter& out, const ListValues& v, const ListFormats& f, const Colors& c,
-                std::size_t label, bool withAverage) {
+                InfoBoxTextId label, bool withAverage) {
     Emit(out, f.headline, c.first, InfoBoxTexts[label].c_str(), Number(0, v.headline[0]), c.first,
-         InfoBoxTexts[kTargetsLabel].c_str(), v.targetCount, c.total, Number(1, v.headline[1]), c.highest,
+         InfoBoxTexts[kTextTargets].c_str(), v.targetCount, c.total, Number(1, v.headline[1]), c.highest,
          Number(2, v.headline[2]), v.averageText);
     for (std::size_t i = 0; i < v.rowCount; ++i) {
         const TypeRow& r = v.rows[i];
@@ -161,7 +155,7 @@ void AppendDealtDamageLines(const InfoLineWriter& out) {
     PrintGroup(out, v, dummy ? kDealtDummyFormats : kDealtFormats,
                {ShowDetailedDPS_fontColorW.c_str(), ShowDetailedDPSTotal_fontColorW.c_str(),
                 ShowDetailedDPSHighest_fontColorW.c_str()},
-               kDealtDpsLabel, dummy);
+               kTextDealtDps, dummy);
 }
 
 void AppendPetDamageLines(const InfoLineWriter& out) {
@@ -176,7 +170,7 @@ void AppendPetDamageLines(const InfoLineWriter& out) {
     PrintGroup(out, v, kPetFormats,
                {ShowDetailedDPSPets_fontColorW.c_str(), ShowDetailedDPSPetsTotal_fontColorW.c_str(),
                 ShowDetailedDPSPetsHighest_fontColorW.c_str()},
-               kPetsDpsLabel, false);
+               kTextPetsDps, false);
 }
 
 void AppendIncomingDamageLines(const InfoLineWriter& out) {
@@ -197,7 +191,7 @@ void AppendIncomingDamageLines(const InfoLineWriter& out) {
     const wchar_t* first = ShowDetailedIncomingDamage_fontColorW.c_str();
     const wchar_t* total = ShowDetailedIncomingDamageTotal_fontColorW.c_str();
     const wchar_t* highest = ShowDetailedIncomingDamageHighest_fontColorW.c_str();
-    Emit(out, L"%ls%ls: {^w}%ls %ls(%ls) %ls[%ls]", first, InfoBoxTexts[kIncomingDpsLabel].c_str(),
+    Emit(out, L"%ls%ls: {^w}%ls %ls(%ls) %ls[%ls]", first, InfoBoxTexts[kTextIncomingDps].c_str(),
          Number(0, v.headline[0]), total, Number(1, v.headline[1]), highest, Number(2, v.headline[2]));
     for (std::size_t i = 0; i < v.rowCount; ++i) {
         const TypeRow& r = v.rows[i];

@@ -286,4 +286,3 @@ constinit const std::array<DamageTypeColor, 69> DamageTypeColorCodes = {{
 constinit std::array<std::wstring, CombatAttributeTypeCount> CombatAttributeTypeNames;
 constinit std::array<std::wstring, CombatAttributeTypeCount> CombatAttributeTypePlainNames;
 constinit std::array<std::wstring, InfoBoxTextIdCount> InfoBoxTexts;
-constinit std::wstring DamageToHealthLabel;

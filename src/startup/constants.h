@@ -62,5 +62,3 @@ inline constexpr std::size_t InfoBoxTextIdCount = 39;
 extern std::array<std::wstring, CombatAttributeTypeCount> CombatAttributeTypeNames;
 extern std::array<std::wstring, CombatAttributeTypeCount> CombatAttributeTypePlainNames;
 extern std::array<std::wstring, InfoBoxTextIdCount> InfoBoxTexts;
-// The row label of the damage-to-health rows, localised by the session setup.
-extern std::wstring DamageToHealthLabel;

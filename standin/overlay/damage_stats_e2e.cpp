@@ -20,6 +20,7 @@
 #include "overlay/combat.h"
 #include "overlay/damage_lines.h"
 #include "overlay/damage_stats.h"
+#include "overlay/name_tables.h"
 #include "runtime/standin_runtime.h"
 #include "startup/constants.h"
 #include "startup/cross_thread_flags.h"

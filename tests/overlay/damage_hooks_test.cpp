@@ -119,7 +119,7 @@ TEST_F(CombatHooks, EachHitCountsInOneGroupAtMost) {
         EXPECT_EQ(Sum(S().Incoming.DamageThisSecond), c.incoming);
         EXPECT_EQ(S().Dealt.TargetIds.size(), c.dealtTargets);
         EXPECT_EQ(S().Pet.TargetIds.size(), c.petTargets);
-        if (c.dealtTargets != 0) EXPECT_TRUE(S().Dealt.TargetIds.Contains(victim.id));
+        EXPECT_EQ(S().Dealt.TargetIds.Contains(victim.id), c.dealtTargets != 0);
     }
 }
 

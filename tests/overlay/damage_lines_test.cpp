@@ -8,6 +8,7 @@
 
 #include "hostapi/text_util.h"
 #include "overlay/damage_stats.h"
+#include "overlay/name_tables.h"
 #include "startup/constants.h"
 #include "startup/settings.h"
 
