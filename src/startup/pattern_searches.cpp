@@ -159,18 +159,14 @@ const char* GameImageName(GameImage image) {
     return "";
 }
 
-uintptr_t FindPatternInGameImage(const char* module, const uint8_t* pattern, const char* mask) {
+std::vector<MemoryRun> ReadableGameImage(GameImage image) {
     // Resolving a module by its relative path costs the loader about a millisecond, far more than
     // the scan itself: each of the three images is looked up once.
     static const ImageRange images[] = {LoadedImage(GameImageName(GameImage::Exe)),
                                         LoadedImage(GameImageName(GameImage::Game)),
                                         LoadedImage(GameImageName(GameImage::Engine))};
-    for (GameImage image : {GameImage::Exe, GameImage::Game, GameImage::Engine}) {
-        if (std::strcmp(module, GameImageName(image)) != 0) continue;
-        const ImageRange& range = images[static_cast<int>(image)];
-        return range.base ? FindPatternInRange(range.base, range.size, pattern, mask) : 0;
-    }
-    return FindPattern(module, pattern, mask);
+    const ImageRange& range = images[static_cast<int>(image)];
+    return range.base ? ReadableRuns(range.base, range.size) : std::vector<MemoryRun>{};
 }
 
 int64_t GameExecutableSize() {
@@ -201,7 +197,64 @@ bool ReadScreenSizeOption(int& width, int& height) {
 
 namespace {
 
-int RunSearches(PatternFinder find) {
+PatternRef PatternOf(int index) {
+    return {reinterpret_cast<const uint8_t*>(PatternScans[index].bytes), PatternScans[index].mask};
+}
+
+// The first match of every search: one pass over an image for all of its searches, made when the first
+// of them runs, and brought up to date whenever a patch writes into that image.
+class FirstMatches {
+public:
+    explicit FirstMatches(ImageLocator locate) : locate_(locate) {}
+
+    uintptr_t Of(int index) {
+        const int image = static_cast<int>(PatternScans[index].image);
+        if (!searched_[image]) Search(image);
+        return first_[index];
+    }
+
+    // A patch of search `index` wrote `length` bytes at `at`: the later searches of its image see them.
+    void Written(int index, uintptr_t at, size_t length) {
+        const GameImage image = PatternScans[index].image;
+        for (int k = index + 1; k < kPatternScanCount; ++k)
+            if (PatternScans[k].image == image)
+                first_[k] = FirstMatchAfterWrite(runs_[static_cast<int>(image)], PatternOf(k), first_[k], at, length);
+    }
+
+private:
+    void Search(int image) {
+        searched_[image] = true;
+        runs_[image] = locate_(static_cast<GameImage>(image));
+        int indices[kPatternScanCount];
+        PatternRef patterns[kPatternScanCount];
+        uintptr_t found[kPatternScanCount];
+        int count = 0;
+        for (int k = 0; k < kPatternScanCount; ++k) {
+            if (static_cast<int>(PatternScans[k].image) != image) continue;
+            indices[count] = k;
+            patterns[count++] = PatternOf(k);
+        }
+        FindPatternsInRuns(runs_[image], {patterns, static_cast<size_t>(count)}, found);
+        for (int i = 0; i < count; ++i) first_[indices[i]] = found[i];
+    }
+
+    ImageLocator locate_;
+    bool searched_[3] = {};
+    std::vector<MemoryRun> runs_[3];
+    uintptr_t first_[kPatternScanCount] = {};
+};
+
+size_t PatchLength(PatternRule rule) {
+    switch (rule) {
+        case PatternRule::SmallScreenFloat: return sizeof kSmallScreenValue;
+        case PatternRule::Limit3000: return sizeof kLimit10000;
+        case PatternRule::RangedRetaliation: return sizeof kTwoNops;
+        default: return 0;
+    }
+}
+
+int RunSearches(ImageLocator locate) {
+    FirstMatches matches(locate);
     for (int index = 0; index < kPatternScanCount; ++index) {
         const PatternScan& scan = PatternScans[index];
         if (scan.rule == PatternRule::SmallScreenFloat) {
@@ -212,7 +265,7 @@ int RunSearches(PatternFinder find) {
         if (scan.rule == PatternRule::RangedRetaliation && !PatchRangedRetaliation) continue;
 
         PatternOutcome& outcome = PatternOutcomes[index];
-        const uintptr_t m = find(GameImageName(scan.image), reinterpret_cast<const uint8_t*>(scan.bytes), scan.mask);
+        const uintptr_t m = matches.Of(index);
         outcome.ran = true;
         outcome.match = m;
         const bool isPatch = scan.rule == PatternRule::SmallScreenFloat || scan.rule == PatternRule::Limit3000 ||
@@ -258,6 +311,7 @@ int RunSearches(PatternFinder find) {
             outcome.result = outcome.second = 0;
             return index + 1;
         }
+        if (isPatch && outcome.result != 0) matches.Written(index, outcome.result, PatchLength(scan.rule));
         if (scan.store) scan.store(outcome.result);
     }
     return 0;
@@ -265,12 +319,12 @@ int RunSearches(PatternFinder find) {
 
 }  // namespace
 
-int RunPatternSearches(PatternFinder find) {
+int RunPatternSearches(ImageLocator locate) {
     for (PatternOutcome& outcome : PatternOutcomes) outcome = {};
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    const int failed = RunSearches(find);
+    const int failed = RunSearches(locate);
     QueryPerformanceCounter(&end);
     PatternSearchMilliseconds = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
                                 static_cast<double>(frequency.QuadPart);
@@ -293,6 +347,7 @@ void ReportPatternSearches() {
                           static_cast<unsigned long long>(o.result));
         OutputDebugStringA(line);
     }
-    std::snprintf(line, sizeof line, "Kelvane: pattern searches took %.2f ms\n", PatternSearchMilliseconds);
+    std::snprintf(line, sizeof line, "Kelvane: pattern searches took %.2f ms (one pass per image, %s)\n",
+                  PatternSearchMilliseconds, ProcessorHasAvx2() ? "AVX2" : "SSE2");
     OutputDebugStringA(line);
 }

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "hostapi/pattern_scanner.h"
 
 // False for the one game build whose executable is 4049408 bytes (its frame table lies 8 bytes lower).
 // The searches also fill `MainAppObject` (hostapi/host_globals.h) and the pattern-found game functions.
@@ -37,19 +40,20 @@ struct PatternScan {
 inline constexpr int kPatternScanCount = 37;
 extern const PatternScan PatternScans[kPatternScanCount];
 
-// The module names that the searches pass to the scanner, as the game's folder lays them out.
+// The module names of the game images, as the game's folder lays them out.
 const char* GameImageName(GameImage image);
 
-// How a search looks for a pattern in a module: FindPatternInGameImage in the running game, other images
-// in tests.
-using PatternFinder = uintptr_t (*)(const char* module, const uint8_t* pattern, const char* mask);
+// Where the searches read a game image: ReadableGameImage in the running game, other memory in tests.
+using ImageLocator = std::vector<MemoryRun> (*)(GameImage image);
 
-// FindPattern's answer, with each game image looked up only once per process.
-uintptr_t FindPatternInGameImage(const char* module, const uint8_t* pattern, const char* mask);
+// The committed, readable memory of a loaded game image; each image is looked up only once per process.
+std::vector<MemoryRun> ReadableGameImage(GameImage image);
 
-// Runs the 37 searches in order and applies the patches. Returns 0, or the number (1-based) of the
+// Runs the 37 searches in order and applies the patches. The searches of one image are made in one pass
+// over it, when the first of them runs; each still gets the first match that a scan of its own, made
+// at its turn (after the patches before it), would find. Returns 0, or the number (1-based) of the
 // first required search that found nothing; no later search has then run.
-int RunPatternSearches(PatternFinder find);
+int RunPatternSearches(ImageLocator locate);
 
 // What each search of the last pass gave: its first match (0 when none or not run) and what the
 // rule made of it (the role's address, or for the patches the address written).

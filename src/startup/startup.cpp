@@ -132,7 +132,7 @@ void StartSteps() {
     // refused like one that lacks a pattern.
     if (!CheckHostFunctionsBound()) return;
 
-    const int failed = RunPatternSearches(FindPatternInGameImage);
+    const int failed = RunPatternSearches(ReadableGameImage);
     ReportPatternSearches();
     if (failed != 0) {
         ShowStartupError(L"serious error!");

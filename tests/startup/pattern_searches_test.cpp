@@ -117,10 +117,9 @@ struct GameImages {
 
 GameImages* g_images = nullptr;
 
-uintptr_t FindInTestImages(const char* module, const uint8_t* pattern, const char* mask) {
-    auto it = g_images->images.find(module);
-    if (it == g_images->images.end()) return 0;
-    return FindPatternInRange(it->second.data(), it->second.size(), pattern, mask);
+std::vector<MemoryRun> TestImage(GameImage image) {
+    const std::vector<uint8_t>& bytes = g_images->images.at(GameImageName(image));
+    return {{bytes.data(), bytes.size()}};
 }
 
 // The game's screen-size option, as the tests set it.
@@ -213,7 +212,7 @@ void* Pointer(const char* name) {
 }
 
 TEST_F(PatternSearches, EveryRoleGetsWhatItsRuleDerivesFromTheFirstMatch) {
-    ASSERT_EQ(RunPatternSearches(FindInTestImages), 0);
+    ASSERT_EQ(RunPatternSearches(TestImage), 0);
     for (int i = 0; i < kPatternScanCount; ++i) {
         const PatternScan& scan = PatternScans[i];
         EXPECT_TRUE(PatternOutcomes[i].ran) << "search " << i + 1;
@@ -239,7 +238,7 @@ TEST_F(PatternSearches, TheVariantExecutableSizeMovesTheFrameTable) {
         HostBuildVariant = true;
         SetExecutableSize(c.size);
         EXPECT_EQ(GameExecutableSize(), c.size);
-        ASSERT_EQ(RunPatternSearches(FindInTestImages), 0);
+        ASSERT_EQ(RunPatternSearches(TestImage), 0);
         EXPECT_EQ(HostBuildVariant, c.variant) << c.size;
         const int slot = c.variant ? 2 : 1;  // GameFrame at m-128, or m-136 in the variant
         EXPECT_EQ(reinterpret_cast<uintptr_t>(Pointer("GameFrame")), images_->frameAt[slot]) << c.size;
@@ -253,7 +252,7 @@ TEST_F(PatternSearches, AMissingRequiredPatternStopsThePassThere) {
         if (broken == 26) continue;  // lies inside 14, so it cannot be broken alone
         Reset();
         Break(broken);
-        EXPECT_EQ(RunPatternSearches(FindInTestImages), broken);
+        EXPECT_EQ(RunPatternSearches(TestImage), broken);
         for (int i = broken; i < kPatternScanCount; ++i) EXPECT_FALSE(PatternOutcomes[i].ran) << broken << "/" << i + 1;
         // Patches of the searches before stay; the later ones are not made.
         EXPECT_EQ(FloatAt(24), broken > 7 ? 0.3f : 0.5f) << broken;
@@ -277,7 +276,7 @@ TEST_F(PatternSearches, SmallScreenFloatFollowsScreenSizeAndTheFloatFound) {
         SetFloatAt(24, c.at24);
         g_screenWidth = c.width;
         g_screenHeight = c.height;
-        ASSERT_EQ(RunPatternSearches(FindInTestImages), 0);
+        ASSERT_EQ(RunPatternSearches(TestImage), 0);
         EXPECT_EQ(FloatAt(28), c.expect28) << c.width << "x" << c.height << " " << c.at24;
         EXPECT_EQ(FloatAt(24), c.expect24) << c.width << "x" << c.height << " " << c.at24;
         EXPECT_EQ(PatternOutcomes[6].ran, c.width <= 1920 && c.height <= 1080);
@@ -300,7 +299,7 @@ TEST_F(PatternSearches, OptionalPatchesAreMadeOnlyWhenFoundAndAllowed) {
         PatchRangedRetaliation = c.rangedSetting;
         if (c.broken) Break(c.broken);
         const uint16_t jump = images_->At<uint16_t>(images_->site[34] + 9);
-        EXPECT_EQ(RunPatternSearches(FindInTestImages), 0) << c.broken;
+        EXPECT_EQ(RunPatternSearches(TestImage), 0) << c.broken;
         EXPECT_EQ(images_->At<uint16_t>(images_->site[33] + 2), c.limit) << c.broken;
         EXPECT_EQ(images_->At<uint16_t>(images_->site[34] + 9), c.jumpRemoved ? 0x9090 : jump) << c.broken;
         EXPECT_EQ(PatternOutcomes[34].ran, c.rangedSetting);
@@ -310,11 +309,12 @@ TEST_F(PatternSearches, OptionalPatchesAreMadeOnlyWhenFoundAndAllowed) {
 // Search 15 takes the game's application object from the 8 bytes at a rel32 target. Here its pattern lies in an
 // image of its own (two committed pages, a third reserved, the second made no-access where a case asks): only a
 // target whose 8 bytes lie in readable pages of that image is read; any other fails the search like a missing pattern.
-uintptr_t g_appImageMatch = 0;
+std::vector<MemoryRun> g_appImage;  // its readable memory
 
-uintptr_t FindAppObjectInItsOwnImage(const char* module, const uint8_t* pattern, const char* mask) {
-    if (pattern == reinterpret_cast<const uint8_t*>(PatternScans[14].bytes)) return g_appImageMatch;
-    return FindInTestImages(module, pattern, mask);
+std::vector<MemoryRun> ExeAndTheAppObjectImage(GameImage image) {
+    std::vector<MemoryRun> runs = TestImage(image);
+    if (image == GameImage::Exe) runs.insert(runs.end(), g_appImage.begin(), g_appImage.end());
+    return runs;
 }
 
 TEST_F(PatternSearches, TheApplicationObjectIsReadOnlyInsideTheImage) {
@@ -324,7 +324,6 @@ TEST_F(PatternSearches, TheApplicationObjectIsReadOnlyInsideTheImage) {
     ASSERT_NE(VirtualAlloc(image, 2 * kPage, MEM_COMMIT, PAGE_READWRITE), nullptr);
     uint8_t* const m = image + 0x100;
     std::memcpy(m, PatternScans[14].bytes, std::strlen(PatternScans[14].mask));
-    g_appImageMatch = reinterpret_cast<uintptr_t>(m);
     const uintptr_t object = 0x12345678ABCull;
 
     struct Case {
@@ -354,13 +353,38 @@ TEST_F(PatternSearches, TheApplicationObjectIsReadOnlyInsideTheImage) {
         if (c.secondPageNoAccess) {
             ASSERT_TRUE(VirtualProtect(image + kPage, kPage, PAGE_NOACCESS, &old));
         }
+        Break(15);  // the copy in the executable's test image
+        g_appImage = ReadableRuns(image, 3 * kPage);
 
-        EXPECT_EQ(RunPatternSearches(FindAppObjectInItsOwnImage), c.found ? 0 : 15);
+        EXPECT_EQ(RunPatternSearches(ExeAndTheAppObjectImage), c.found ? 0 : 15);
+        EXPECT_EQ(PatternOutcomes[14].match, reinterpret_cast<uintptr_t>(m));
         EXPECT_EQ(reinterpret_cast<uintptr_t>(MainAppObject), c.found ? object : 0);
-        EXPECT_NE(PatternOutcomes[14].match, 0u);
         EXPECT_EQ(PatternOutcomes[15].ran, c.found);
     }
+    g_appImage.clear();
     VirtualFree(image, 0, MEM_RELEASE);
+}
+
+// The searches of one image are made in one pass before its patches; a later search still finds what a
+// scan made after the patch would. A copy of search 8's pattern lies over the bytes at m-28 of search 7,
+// which the small-screen patch writes over when the float at m-24 is 1.0, and not when it is 0.5.
+TEST_F(PatternSearches, ALaterSearchSeesTheBytesAPatchWrote) {
+    struct Case {
+        float at24;
+        bool copyFound;
+    };
+    for (const Case c : {Case{1.0f, false}, Case{0.5f, true}}) {
+        Reset();
+        const PatternScan& scan = PatternScans[7];
+        const size_t n = std::strlen(scan.mask);
+        auto* copy = reinterpret_cast<uint8_t*>(images_->site[6] - 25 - n);  // its last byte at m-26
+        for (size_t j = 0; j < n; ++j) copy[j] = scan.mask[j] == '?' ? 0x00 : static_cast<uint8_t>(scan.bytes[j]);
+        SetFloatAt(24, c.at24);
+        ASSERT_EQ(RunPatternSearches(TestImage), 0);
+        EXPECT_EQ(FloatAt(c.at24 == 1.0f ? 28 : 24), 0.3f);
+        EXPECT_EQ(PatternOutcomes[7].match, c.copyFound ? reinterpret_cast<uintptr_t>(copy) : images_->site[7])
+            << c.at24;
+    }
 }
 
 }  // namespace
