@@ -14,6 +14,7 @@ extern const uint64_t StandinExePatternSites[38];
 extern float StandinSmallScreenFloats[2];
 extern void* StandinFrameTable[3];
 extern void* StandinMainAppGlobal;
+extern uint8_t StandinExeUnreadablePage[4096];
 uint64_t Standin_GameFrame(void*, uint64_t, uint64_t, uint64_t);
 uint64_t Standin_HudUpdate(void*, uint64_t, uint64_t, uint64_t);
 uint64_t Standin_FrameTableDecoyLow(void*, uint64_t, uint64_t, uint64_t);
@@ -21,6 +22,8 @@ uint64_t Standin_FrameTableDecoyHigh(void*, uint64_t, uint64_t, uint64_t);
 }
 
 namespace {
+
+DWORD unreadableProtection = 0;
 
 using SitesFn = const uint64_t* (*)();
 
@@ -133,6 +136,10 @@ uint8_t* Standin_PatternSite(int n) {
 
 float* Standin_SmallScreenFloats() { return StandinSmallScreenFloats; }
 
+const void* Standin_UnreadablePage() { return StandinExeUnreadablePage; }
+
+uint32_t Standin_UnreadablePageProtection() { return unreadableProtection; }
+
 void* const* Standin_FrameTable() { return StandinFrameTable; }
 
 void Standin_PreparePatterns(int argc, char** argv, void* mainAppObject) {
@@ -154,6 +161,12 @@ void Standin_PreparePatterns(int argc, char** argv, void* mainAppObject) {
     if (const char* text = Option(argc, argv, "--ui-float")) {
         const float value = std::strtof(text, nullptr);
         Overwrite(&StandinSmallScreenFloats[1], &value, sizeof value);
+    }
+    if (const char* text = Option(argc, argv, "--unreadable-page")) {
+        const DWORD protection = std::strcmp(text, "guard") == 0 ? PAGE_EXECUTE_READ | PAGE_GUARD : PAGE_NOACCESS;
+        DWORD previous = 0;
+        if (VirtualProtect(StandinExeUnreadablePage, sizeof StandinExeUnreadablePage, protection, &previous))
+            unreadableProtection = protection;
     }
     if (const char* text = Option(argc, argv, "--break-pattern")) {
         // Every pattern's first byte must be equal, so changing it hides the pattern.

@@ -15,6 +15,12 @@ standin_scenario(NAME patterns_screen_float_other ARGS --gtest_filter=Patterns.S
 standin_scenario(NAME patterns_screen_wide ARGS --gtest_filter=Patterns.SmallScreenUnchanged --screen=1921x1080)
 standin_scenario(NAME patterns_screen_tall ARGS --gtest_filter=Patterns.SmallScreenUnchanged --screen=1920x1081)
 
+# A page of the executable's code between the carriers that may not be read.
+foreach(page noaccess guard)
+  standin_scenario(NAME patterns_unreadable_${page} ARGS
+    --gtest_filter=Patterns.EverySearchFindsItsCarrier:Patterns.UnreadablePageUntouched --unreadable-page=${page})
+endforeach()
+
 # Every required search broken in turn (26 lies inside 14 and breaks with it).
 foreach(n 1 2 3 4 5 6 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 36 37)
   standin_scenario(NAME patterns_broken_${n}

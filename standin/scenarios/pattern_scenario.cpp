@@ -159,6 +159,16 @@ TEST(Patterns, EverySearchFindsItsCarrier) {
     EXPECT_TRUE(MessageBoxes().empty());
 }
 
+// A page of the executable that may not be read lies between the carriers: every search still finds its
+// carrier, and the page was never touched (a guard page loses its guard at the first read).
+TEST(Patterns, UnreadablePageUntouched) {
+    ASSERT_NE(Standin_UnreadablePageProtection(), 0u);
+    EXPECT_EQ(Protection(Standin_UnreadablePage()), Standin_UnreadablePageProtection());
+    EXPECT_LT(reinterpret_cast<uintptr_t>(Standin_PatternSite(6)), reinterpret_cast<uintptr_t>(Standin_UnreadablePage()));
+    EXPECT_GT(reinterpret_cast<uintptr_t>(Standin_PatternSite(8)), reinterpret_cast<uintptr_t>(Standin_UnreadablePage()));
+    EXPECT_TRUE(MessageBoxes().empty());
+}
+
 // The bound check against 3000 compares with 10000 afterwards; the page is read-only code again.
 TEST(Patterns, LimitPatchApplied) {
     const uint8_t* site = Standin_PatternSite(34);
