@@ -1,5 +1,5 @@
-// The searches' one pass over memory: every pattern's first match, as a plain forward scan finds it, with
-// each byte of the memory brought in once for all of them.
+// Many patterns looked for at once: each one's first match, as a plain forward scan finds it. With AVX2 one
+// pass over the memory serves all of them; with SSE2 each pattern has its own.
 #include "hostapi/pattern_scanner.h"
 
 #include <emmintrin.h>
@@ -35,7 +35,6 @@ constexpr uint8_t kCodeByteRarity[256] = {
 
 constexpr size_t kWindow = 4;  // bytes in a row that the AVX2 filter tests of each pattern
 constexpr int kBuckets = 8;    // groups of patterns that the AVX2 filter tells apart
-constexpr size_t kChunk = 16 * 1024;  // starts that the SSE2 filter takes each pattern over in turn
 
 bool MatchesAt(const uint8_t* at, const uint8_t* pattern, const char* mask, size_t n) {
     for (size_t j = 0; j < n; ++j)
@@ -96,14 +95,15 @@ struct Sought {
 };
 
 // ---- SSE2: each pattern's two rarest bytes compared at 16 starts at a time ----
+// Without a byte shuffle no filter shared by all patterns costs less than this one per pattern; taking the
+// patterns over the memory in chunks, each chunk while it is in the cache, measured slower too.
 
-// Looks for p at the starts [from, to), to <= p.last + 1.
-void ScanPairsSse2(const uint8_t* image, Sought& p, size_t from, size_t to) {
+void SearchPairsSse2(const uint8_t* image, Sought& p) {
     const __m128i want1 = _mm_set1_epi8(static_cast<char>(p.bytes[p.rare1]));
     const __m128i want2 = _mm_set1_epi8(static_cast<char>(p.bytes[p.rare2]));
-    size_t s0 = from;
+    size_t s0 = 0;
     // The loads reach image[s0 + 15 + rare] <= image[last + n - 1]: never past the run.
-    for (; s0 + 16 <= to; s0 += 16) {
+    for (; s0 + 15 <= p.last; s0 += 16) {
         const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + s0 + p.rare1));
         const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + s0 + p.rare2));
         unsigned bits = static_cast<unsigned>(
@@ -113,26 +113,8 @@ void ScanPairsSse2(const uint8_t* image, Sought& p, size_t from, size_t to) {
             if (p.MatchesAt(image, s)) return p.Found(image, s);
         }
     }
-    for (size_t s = s0; s < to; ++s)
+    for (size_t s = s0; s <= p.last; ++s)
         if (image[s + p.rare1] == p.bytes[p.rare1] && p.MatchesAt(image, s)) return p.Found(image, s);
-}
-
-// Every pattern in turn over the same chunk of starts, so that the chunk comes in from memory once.
-void SearchPairsSse2(const uint8_t* image, Sought* const* sought, size_t count) {
-    for (size_t c0 = 0;; c0 += kChunk) {
-        bool more = false;
-        for (size_t k = 0; k < count; ++k) {
-            Sought& p = *sought[k];
-            if (p.done) continue;
-            if (c0 > p.last) {
-                p.done = true;
-                continue;
-            }
-            ScanPairsSse2(image, p, c0, p.last - c0 < kChunk ? p.last + 1 : c0 + kChunk);
-            more = true;
-        }
-        if (!more) return;
-    }
 }
 
 // ---- AVX2: one filter for all patterns, on the nibbles of kWindow bytes in a row ----
@@ -317,7 +299,7 @@ void FindPatternsInRuns(std::span<const MemoryRun> runs, std::span<const Pattern
         }
         if (here.empty()) continue;
         if (vectors == ScanVectors::Sse2)
-            SearchPairsSse2(run.base, here.data(), here.size());
+            for (Sought* p : here) SearchPairsSse2(run.base, *p);
         else
             SearchNibblesAvx2(run.base, run.size, here.data(), here.size());
     }

@@ -27,8 +27,8 @@ enum class ScanVectors : uint8_t { Best, Sse2, Avx2 };
 bool ProcessorHasAvx2();
 
 // For each pattern, the address of its first (lowest) match in `runs`, or 0: what a plain forward scan
-// of each run in turn returns. A match never spans two runs. All patterns are looked for in one pass
-// over the memory. A pattern without a fixed byte matches at the first run it fits in.
+// of each run in turn returns. A match never spans two runs. With AVX2 all patterns are looked for in one
+// pass over the memory. A pattern without a fixed byte matches at the first run it fits in.
 void FindPatternsInRuns(std::span<const MemoryRun> runs, std::span<const PatternRef> patterns, uintptr_t* first,
                         ScanVectors vectors = ScanVectors::Best);
 
