@@ -58,7 +58,7 @@ struct Sought {
     uint32_t window = 0;            // where its rarest kWindow bytes in a row begin (AVX2)
     uint8_t bucket = 0;
     size_t last = 0;    // its last start in the run searched
-    bool done = false;  // found, or no start left in the run
+    bool done = false;  // found in the run searched
 
     bool FixedAt(size_t j) const { return j < n && mask[j] != '?'; }
     int Rarity(size_t j) const { return FixedAt(j) ? kCodeByteRarity[bytes[j]] : 0; }
@@ -321,7 +321,8 @@ uintptr_t FirstMatchAfterWrite(std::span<const MemoryRun> runs, PatternRef patte
         for (uintptr_t s = from; s <= to; ++s)
             if (MatchesAt(reinterpret_cast<const uint8_t*>(s), pattern.bytes, pattern.mask, n)) return s;
     }
-    if (first == 0 || first > high || MatchesAt(reinterpret_cast<const uint8_t*>(first), pattern.bytes, pattern.mask, n)) return first;
+    if (first == 0 || first > high) return first;
+    if (MatchesAt(reinterpret_cast<const uint8_t*>(first), pattern.bytes, pattern.mask, n)) return first;
 
     // The old first match was written over: the next one lies further on.
     std::vector<MemoryRun> rest;

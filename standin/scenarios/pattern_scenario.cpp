@@ -164,8 +164,9 @@ TEST(Patterns, EverySearchFindsItsCarrier) {
 TEST(Patterns, UnreadablePageUntouched) {
     ASSERT_NE(Standin_UnreadablePageProtection(), 0u);
     EXPECT_EQ(Protection(Standin_UnreadablePage()), Standin_UnreadablePageProtection());
-    EXPECT_LT(reinterpret_cast<uintptr_t>(Standin_PatternSite(6)), reinterpret_cast<uintptr_t>(Standin_UnreadablePage()));
-    EXPECT_GT(reinterpret_cast<uintptr_t>(Standin_PatternSite(8)), reinterpret_cast<uintptr_t>(Standin_UnreadablePage()));
+    const auto page = static_cast<const uint8_t*>(Standin_UnreadablePage());
+    EXPECT_LT(Standin_PatternSite(6), page);
+    EXPECT_GT(Standin_PatternSite(8), page);
     EXPECT_TRUE(MessageBoxes().empty());
 }
 

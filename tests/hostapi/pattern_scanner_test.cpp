@@ -77,6 +77,12 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Vectors, Scan, ::testing::Values(ScanVectors::Sse2, ScanVectors::Avx2),
                          [](const auto& info) { return info.param == ScanVectors::Sse2 ? "Sse2" : "Avx2"; });
 
+std::vector<uint8_t> CodeLike(size_t size, std::mt19937& rng) {
+    std::vector<uint8_t> bytes(size);
+    codeimage::FillCodeLike(bytes.data(), size, rng);
+    return bytes;
+}
+
 // What a plain scan of each run in turn finds.
 uintptr_t ReferenceScanOfRuns(std::span<const MemoryRun> runs, const codeimage::Pattern& p) {
     for (const MemoryRun& run : runs)
@@ -170,9 +176,8 @@ TEST_P(Scan, AgreesWithPlainScanOnSmallImages) {
 TEST_P(Scan, AgreesWithPlainScanOnTheStartupPatterns) {
     constexpr size_t kSize = 1 << 16;
     GuardedImage guarded(kSize);
-    std::vector<uint8_t> bytes(kSize);
     std::mt19937 rng(3);
-    codeimage::FillCodeLike(bytes.data(), kSize, rng);
+    const std::vector<uint8_t> bytes = CodeLike(kSize, rng);
 
     std::vector<codeimage::Pattern> table;
     for (int k = 0; k < kPatternScanCount; ++k) {
@@ -188,7 +193,8 @@ TEST_P(Scan, AgreesWithPlainScanOnTheStartupPatterns) {
         const MemoryRun run{at, kSize};
         const std::vector<uintptr_t> found = FindAll({&run, 1}, table);
         for (size_t i = 0; i < table.size(); ++i)
-            ASSERT_EQ(found[i], ReferenceScanOfRuns({&run, 1}, table[i])) << "planted " << k + 1 << ", search " << i + 1;
+            ASSERT_EQ(found[i], ReferenceScanOfRuns({&run, 1}, table[i]))
+                << "planted " << k + 1 << ", search " << i + 1;
         EXPECT_EQ(found[k], reinterpret_cast<uintptr_t>(at));
         // With the first copy gone, the one ending on the last byte is found.
         copy[0] ^= 0xFF;
@@ -202,9 +208,8 @@ TEST_P(Scan, AgreesWithPlainScanOnTheStartupPatterns) {
 TEST_P(Scan, AgreesWithPlainScanOnCodeImage) {
     constexpr size_t kSize = 1 << 20;
     GuardedImage guarded(kSize);
-    std::vector<uint8_t> bytes(kSize);
     std::mt19937 rng(7);
-    codeimage::FillCodeLike(bytes.data(), kSize, rng);
+    const std::vector<uint8_t> bytes = CodeLike(kSize, rng);
     const uint8_t* at = guarded.Place(bytes.data(), kSize);
     std::uniform_int_distribution<size_t> where(0, kSize - 64);
     std::uniform_int_distribution<size_t> length(4, 32);
@@ -296,8 +301,8 @@ TEST_P(Scan, ReadsOnlyCommittedReadablePages) {
         EXPECT_EQ(runs[r].size, (expectedRuns[r][1] - expectedRuns[r][0]) * page) << r;
     }
     const std::vector<uintptr_t> found = FindAll(runs, patterns);
-    const long expected[] = {static_cast<long>(page - 3), -1, static_cast<long>(3 * page + 5), static_cast<long>(5 * page + 100),
-                             static_cast<long>(5 * page + 100), -1, static_cast<long>(kPages * page - 5)};
+    const long p = static_cast<long>(page);
+    const long expected[] = {p - 3, -1, 3 * p + 5, 5 * p + 100, 5 * p + 100, -1, kPages * p - 5};
     for (size_t k = 0; k < patterns.size(); ++k) {
         EXPECT_EQ(found[k], ReferenceScanOfRuns(runs, patterns[k])) << k;
         EXPECT_EQ(OffsetOf(found[k], base), expected[k]) << k;
