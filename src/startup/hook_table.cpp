@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "gameplay/loot_rules.h"
 #include "hooking/detours.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/text_util.h"
@@ -142,7 +143,7 @@ std::array<HookRow, 101> BuildTable() {
         Row(49, "ItemArtifactFormula::GetUIDisplayText", &h::ItemArtifactFormula::GetUIDisplayText, G::NotPowerOff),
         Row(50, "Item::GetUIDisplayText", &h::Item::GetUIDisplayText, G::NotPowerOff),
         Row(51, "Weapon::CreateUIAttributeText", &h::Weapon::CreateUIAttributeText, G::NotPowerOff),
-        Row(52, "Item::GetMaxStackSize", &h::Item::GetMaxStackSize, G::NotPowerOff),
+        Row(52, "Item::GetMaxStackSize", &h::Item::GetMaxStackSize, G::NotPowerOff, &Hook_Item_GetMaxStackSize),
         Row(53, "ControllerBaseCharacter::DebugRender", &h::ControllerBaseCharacter::DebugRender, G::NotPowerOff),
         Row(54, "GroundItemLabels", &h::GroundItemLabels, G::NotPowerOff),
         Row(55, "HudUpdate", &h::HudUpdate, G::NotPowerOff),
@@ -158,8 +159,8 @@ std::array<HookRow, 101> BuildTable() {
         Row(65, "MarketMiniMart::Refresh", &h::MarketMiniMart::Refresh, G::NotPowerOff),
         Row(66, "GameEngine::GetItemColor", &h::GameEngine::GetItemColor, G::BgColor),
         Row(67, "Item::GetItemClassification", &h::Item::GetItemClassification, G::BgColor),
-        Row(68, "GameEngine::GetItemSparkleName", &h::GameEngine::GetItemSparkleName, G::NotPowerOff),
-        Row(69, "Item::Sparkle", &h::Item::Sparkle, G::NotPowerOff),
+        Row(68, "GameEngine::GetItemSparkleName", &h::GameEngine::GetItemSparkleName, G::NotPowerOff, &Hook_GameEngine_GetItemSparkleName),
+        Row(69, "Item::Sparkle", &h::Item::Sparkle, G::NotPowerOff, &Hook_Item_Sparkle),
         Row(70, "GameEngine::HandleExperienceNotification", &h::GameEngine::HandleExperienceNotification, G::DisableKilledHeroExpNotification),
         Row(71, "FactionPack::AdjustValue", &h::FactionPack::AdjustValue, G::DisableFactionRepNotification),
         Row(72, "HotSlotOptionPotion::GetCooldownCompletion", &h::HotSlotOptionPotion::GetCooldownCompletion, G::NotPowerOff),
@@ -169,15 +170,15 @@ std::array<HookRow, 101> BuildTable() {
         Row(76, "ControllerCharacter::SendDropItemRandom", &h::ControllerCharacter::SendDropItemRandom, G::NotPowerOff),
         Row(77, "Item::DetachItem", &h::Item::DetachItem, G::NotPowerOff),
         Row(78, "Item::AttachItem", &h::Item::AttachItem, G::NotPowerOff),
-        Row(79, "LootItemTableRandomizer_Dyn::LoadFromDatabase", &h::LootItemTableRandomizer_Dyn::LoadFromDatabase, G::NotPowerOff),
+        Row(79, "LootItemTableRandomizer_Dyn::LoadFromDatabase", &h::LootItemTableRandomizer_Dyn::LoadFromDatabase, G::NotPowerOff, &Hook_LootItemTableRandomizer_Dyn_LoadFromDatabase),
         Row(80, "GameEngineInboundInterface::GameBalanceUpdate", &h::GameEngineInboundInterface::GameBalanceUpdate, G::NotPowerOff),
-        Row(81, "ReadMaxLevel", &h::ReadMaxLevel, G::NotPowerOff),
-        Row(82, "LootItemTable_DynWeight::ResolveEquationVariable", &h::LootItemTable_DynWeight::ResolveEquationVariable, G::NotPowerOff),
+        Row(81, "ReadMaxLevel", &h::ReadMaxLevel, G::NotPowerOff, &Hook_ReadMaxLevel),
+        Row(82, "LootItemTable_DynWeight::ResolveEquationVariable", &h::LootItemTable_DynWeight::ResolveEquationVariable, G::NotPowerOff, &Hook_LootItemTable_DynWeight_ResolveEquationVariable),
         Row(83, "Proxy::SetDesignerLimits", &h::Proxy::SetDesignerLimits, G::NotPowerOff),
         Row(84, "GameEngine::GetLevelLimits", &h::GameEngine::GetLevelLimits, G::NotPowerOff),
-        Row(85, "LootLoader::Load (by name)", &h::LootLoader::LoadByName, G::NotPowerOff),
-        Row(86, "LootLoader::Load (by location)", &h::LootLoader::LoadByLocation, G::NotPowerOff),
-        Row(87, "NpcMerchant::Load", &h::NpcMerchant::Load, G::NotPowerOff),
+        Row(85, "LootLoader::Load (by name)", &h::LootLoader::LoadByName, G::NotPowerOff, &Hook_LootLoader_LoadByName),
+        Row(86, "LootLoader::Load (by location)", &h::LootLoader::LoadByLocation, G::NotPowerOff, &Hook_LootLoader_LoadByLocation),
+        Row(87, "NpcMerchant::Load", &h::NpcMerchant::Load, G::NotPowerOff, &Hook_NpcMerchant_Load),
         Row(88, "GameEngine::AddItemToTransmutes", &h::GameEngine::AddItemToTransmutes, G::NewIllusionAlert),
         Row(89, "Player::CapAttackSpeed", &h::Player::CapAttackSpeed, G::RemoveAttackSpeedCap, &Hook_Player_KeepSpeed),
         Row(90, "Player::CapRunSpeed", &h::Player::CapRunSpeed, G::RemoveRunSpeedCap, &Hook_Player_KeepSpeed),
