@@ -13,6 +13,7 @@
 // const) for the test of a missing export.
 #pragma once
 #include "stub_support.h"
+#include "loot/loot_api.h"
 
 #if defined(STANDIN_MODULE_ENGINE)
 #define SI_ENGINE __declspec(dllexport)
@@ -623,7 +624,12 @@ public:
     static std::string GetGameSettingsFolder() { SI_SCALL(void); return {}; }
     Color GetItemColor(ItemClassification classification) { SI_CALL(void, classification); return {}; }
     WString GetItemColorText(ItemClassification classification) { SI_CALL(void, classification); return {}; }
-    std::string GetItemSparkleName(ItemClassification classification) { SI_CALL(void, classification); return {}; }
+    std::string GetItemSparkleName(ItemClassification classification) {
+        SI_CALL(void, classification);
+        std::string name;
+        Standin_LootSparkleName(classification, &name);
+        return name;
+    }
     bool GetLevelLimits(unsigned int position, unsigned int difficulty, unsigned int& first, unsigned int& second,
                         unsigned int& third) const {
         return SI_CALL(bool, position, difficulty, &first, &second, &third);
@@ -731,13 +737,17 @@ class SI_GAME ItemTransmuter { public: SI_UI_TEXT };
 class SI_GAME LootItemTable_DynWeight {
 public:
     virtual bool ResolveEquationVariable(const std::string& name, float& value) const {
-        return SI_CALL(bool, &name, &value);
+        SI_CALL(void, &name, &value);
+        return Standin_LootResolveVariable(this, name.data(), name.size(), &value);
     }
 };
 
 class SI_GAME LootItemTableRandomizer_Dyn {
 public:
-    virtual bool LoadFromDatabase(const std::string& name, int index) { return SI_CALL(bool, &name, index); }
+    virtual bool LoadFromDatabase(const std::string& name, int index) {
+        SI_CALL(void, &name, index);
+        return Standin_LootLoadRandomizer(this, name.data(), name.size(), index);
+    }
 };
 
 class SI_GAME LootLoader {

@@ -1,9 +1,10 @@
 // Game.dll's functions that start-up finds by pattern.
 #include "patterns/pattern_function.h"
 
+// ReadMaxLevel is the loot group's (loot/game_loot.cpp).
+
 STANDIN_PATTERN_FUNCTION(AttributeJitter)
 STANDIN_PATTERN_FUNCTION(GetSoundPak)
-STANDIN_PATTERN_FUNCTION(ReadMaxLevel)
 STANDIN_PATTERN_FUNCTION(GamePatternUnused)
 
 // Where each search's pattern lies in this module, for the tests' knobs.
