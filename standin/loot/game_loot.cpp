@@ -1,4 +1,4 @@
-// The loot group's game code in Game.dll: what its exports and its pattern-found level reader do with items,
+// The loot group's game code in Game.dll: what its exports and its pattern-found level reader do with
 // randomizers, loot tables, level records, merchants and load tables, and the pools scenarios take them from.
 #define STANDIN_GAME_BUILD
 #include "loot/loot.h"
@@ -21,7 +21,6 @@ struct Pool {
     size_t used;
     unsigned char* Next() { return used < Count ? blocks[used++] : nullptr; }
 };
-Pool<kItemSize, 64> g_items;
 Pool<kRandomizerSize, 64> g_randomizers;
 Pool<kLevelRecordSize, 64> g_levels;
 Pool<kDynWeightSize, 16> g_dynWeights;
@@ -81,14 +80,6 @@ void Copy(char* out, size_t capacity, const char* text, size_t size) {
 }  // namespace
 
 // ---- objects
-
-STANDIN_LOOT_API void* Standin_LootNewItem(const char* record, uint64_t sparkleState) {
-    unsigned char* item = g_items.Next();
-    if (item == nullptr) return nullptr;
-    NewString(item, kItemRecord, record);
-    Put(item, kItemSparkleState, sparkleState);
-    return item;
-}
 
 STANDIN_LOOT_API void* Standin_LootNewRandomizer() { return g_randomizers.Next(); }
 

@@ -1,6 +1,6 @@
-// The loot group of the stand-in game: items on the ground, loot randomizers, loot tables with their dynamic
-// weights, level records, merchants and the load tables they are all loaded from. Game.dll keeps them
-// (loot/game_loot.cpp); scenarios make them and read them back through the API below.
+// The loot group of the stand-in game: loot randomizers, loot tables with their dynamic weights, level records,
+// merchants and the load tables they are all loaded from. Game.dll keeps them (loot/game_loot.cpp); scenarios make
+// them and read them back through the API below. Items are the object manager's (Standin_AddObject).
 //
 // Offsets marked "game" are the game's; the others are the stand-in's choice.
 #pragma once
@@ -14,10 +14,8 @@
 #endif
 
 namespace standin::loot {
-// An item (game): its record name, a game string, at + 0x08 as every object's; its sparkle state at + 0xa28.
-constexpr size_t kItemRecord = 0x08;
+// An item (game): its sparkle state at + 0xa28.
 constexpr size_t kItemSparkleState = 0xa28;  // u64
-constexpr size_t kItemSize = 0x1000;
 // A dynamic loot randomizer (game): the weight it loaded at + 0xa8.
 constexpr size_t kRandomizerWeight = 0xa8;  // i32
 constexpr size_t kRandomizerSize = 0x100;
@@ -37,8 +35,6 @@ constexpr int32_t kGameMaxLevel = 100;
 }  // namespace standin::loot
 
 // ---- objects, from pools that last the whole process
-// An item of `record` whose sparkle state is `sparkleState`.
-STANDIN_LOOT_API void* Standin_LootNewItem(const char* record, uint64_t sparkleState);
 STANDIN_LOOT_API void* Standin_LootNewRandomizer();
 STANDIN_LOOT_API void* Standin_LootNewLevelRecord(int32_t maxLevel, int32_t secondCap);
 STANDIN_LOOT_API void* Standin_LootNewDynWeight(float parentLevel);

@@ -89,6 +89,16 @@ int32_t Int(const void* object, size_t offset) {
     return value;
 }
 
+// An item of the object manager with its record name and sparkle state.
+void* NewItem(const char* record, uint64_t sparkleState = 0) {
+    static uint32_t id = 0x19000;
+    void* item = Standin_AddObject("Item", ++id);
+    if (item == nullptr) return nullptr;
+    Standin_SetObjectName(item, record);
+    std::memcpy(static_cast<char*>(item) + kItemSparkleState, &sparkleState, sizeof sparkleState);
+    return item;
+}
+
 void* Table(std::initializer_list<std::pair<const char*, const char*>> pairs) {
     std::vector<const char*> keys, values;
     for (const auto& p : pairs) {
@@ -139,7 +149,7 @@ TEST(Loot, PotionsStackToTheSettingOthersKeepTheGamesSize) {
         Standin_SetResult(kGetMaxStackSize, static_cast<uint64_t>(gameSize));
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.record) + " game size " + std::to_string(gameSize));
-            void* item = Standin_LootNewItem(c.record, 0);
+            void* item = NewItem(c.record);
             const uint64_t before = Calls(kGetMaxStackSize);
             EXPECT_EQ(getMaxStackSize(item), c.potion ? applied : gameSize);
             EXPECT_EQ(Calls(kGetMaxStackSize), before + 1);
@@ -162,7 +172,7 @@ TEST(Loot, SparkleRunsTheGamesCodeForEveryItem) {
         SCOPED_TRACE(std::to_string(c.prefix) + "/" + std::to_string(c.suffix));
         Standin_SetResult("?GetPrefixClassification@Item@GAME@@", static_cast<uint64_t>(c.prefix));
         Standin_SetResult("?GetSuffixClassification@Item@GAME@@", static_cast<uint64_t>(c.suffix));
-        void* item = Standin_LootNewItem("records/items/gearhead/a01_head001.dbr", c.sparkleState);
+        void* item = NewItem("records/items/gearhead/a01_head001.dbr", c.sparkleState);
         const uint64_t before = Calls(kSparkle);
         sparkle(item, c.on);
         ASSERT_EQ(Calls(kSparkle), before + 1);
@@ -179,7 +189,7 @@ TEST(Loot, BeamsStayTheGamesWithoutTheOwnDatabase) {
     void* gameEngine = Standin_HostObjects()->gameEngine;
     Standin_SetResult("?GetPrefixClassification@Item@GAME@@", 2);
     Standin_SetResult("?GetSuffixClassification@Item@GAME@@", 2);
-    sparkle(Standin_LootNewItem("records/items/gearhead/a01_head001.dbr", 0), true);  // a double rare
+    sparkle(NewItem("records/items/gearhead/a01_head001.dbr"), true);  // a double rare
 
     struct Case {
         int classification;
