@@ -331,20 +331,67 @@ int RunPatternSearches(ImageLocator locate) {
     return failed;
 }
 
+namespace {
+
+bool IsPatch(PatternRule rule) {
+    return rule == PatternRule::SmallScreenFloat || rule == PatternRule::Limit3000 ||
+           rule == PatternRule::RangedRetaliation;
+}
+
+// Why a search did not run: after a failed search nothing runs, the two optional ones follow their conditions.
+void WhyNotRun(int index, int stoppedAt, char* out, size_t size) {
+    const PatternRule rule = PatternScans[index].rule;
+    int width = 0, height = 0;
+    if (stoppedAt != 0 && index + 1 > stoppedAt)
+        std::snprintf(out, size, "start-up stopped at search %d", stoppedAt);
+    else if (rule == PatternRule::RangedRetaliation)
+        std::snprintf(out, size, "PatchRangedRetaliation is off");
+    else if (rule == PatternRule::SmallScreenFloat && ReadScreenSizeOption(width, height))
+        std::snprintf(out, size, "the screen, %dx%d, is larger than %dx%d", width, height, kMaxSmallScreenWidth,
+                      kMaxSmallScreenHeight);
+    else
+        std::snprintf(out, size, "the game gives no screen size");
+}
+
+}  // namespace
+
 void ReportPatternSearches() {
-    char line[160];
+    // The last search always runs unless one before it failed, and that one is the last that ran.
+    int stoppedAt = 0;
+    if (!PatternOutcomes[kPatternScanCount - 1].ran)
+        for (int index = 0; index < kPatternScanCount; ++index)
+            if (PatternOutcomes[index].ran) stoppedAt = index + 1;
+
+    char line[200], why[80];
     for (int index = 0; index < kPatternScanCount; ++index) {
         const PatternOutcome& o = PatternOutcomes[index];
-        if (!o.ran)
-            std::snprintf(line, sizeof line, "Kelvane: search %d %s: not run\n", index + 1, PatternScans[index].role);
-        else if (PatternScans[index].rule == PatternRule::FrameTable)
-            std::snprintf(line, sizeof line, "Kelvane: search %d %s: match %#llx -> %#llx, %#llx\n", index + 1,
-                          PatternScans[index].role, static_cast<unsigned long long>(o.match),
-                          static_cast<unsigned long long>(o.result), static_cast<unsigned long long>(o.second));
-        else
-            std::snprintf(line, sizeof line, "Kelvane: search %d %s: match %#llx -> %#llx\n", index + 1,
-                          PatternScans[index].role, static_cast<unsigned long long>(o.match),
-                          static_cast<unsigned long long>(o.result));
+        const PatternScan& scan = PatternScans[index];
+        const auto match = static_cast<unsigned long long>(o.match);
+        const auto result = static_cast<unsigned long long>(o.result);
+        const int n = index + 1;
+        if (!o.ran) {
+            WhyNotRun(index, stoppedAt, why, sizeof why);
+            std::snprintf(line, sizeof line, "Kelvane: search %d, %s: not run (%s)\n", n, scan.what, why);
+        } else if (o.match == 0) {
+            std::snprintf(line, sizeof line, "Kelvane: search %d, %s: not found%s\n", n, scan.what,
+                          IsPatch(scan.rule) ? "; the game's code stays as it is" : "");
+        } else if (IsPatch(scan.rule)) {
+            if (o.result != 0)
+                std::snprintf(line, sizeof line, "Kelvane: search %d, %s: found at %#llx, patched at %#llx\n", n,
+                              scan.what, match, result);
+            else
+                std::snprintf(line, sizeof line, "Kelvane: search %d, %s: found at %#llx, nothing patched\n", n,
+                              scan.what, match);
+        } else if (n == stoppedAt) {
+            std::snprintf(line, sizeof line, "Kelvane: search %d, %s: found at %#llx, but what it leads to lies outside the game\n",
+                          n, scan.what, match);
+        } else if (scan.rule == PatternRule::FrameTable) {
+            std::snprintf(line, sizeof line, "Kelvane: search %d, %s: found at %#llx -> %#llx, %#llx\n", n, scan.what,
+                          match, result, static_cast<unsigned long long>(o.second));
+        } else {
+            std::snprintf(line, sizeof line, "Kelvane: search %d, %s: found at %#llx -> %#llx\n", n, scan.what, match,
+                          result);
+        }
         OutputDebugStringA(line);
     }
     std::snprintf(line, sizeof line, "Kelvane: pattern searches took %.2f ms (one pass per image, %s)\n",

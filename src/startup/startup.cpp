@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hostapi/file_util.h"
 #include "hostapi/host_functions.h"
 #include "startup/hook_table.h"
 #include "startup/hotkey_thread.h"
@@ -117,6 +118,7 @@ void SetDateFlags(const std::tm& local) {
 namespace {
 
 void StartSteps() {
+    if (!FileExists(SettingsFilePath)) ReportProblem("no Kelvane.ini in the game folder: every setting has its default");
     ReadSettings(SettingsFilePath);
     const __time64_t now = _time64(nullptr);
     if (const std::tm* local = _localtime64(&now)) SetDateFlags(*local);

@@ -2,7 +2,7 @@
 set(mod_missing --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Missing)
 
 standin_scenario(NAME patterns_normal ARGS --gtest_filter=Patterns.EverySearchFindsItsCarrier:Patterns.LimitPatchApplied:Patterns.RangedRetaliationLeftAlone:Patterns.SmallScreenPatchAt24)
-standin_scenario(NAME patterns_ranged_on ARGS --gtest_filter=Patterns.RangedRetaliationPatched
+standin_scenario(NAME patterns_ranged_on ARGS --gtest_filter=Patterns.RangedRetaliationPatched:Startup.SaysWhenThereIsNoSettingsFile
   --ini=Cheats.PatchRangedRetaliation=True)
 standin_scenario(NAME patterns_ranged_poweroff ARGS --gtest_filter=Patterns.RangedRetaliationLeftAlone:Patterns.LimitPatchApplied
   --ini=Cheats.PatchRangedRetaliation=True --ini=Settings.PowerOff=True)

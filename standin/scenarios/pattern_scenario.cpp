@@ -35,10 +35,12 @@ extern char Standin_BuildLifeDisplayLineEntry[], Standin_LifeManaValueTextEntry[
 
 namespace {
 
-// One line of Kelvane's report: "Kelvane: search N Role: match M -> R[, R2]" or "...: not run".
+// One line of Kelvane's report: "Kelvane: search N, what: found at M -> R[, R2]" (or "found at M, patched at R"),
+// "...: not found" or "...: not run (why)".
 struct Reported {
     bool ran = false;
     uintptr_t match = 0, result = 0, second = 0;
+    std::string text;
 };
 
 std::map<int, Reported> ReportedSearches() {
@@ -49,19 +51,22 @@ std::map<int, Reported> ReportedSearches() {
         int n = 0;
         if (std::sscanf(e.text + 16, "%d", &n) != 1) continue;
         Reported r;
-        const char* m = std::strstr(e.text, ": match ");
-        if (m) {
+        r.text = e.text;
+        r.ran = std::strstr(e.text, ": not run (") == nullptr;
+        if (const char* m = std::strstr(e.text, ": found at ")) {
             unsigned long long a = 0, b = 0, c = 0;
-            const int got = std::sscanf(m, ": match %llx -> %llx, %llx", &a, &b, &c);
-            r.ran = got >= 2;
+            int got = std::sscanf(m, ": found at %llx -> %llx, %llx", &a, &b, &c);
+            if (got < 2) got = std::sscanf(m, ": found at %llx, patched at %llx", &a, &b);
             r.match = a;
-            r.result = b;
+            r.result = got >= 2 ? b : 0;
             r.second = got == 3 ? c : 0;
         }
         out[n] = r;
     }
     return out;
 }
+
+bool Says(const Reported& r, const char* words) { return r.text.find(words) != std::string::npos; }
 
 // The boxes shown, once `expected` have come (they come from a thread of their own) and a little more.
 std::vector<std::string> MessageBoxes(uint64_t expected = 0) {
@@ -182,7 +187,9 @@ TEST(Patterns, LimitPatchApplied) {
 
 // PatchRangedRetaliation off (the default): the jump stays and mode 2 does not retaliate.
 TEST(Patterns, RangedRetaliationLeftAlone) {
-    EXPECT_FALSE(ReportedSearches().at(35).ran);
+    const Reported r = ReportedSearches().at(35);
+    EXPECT_FALSE(r.ran);
+    EXPECT_TRUE(Says(r, "not run (PatchRangedRetaliation is off)")) << r.text;
     EXPECT_EQ(Standin_PatternSite(35)[9], 0x75);
     EXPECT_EQ(RangedRetaliates(1), 1);
     EXPECT_EQ(RangedRetaliates(2), 0);
@@ -217,7 +224,12 @@ TEST(Patterns, BrokenRequiredPatternStopsStartup) {
     for (const auto& [n, r] : reported)
         if (r.ran && r.match == 0 && n != 7 && n != 34 && n != 35) failed = n;
     ASSERT_NE(failed, 0);
-    for (int n = failed + 1; n <= 37; ++n) EXPECT_FALSE(reported.at(n).ran) << n;
+    EXPECT_TRUE(Says(reported.at(failed), ": not found\n")) << reported.at(failed).text;
+    const std::string why = "not run (start-up stopped at search " + std::to_string(failed) + ")";
+    for (int n = failed + 1; n <= 37; ++n) {
+        EXPECT_FALSE(reported.at(n).ran) << n;
+        EXPECT_TRUE(Says(reported.at(n), why.c_str())) << reported.at(n).text;
+    }
     EXPECT_EQ(Bytes2(Standin_PatternSite(34) + 2), failed > 34 ? 0x2710 : 0x0BB8);
     EXPECT_EQ(Standin_WithinLimit(5000), failed > 34 ? 1 : 0);
     // The settings were read before: the mod that the file names was looked for, and is missing.
@@ -262,7 +274,10 @@ TEST(Patterns, SmallScreenUnchanged) {
     EXPECT_EQ(Standin_SmallScreenFloats()[0], 2.0f);
     EXPECT_NE(Standin_SmallScreenFloats()[1], 0.3f);
     EXPECT_TRUE(MessageBoxes().empty());
-    EXPECT_NE(ReportedSearches().at(37).match, 0u);
+    const std::map<int, Reported> reported = ReportedSearches();
+    EXPECT_NE(reported.at(37).match, 0u);
+    const Reported& r = reported.at(7);
+    EXPECT_TRUE(r.ran ? Says(r, ", nothing patched") : Says(r, "is larger than 1920x1080)")) << r.text;
 }
 
 // A game build without one of the functions that Kelvane calls: one box naming it, and start-up stops

@@ -42,6 +42,12 @@ TEST(Startup, KelvaneReportsEveryGameFunctionBound) {
     EXPECT_TRUE(DebugStringSeen("Kelvane: 381 of 381 game functions bound\n"));
 }
 
+// Run without a settings file and with one.
+TEST(Startup, SaysWhenThereIsNoSettingsFile) {
+    const bool none = GetFileAttributesA("./Kelvane.ini") == INVALID_FILE_ATTRIBUTES;
+    EXPECT_EQ(DebugStringSeen("Kelvane: no Kelvane.ini in the game folder: every setting has its default\n"), none);
+}
+
 // With the variant Game.dll, whose Character::IsGod is declared without const.
 TEST(StartupVariant, KelvaneNamesTheFunctionTheGameLacks) {
     EXPECT_TRUE(DebugStringSeen("Kelvane: 380 of 381 game functions bound\n"));
