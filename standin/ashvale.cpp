@@ -68,20 +68,23 @@ void pump_messages(DWORD milliseconds) {
 
 // The demo: the game runs for a moment with Kelvane loaded, and shows what Kelvane reported.
 int run_demo() {
-    std::printf("Ashvale (stand-in) running with %ls\n", g_process.kelvanePath.c_str());
+    std::printf("Ashvale (stand-in) is running with %ls\n", g_process.kelvanePath.c_str());
     pump_messages(500);
-    std::printf("Kelvane reported:\n");
+    std::printf("\nWhat Kelvane reported at start-up (on the debug output):\n");
     bool any = false;
     const uint64_t n = Standin_JournalSize();
     StandinEntry e;
+    constexpr char kOwn[] = "Kelvane: ";
     for (uint64_t i = 0; i < n; ++i) {
-        if (Standin_JournalEntry(i, &e) && e.kind == kStandinDebugString) {
-            std::printf("  %s%s", e.text, e.text[0] && e.text[std::strlen(e.text) - 1] == '\n' ? "" : "\n");
-            any = true;
-        }
+        if (!Standin_JournalEntry(i, &e)) continue;
+        if (e.kind == kStandinMessageBox) std::printf("  [a message box: \"%s\", \"%s\"]\n", e.name, e.text);
+        if (e.kind != kStandinDebugString) continue;
+        const char* text = std::strncmp(e.text, kOwn, sizeof kOwn - 1) == 0 ? e.text + sizeof kOwn - 1 : e.text;
+        const size_t length = std::strlen(text);
+        std::printf("  %.*s\n", static_cast<int>(length && text[length - 1] == '\n' ? length - 1 : length), text);
+        any = true;
     }
-    if (!any) std::printf("  (nothing)\n");
-    if (Standin_JournalCount(kStandinMessageBox, nullptr) != 0) std::printf("a message box was shown\n");
+    if (!any) std::printf("  nothing: Kelvane did not start\n");
     const int frames = Standin_DemoFrames();
     return any && frames == 0 ? 0 : 1;
 }

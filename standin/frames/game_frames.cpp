@@ -151,46 +151,124 @@ std::vector<std::string> Standin_Notes(const char* kind, uint64_t from) {
     return notes;
 }
 
+namespace {
+
+// What a player would call a key that Kelvane sends.
+std::string KeyName(unsigned key) {
+    switch (key) {
+        case VK_MENU: return "Alt";
+        case VK_CONTROL: return "Ctrl";
+        case VK_SHIFT: return "Shift";
+        default: break;
+    }
+    if (key >= VK_F1 && key <= VK_F24) return "F" + std::to_string(key - VK_F1 + 1);
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, static_cast<char>(key));
+    return "key " + std::to_string(key);
+}
+
+// "Alt down, Alt up, ..." from the journal's "key 18 down scan 56 size 40".
+std::string KeysSent(uint64_t from) {
+    std::string out;
+    for (const std::string& note : Standin_Notes("input", from)) {
+        unsigned key = 0;
+        char way[8] = {};
+        if (std::sscanf(note.c_str(), "key %u %7s", &key, way) != 2) continue;
+        out += (out.empty() ? "" : ", ") + KeyName(key) + " " + way;
+    }
+    return out.empty() ? "no keys" : out;
+}
+
+// A notice's text as the player reads it: the game's colour escapes ("{^y}") left out.
+std::string Readable(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "{^") == 0 && i + 3 < text.size() && text[i + 3] == '}') {
+            i += 3;
+            continue;
+        }
+        out += text[i];
+    }
+    const size_t first = out.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : out.substr(first);
+}
+
+// The notices shown since `from` ("title|text|flag|colour" in the journal), each as the player reads it; a notice
+// whose title and text are both empty is counted in `empty`.
+std::vector<std::string> NoticesShown(uint64_t from, int& empty) {
+    std::vector<std::string> out;
+    empty = 0;
+    for (const std::string& note : Standin_Notes("cinematic", from)) {
+        const size_t bar = note.find('|');
+        const size_t end = note.find('|', bar + 1);
+        const std::string title = Readable(note.substr(0, bar));
+        const std::string text = Readable(note.substr(bar + 1, end - bar - 1));
+        if (title.empty() && text.empty())
+            ++empty;
+        else
+            out.push_back("\"" + title + (title.empty() || text.empty() ? "" : ": ") + text + "\"");
+    }
+    return out;
+}
+
+const char* Shown(uint8_t hudByte) { return hudByte ? "shown" : "hidden"; }
+
+}  // namespace
+
 int Standin_DemoFrames() {
-    std::printf("\nThe game runs frames with Kelvane in them:\n");
+    std::printf("\nThe game runs with Kelvane:\n");
     Standin_SetupFrames();
-    const uint64_t start = Standin_JournalSize();
     const uint64_t before = Standin_GameFrames();
+    bool fine = true;
+    int empty = 0;
 
     for (int i = 0; i < 8; ++i) Standin_RunFrame(250);
-    std::printf("  8 frames of 250 ms: the game's own frame code ran %llu times under Kelvane's\n",
-                static_cast<unsigned long long>(Standin_GameFrames() - before));
+    const uint64_t ran = Standin_GameFrames() - before;
+    std::printf("  8 frames of 250 ms: the game's frame code ran %llu times, inside Kelvane's frame driver\n",
+                static_cast<unsigned long long>(ran));
+    fine = fine && ran == 8;
 
+    uint64_t from = Standin_JournalSize();
     Standin_SetResult("?GetActionState@Character@GAME@@", 18);  // the player dies ...
     Standin_RunFrame(16);
     Standin_RunFrame(16);
     Standin_SetResult("?GetActionState@Character@GAME@@", 0);  // ... and lives again
     Standin_RunFrame(16);
+    const std::vector<std::string> death = NoticesShown(from, empty);
+    std::printf("  The player dies: Kelvane shows %s\n", death.empty() ? "no notice" : death.front().c_str());
+    fine = fine && death.size() == 1;
 
-    std::printf("  HUD byte before Ctrl+F1: %u\n", Standin_HudByte());
+    const uint8_t hudBefore = Standin_HudByte();
     const bool ctrl = Standin_PressKeys({VK_CONTROL, VK_F1});
     Standin_RunFrame(16);
-    std::printf("  HUD byte after Ctrl+F1:  %u%s\n", Standin_HudByte(), ctrl ? "" : " (the hotkey thread did not run)");
+    std::printf("  Ctrl+F1: the game's HUD was %s and is now %s%s\n", Shown(hudBefore), Shown(Standin_HudByte()),
+                ctrl ? "" : " (Kelvane's hotkey thread did not read the keys)");
+    fine = fine && ctrl && Standin_HudByte() != hudBefore;
+
+    from = Standin_JournalSize();
     const bool shift = Standin_PressKeys({VK_SHIFT, VK_F1});
     Standin_RunFrame(16);
     Standin_PressKeys({VK_SHIFT, VK_F1});
     Standin_RunFrame(16);
+    const std::vector<std::string> boxes = NoticesShown(from, empty);
+    std::printf("  Shift+F1 twice: Kelvane's info boxes are hidden, then shown again");
+    for (const std::string& n : boxes) std::printf("; notice %s", n.c_str());
+    if (empty != 0) std::printf(" (%d notice(s) say so; their texts come with the info-box labels, not read yet)", empty);
+    std::printf("\n");
+    fine = fine && shift && boxes.size() + empty == 2;
 
     // The window goes to the background for a second and comes back.
+    from = Standin_JournalSize();
     Standin_SetResult("?IsActive@WinWindow@GAME@@", 0);
     Standin_RunFrame(1000);
     Standin_SetResult("?IsActive@WinWindow@GAME@@", 1);
     Standin_RunFrame(1000);
-
-    std::printf("  frames driven: %llu\n", static_cast<unsigned long long>(Standin_GameFrames() - before));
-    std::printf("  notices shown (title|text|flag|colour):\n");
-    const std::vector<std::string> notices = Standin_Notes("cinematic", start);
-    for (const std::string& n : notices) std::printf("    %s\n", n.c_str());
-    if (notices.empty()) std::printf("    (none)\n");
     const uint64_t refreshes = Standin_JournalCount(kStandinGameCall, "RefreshFrameObject");
-    std::printf("  back in front: frame object refreshed %llu time(s), keys sent:",
-                static_cast<unsigned long long>(refreshes));
-    for (const std::string& k : Standin_Notes("input", start)) std::printf(" [%s]", k.c_str());
-    std::printf("\n");
-    return Standin_GameFrames() > before && !notices.empty() && shift ? 0 : 1;
+    std::printf("  The game window goes to the background and comes back: Kelvane refreshes the game's frame %llu "
+                "time(s) and sends %s\n",
+                static_cast<unsigned long long>(refreshes), KeysSent(from).c_str());
+    fine = fine && refreshes == 1;
+
+    std::printf("  %llu frames in all\n", static_cast<unsigned long long>(Standin_GameFrames() - before));
+    if (!fine) std::printf("Something above did not go as it should.\n");
+    return fine ? 0 : 1;
 }
