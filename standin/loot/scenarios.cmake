@@ -22,3 +22,12 @@ standin_scenario(NAME loot_modifier_3 ARGS --gtest_filter=Loot.*
 standin_scenario(NAME loot_modifier_huge ARGS --gtest_filter=Loot.*
   --ini=Cheats.DoubleRareDropsModifier=1073741824 --ini=Settings.PotionMaxStackSize=5000
   --ini=Experimental.MaxLevel200=True --ini=Experimental.MaxLevel200EasyMode=True --ini=Settings.LootBeam=False)
+
+# Kelvane's code linked into a game program of its own, where its own database can be said to be mounted: its
+# hooking layer lays the sparkle and beam replacements on the game's entries.
+add_executable(standin_loot ${CMAKE_CURRENT_LIST_DIR}/loot_beams_e2e.cpp)
+target_compile_options(standin_loot PRIVATE ${KELVANE_WARNINGS})
+target_include_directories(standin_loot PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(standin_loot PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
+set_target_properties(standin_loot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
+standin_scenario(NAME loot_beams_in_game EXE standin_loot)

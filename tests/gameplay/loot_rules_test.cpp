@@ -1,6 +1,6 @@
-// The loot rules where the stand-in game cannot take them: the beams with Kelvane's own database mounted, and the
+// The loot rules where the stand-in game cannot take them: beam records of another origin than the game's, and the
 // double-rare weight over the whole range of weights and modifiers. Everything else runs in the game
-// (standin/scenarios/loot_scenario.cpp).
+// (standin/scenarios/loot_scenario.cpp, standin/loot/loot_beams_e2e.cpp).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -22,7 +22,6 @@ namespace {
 const std::string kRare = "records/fx/itemfx/lootsparkle02_fx.dbr";
 const std::string kGreen = "records/fx/itemfx/lootsparkle02_green_fx.dbr";
 const std::string kLegendary = "records/fx/itemfx/lootsparkle04_fx.dbr";
-const std::string kPurple = "records/fx/itemfx/lootsparkle04_purple_fx.dbr";
 
 // The game's beam records by classification, and the classifications of the item that sparkles.
 struct Game {
@@ -87,72 +86,20 @@ protected:
     bool savedLootBeam_ = false;
 };
 
-TEST_F(LootBeams, LegendaryIsPurpleOnlyWithTheSettingAndTheOwnDatabase) {
-    struct Case {
-        bool lootBeam;
-        bool ownDatabase;
-        std::string legendary;
-    };
-    const Case cases[] = {{true, true, kPurple}, {true, false, kLegendary}, {false, true, kLegendary},
-                          {false, false, kLegendary}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.lootBeam) + std::to_string(c.ownDatabase));
-        LootBeam = c.lootBeam;
-        OwnDatabaseLoaded = c.ownDatabase;
-        EXPECT_EQ(Beam(4), c.legendary);
-        for (int classification : {0, 1, 2, 3}) EXPECT_EQ(Beam(classification), g.beams[classification]);
-        EXPECT_EQ(Beam(5), "");
-    }
-    // Only the game's own legendary record is replaced.
-    g.beams[4] = "records/fx/itemfx/lootsparkle04_custom_fx.dbr";
+// Records of another origin (a mod's, say) keep their colour, and the note waits for the game's own rare record.
+TEST_F(LootBeams, OnlyTheGamesOwnRecordsChangeColour) {
+    g.beams[4] = "records/fx/itemfx/lootsparkle04_mod_fx.dbr";
     EXPECT_EQ(Beam(4), g.beams[4]);
-}
-
-TEST_F(LootBeams, EachDoubleRareSparkleTurnsTheNextRareBeamGreen) {
-    // Two double rares in a row: each note is taken by one rare beam.
     Sparkle(2, 2);
+    g.beams[2] = "records/fx/itemfx/lootsparkle02_mod_fx.dbr";
+    EXPECT_EQ(Beam(2), g.beams[2]);
+    g.beams[2] = kRare;
     EXPECT_EQ(Beam(2), kGreen);
-    EXPECT_EQ(Beam(2), kRare);
+    // So does it while the own database is missing.
     Sparkle(2, 2);
-    EXPECT_EQ(Beam(4), kPurple);  // other classifications leave the note
-    EXPECT_EQ(Beam(3), g.beams[3]);
-    EXPECT_EQ(Beam(2), kGreen);
-    Sparkle(2, 2);
-    Sparkle(2, 2);  // one note, however many sparkles
-    EXPECT_EQ(Beam(2), kGreen);
-    EXPECT_EQ(Beam(2), kRare);
-}
-
-TEST_F(LootBeams, OnlyADoubleRareInItsFirstSparkleLeavesANote) {
-    struct Case {
-        int prefix;
-        int suffix;
-        std::uint64_t sparkleState;
-    };
-    const Case cases[] = {{2, 1, 0}, {1, 2, 0}, {4, 4, 0}, {0, 0, 0}, {2, 2, 1}, {2, 2, 0x100000000ull}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.prefix) + "/" + std::to_string(c.suffix) + " " + std::to_string(c.sparkleState));
-        Sparkle(c.prefix, c.suffix, c.sparkleState);
-        EXPECT_EQ(Beam(2), kRare);
-    }
-    // A null item only reaches the game's function.
-    const int before = g.sparkles;
-    Hook_Item_Sparkle(nullptr, false);
-    EXPECT_EQ(g.sparkles, before + 1);
-    EXPECT_EQ(Beam(2), kRare);
-}
-
-TEST_F(LootBeams, TheNoteWaitsWhileTheGreenBeamCannotBeShown) {
-    Sparkle(2, 2);
-    LootBeam = false;
-    EXPECT_EQ(Beam(2), kRare);
-    LootBeam = true;
     OwnDatabaseLoaded = false;
     EXPECT_EQ(Beam(2), kRare);
     OwnDatabaseLoaded = true;
-    g.beams[2] = "records/fx/itemfx/lootsparkle02_mod_fx.dbr";  // not the game's rare record
-    EXPECT_EQ(Beam(2), g.beams[2]);
-    g.beams[2] = kRare;
     EXPECT_EQ(Beam(2), kGreen);
 }
 
