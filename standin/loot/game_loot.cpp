@@ -23,7 +23,7 @@ struct Pool {
 };
 Pool<kRandomizerSize, 64> g_randomizers;
 Pool<kLevelRecordSize, 64> g_levels;
-Pool<kDynWeightSize, 16> g_dynWeights;
+Pool<kDynWeightSize, 64> g_dynWeights;
 Pool<kMerchantSize, 16> g_merchants;
 
 // A load table: the game's table of virtual functions (loot/load_table.cpp), then its pairs.

@@ -117,13 +117,13 @@ TEST(Loot, EveryReplacedEntryCarriesAHook) {
 }
 
 TEST(Loot, PotionsStackToTheSettingOthersKeepTheGamesSize) {
-    // The setting as written, and as it applies (kept within 100 .. 1000).
+    // The setting as written (-1: not at all), and as it applies (kept within 100 .. 1000).
     struct Setting {
         int written;
         int applied;
     };
-    const Setting settings[] = {{0, 1000}, {50, 100}, {100, 100}, {1000, 1000}, {5000, 1000}};
-    const int written = IniInt("Settings", "PotionMaxStackSize", 0);
+    const Setting settings[] = {{-1, 1000}, {50, 100}, {100, 100}, {1000, 1000}, {5000, 1000}};
+    const int written = IniInt("Settings", "PotionMaxStackSize", -1);
     int applied = -1;
     for (const Setting& s : settings)
         if (s.written == written) applied = s.applied;
