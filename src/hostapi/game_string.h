@@ -64,6 +64,33 @@ public:
         return true;
     }
 
+    // Puts `text` before the unit at `pos` (at most size()); `text` must not lie inside this string. False, and
+    // the text kept, when pos is past the end or the game's heap cannot supply the storage.
+    bool insert(std::size_t pos, view_type text) noexcept {
+        if (pos > size_) return false;
+        const std::size_t added = text.size();
+        const std::size_t n = size_ + added;
+        if (n > capacity_) {
+            const std::size_t newCapacity = GrowCapacity(n);
+            auto* heap = static_cast<Unit*>(hostapi::GameAllocate((newCapacity + 1) * sizeof(Unit)));
+            if (heap == nullptr) return false;
+            const Unit* old = data();
+            std::memcpy(heap, old, pos * sizeof(Unit));
+            std::memcpy(heap + pos, text.data(), added * sizeof(Unit));
+            std::memcpy(heap + pos + added, old + pos, (size_ - pos) * sizeof(Unit));
+            Release();
+            storage_.heap = heap;
+            capacity_ = newCapacity;
+        } else {
+            Unit* d = data();
+            std::memmove(d + pos + added, d + pos, (size_ - pos) * sizeof(Unit));
+            if (added != 0) std::memcpy(d + pos, text.data(), added * sizeof(Unit));
+        }
+        size_ = n;
+        data()[n] = Unit{};
+        return true;
+    }
+
     void clear() noexcept {
         data()[0] = Unit{};
         size_ = 0;

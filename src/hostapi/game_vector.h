@@ -2,7 +2,8 @@
 // its storage from the game's heap.
 //
 // The game fills an empty one that we pass (three null pointers); we walk it and give its storage back to the
-// game's heap when it goes out of scope.
+// game's heap when it goes out of scope. We also add elements to vectors the game owns (tooltip lines), growing
+// them as the game library does, so that the game can go on growing and freeing them.
 #pragma once
 
 #include <cstddef>
@@ -45,27 +46,24 @@ public:
     T& operator[](std::size_t i) noexcept { return first_[i]; }
     const T& operator[](std::size_t i) const noexcept { return first_[i]; }
 
-    // Appends `value`, growing the storage as the game library does (half again, or just enough) with blocks from the
-    // game's heap, so that the game can keep growing and freeing it. False, and nothing changed, when the heap
-    // cannot supply the storage.
-    bool push_back(T&& value) noexcept {
-        static_assert(std::is_nothrow_move_constructible_v<T>);
-        if (last_ == end_) {
-            const std::size_t count = size();
-            const std::size_t grown = capacity() + capacity() / 2;
-            const std::size_t newCapacity = grown > count ? grown : count + 1;
-            T* storage = static_cast<T*>(hostapi::GameAllocate(newCapacity * sizeof(T)));
-            if (storage == nullptr) return false;
-            for (std::size_t i = 0; i < count; ++i) {
-                new (storage + i) T(std::move(first_[i]));
-                first_[i].~T();
-            }
-            if (first_ != nullptr) hostapi::GameDeallocate(first_, capacity() * sizeof(T));
-            first_ = storage;
-            last_ = storage + count;
-            end_ = storage + newCapacity;
+    // Appends `value` as an insert at size() does.
+    bool push_back(T&& value) noexcept { return insert(size(), std::move(value)); }
+
+    // Puts `value` before the element at `index` (at the end when index is size()). Full storage grows to half
+    // again its capacity, or to size() + 1 when that is more: the game library's rule. False, and nothing
+    // changed, when index is past the end or the game's heap has no room.
+    bool insert(std::size_t index, T&& value) noexcept {
+        static_assert(std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_assignable_v<T>);
+        const std::size_t n = size();
+        if (index > n) return false;
+        if (last_ == end_) return GrowAndInsert(index, std::move(value));
+        if (index == n) {
+            ::new (static_cast<void*>(last_)) T(std::move(value));
+        } else {
+            ::new (static_cast<void*>(last_)) T(std::move(last_[-1]));
+            for (T* p = last_ - 1; p != first_ + index; --p) *p = std::move(p[-1]);
+            first_[index] = std::move(value);
         }
-        new (last_) T(std::move(value));
         ++last_;
         return true;
     }
@@ -81,6 +79,25 @@ public:
     }
 
 private:
+    bool GrowAndInsert(std::size_t index, T&& value) noexcept {
+        const std::size_t n = size();
+        const std::size_t oldCapacity = capacity();
+        std::size_t newCapacity = oldCapacity + oldCapacity / 2;
+        if (newCapacity < n + 1) newCapacity = n + 1;
+        T* fresh = static_cast<T*>(hostapi::GameAllocate(newCapacity * sizeof(T)));
+        if (fresh == nullptr) return false;
+        ::new (static_cast<void*>(fresh + index)) T(std::move(value));
+        for (std::size_t i = 0; i < n; ++i) {
+            ::new (static_cast<void*>(fresh + (i < index ? i : i + 1))) T(std::move(first_[i]));
+            first_[i].~T();
+        }
+        if (first_ != nullptr) hostapi::GameDeallocate(first_, oldCapacity * sizeof(T));
+        first_ = fresh;
+        last_ = fresh + n + 1;
+        end_ = fresh + newCapacity;
+        return true;
+    }
+
     T* first_ = nullptr;
     T* last_ = nullptr;
     T* end_ = nullptr;

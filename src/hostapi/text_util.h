@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,3 +43,67 @@ void ReplaceAll(std::string& s, std::string from, std::string to);
 // ASCII case-insensitive equality (only A-Z fold).
 bool EqualsNoCase(const char* first1, const char* last1, const char* first2, const char* last2) noexcept;
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;
+
+// Text built in a buffer of N units, its terminator included, as the game's fixed text buffers hold it: what does
+// not fit is cut off, never written past the end.
+template <std::size_t N>
+class FixedWideText {
+    static_assert(N > 1);
+
+public:
+    FixedWideText() noexcept { text_[0] = L'\0'; }
+    FixedWideText(const FixedWideText&) = delete;
+    FixedWideText& operator=(const FixedWideText&) = delete;
+
+    FixedWideText& Append(std::wstring_view text) noexcept {
+        const std::size_t n = text.size() < Room() ? text.size() : Room();
+        if (n != 0) std::memcpy(text_ + size_, text.data(), n * sizeof(wchar_t));
+        size_ += n;
+        text_[size_] = L'\0';
+        return *this;
+    }
+    // Bytes as units, zero-extended (record names and other ASCII text).
+    FixedWideText& AppendBytes(std::string_view text) noexcept {
+        const std::size_t n = text.size() < Room() ? text.size() : Room();
+        for (std::size_t i = 0; i < n; ++i)
+            text_[size_ + i] = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
+        size_ += n;
+        text_[size_] = L'\0';
+        return *this;
+    }
+    // As "%d" and "%x" write them.
+    FixedWideText& AppendDecimal(std::int64_t value) noexcept {
+        const std::uint64_t bits = static_cast<std::uint64_t>(value);
+        const std::uint64_t magnitude = value < 0 ? 0 - bits : bits;
+        if (value < 0) Append(L"-");
+        return AppendDigits(magnitude, 10);
+    }
+    FixedWideText& AppendHex(std::uint32_t value) noexcept { return AppendDigits(value, 16); }
+
+    void clear() noexcept {
+        size_ = 0;
+        text_[0] = L'\0';
+    }
+    std::wstring_view view() const noexcept { return {text_, size_}; }
+    const wchar_t* c_str() const noexcept { return text_; }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    static constexpr std::size_t capacity() noexcept { return N - 1; }
+
+private:
+    std::size_t Room() const noexcept { return N - 1 - size_; }
+    FixedWideText& AppendDigits(std::uint64_t value, unsigned base) noexcept {
+        wchar_t digits[20];
+        std::size_t count = 0;
+        do {
+            digits[count++] = L"0123456789abcdef"[value % base];
+            value /= base;
+        } while (value != 0);
+        wchar_t ordered[20];
+        for (std::size_t i = 0; i < count; ++i) ordered[i] = digits[count - 1 - i];
+        return Append(std::wstring_view(ordered, count));
+    }
+
+    wchar_t text_[N];
+    std::size_t size_ = 0;
+};

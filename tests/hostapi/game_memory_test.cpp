@@ -205,6 +205,46 @@ TEST_F(GameHeap, AppendingGrowsTheStorageAsTheGameLibraryDoes) {
     hostapi::SetGameAllocator(&TrackingHeap::Malloc, &TrackingHeap::Free);
 }
 
+TEST_F(GameHeap, InsertingPutsTheElementInPlaceWithOrWithoutGrowth) {
+    mem::vector<GameWString> texts;
+    const auto text = [](wchar_t c) { return GameWString(std::wstring(20, c)); };
+    const auto order = [&] {
+        std::wstring first;
+        for (const GameWString& t : texts) first += t.view().empty() ? L'-' : t.view()[0];
+        return first;
+    };
+    for (wchar_t c : {L'a', L'b', L'c', L'd'}) ASSERT_TRUE(texts.push_back(text(c)));
+    ASSERT_EQ(texts.capacity(), 4u);
+    ASSERT_TRUE(texts.insert(2, text(L'x')));  // full: grows while the new element goes in the middle
+    EXPECT_EQ(texts.capacity(), 6u);
+    ASSERT_TRUE(texts.insert(0, text(L'y')));  // room: the others move up
+    EXPECT_FALSE(texts.insert(texts.size() + 1, text(L'z')));
+    EXPECT_EQ(order(), L"yabxcd");
+    EXPECT_EQ(TrackingHeap::live.size(), texts.size() + 1) << "each text owns one block, and the storage one";
+
+    // Without room on the game's heap a full vector stays as it was.
+    hostapi::SetGameAllocator(nullptr, nullptr);
+    EXPECT_FALSE(texts.insert(1, GameWString()));
+    hostapi::SetGameAllocator(&TrackingHeap::Malloc, &TrackingHeap::Free);
+    EXPECT_EQ(order(), L"yabxcd");
+    texts.release();
+}
+
+TEST_F(GameHeap, InsertingIntoAStringMovesItToTheGameHeapOnceItNoLongerFits) {
+    GameWString text(std::wstring_view(L"Fire"));
+    ASSERT_TRUE(text.insert(0, L"^O"));
+    EXPECT_EQ(text.view(), L"^OFire");
+    EXPECT_TRUE(text.IsInline());
+    ASSERT_TRUE(text.insert(6, L" Damage"));
+    EXPECT_EQ(text.view(), L"^OFire Damage");
+    EXPECT_FALSE(text.IsInline());
+    EXPECT_EQ(TrackingHeap::live.size(), 1u);
+    ASSERT_TRUE(text.insert(2, L"+5 "));
+    EXPECT_EQ(text.view(), L"^O+5 Fire Damage");
+    EXPECT_FALSE(text.insert(text.size() + 1, L"x"));
+    EXPECT_EQ(text.c_str()[text.size()], L'\0');
+}
+
 // The exported function of that name in the module that holds the address.
 void* ExportOfOwningModule(void* address, const char* name) {
     HMODULE owner = nullptr;

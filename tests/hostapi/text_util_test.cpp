@@ -344,3 +344,22 @@ TEST(EqualsIgnoreCase, FoldsOnlyAsciiLetters)
         }
     }
 }
+
+TEST(FixedWideText, CutsWhatDoesNotFitAndStaysTerminated)
+{
+    FixedWideText<8> text;  // seven units and the terminator
+    text.Append(L"Fire").AppendBytes("\xE9xy").Append(L"never");
+    EXPECT_EQ(text.view(), Units({'F', 'i', 'r', 'e', 0xE9, 'x', 'y'}));
+    EXPECT_EQ(text.c_str()[7], L'\0');
+    text.Append(L"more");
+    EXPECT_EQ(text.size(), 7u);
+
+    // Numbers as "%d" and "%x" write them, cut like any other text.
+    FixedWideText<32> numbers;
+    numbers.AppendDecimal(INT_MIN).Append(L" ").AppendDecimal(0).Append(L" ").AppendHex(0xBEEF).Append(L" ");
+    numbers.AppendHex(0);
+    EXPECT_EQ(numbers.view(), L"-2147483648 0 beef 0");
+    FixedWideText<4> cut;
+    cut.AppendDecimal(123456);
+    EXPECT_EQ(cut.view(), L"123");
+}
