@@ -98,9 +98,10 @@ uint64_t g_entryCap;
 
 struct Result {
     char key[192];
+    const void* self;  // only for calls on this object; null for every call
     uint64_t value;
 };
-constexpr int kMaxResults = 256;
+constexpr int kMaxResults = 1024;
 Result g_results[kMaxResults];
 int g_resultCount;
 
@@ -351,12 +352,15 @@ STANDIN_API void Standin_JournalNote(int kind, const char* name, const char* tex
     journal_add(e);
 }
 
-STANDIN_API void Standin_SetResult(const char* key, uint64_t value) {
+STANDIN_API void Standin_SetResult(const char* key, uint64_t value) { Standin_SetObjectResult(key, nullptr, value); }
+
+STANDIN_API void Standin_SetObjectResult(const char* key, const void* self, uint64_t value) {
     AcquireSRWLockExclusive(&g_journalLock);
     int i = 0;
-    while (i < g_resultCount && strcmp(g_results[i].key, key) != 0) ++i;
+    while (i < g_resultCount && (strcmp(g_results[i].key, key) != 0 || g_results[i].self != self)) ++i;
     if (i < kMaxResults) {
         copy_text(g_results[i].key, sizeof g_results[i].key, key);
+        g_results[i].self = self;
         g_results[i].value = value;
         if (i == g_resultCount) ++g_resultCount;
     }
@@ -381,13 +385,15 @@ STANDIN_API uint64_t Standin_GameCall(const char* fn, const void* self, int argc
 
     uint64_t value = 0;
     *configured = 0;
+    // A result for this very object wins over one for every call.
     AcquireSRWLockShared(&g_journalLock);
     for (int i = 0; i < g_resultCount; ++i) {
-        if (strstr(fn, g_results[i].key)) {
-            value = g_results[i].value;
-            *configured = 1;
-            break;
-        }
+        const Result& r = g_results[i];
+        if ((r.self != nullptr && r.self != self) || (r.self == nullptr && *configured) || !strstr(fn, r.key))
+            continue;
+        value = r.value;
+        *configured = 1;
+        if (r.self != nullptr) break;
     }
     ReleaseSRWLockShared(&g_journalLock);
     return value;

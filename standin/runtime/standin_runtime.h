@@ -50,6 +50,8 @@ STANDIN_API void Standin_JournalNote(int kind, const char* name, const char* tex
 // pointer, or a double's bit pattern for float results; for a reference result, the
 // address of the object referred to).
 STANDIN_API void Standin_SetResult(const char* key, uint64_t value);
+// The same for calls on one object only (its `this`); it wins over a result for every call.
+STANDIN_API void Standin_SetObjectResult(const char* key, const void* self, uint64_t value);
 STANDIN_API void Standin_ClearResults();
 
 // ---- called by the exported stubs (clang side)
