@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ashvale.h"
+#include "calendar/date_seam.h"
 #include "frames/game_frames.h"
 #include "patterns/pattern_knobs.h"
 #include "startup/startup_knobs.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     Standin_PreparePatterns(argc, argv, g_process.mainAppObject);
     Standin_PrepareKelvane(argc, argv);
     Standin_PrepareStartup(argc, argv);
+    Standin_PrepareDate(argc, argv);
     g_process.kelvane = load_kelvane();
     Standin_ScriptKelvane(g_process.kelvane, argc, argv);
     if (!g_process.kelvane) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "impl_api.h"
+#include "localization/localization.h"
 #include "runtime/standin_runtime.h"
 #include "standin_objects.h"
 
@@ -48,6 +49,7 @@ extern "C" unsigned long long Standin_LocalizedText(const char* tag, unsigned sh
 extern "C" __declspec(dllexport) void* Standin_CreateEngine() {
     void* engine = VirtualAlloc(nullptr, kEngineSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     *Standin_EngineGlobal() = engine;
+    Standin_SetupLocalization();
     return engine;
 }
 

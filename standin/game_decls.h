@@ -14,6 +14,8 @@
 #pragma once
 #include "stub_support.h"
 #include "loot/loot_api.h"
+#include "items/game_text_line.h"
+#include "items/items_api.h"
 
 #if defined(STANDIN_MODULE_ENGINE)
 #define SI_ENGINE __declspec(dllexport)
@@ -55,7 +57,6 @@ enum SharedSave : int {};
 enum FactionType : int {};
 enum FontStyleFlag : int {};
 enum CombatAttributeType : int {};
-enum GameTextClass : int {};
 enum Item_Type : int {};
 enum ItemClassification : int {};
 enum MonsterClassification : int {};
@@ -116,7 +117,6 @@ public:
 };
 class RTTI_ClassInfo { public: void* vtable; const char* name; const RTTI_ClassInfo* parent; };
 class ItemReplicaInfo { public: unsigned char bytes[0x140]; };
-class GameTextLine { public: unsigned char bytes[56]; };
 // The player's collections: known blueprints (record name, object id) and collected illusions by equipment slot
 // (record name, appearance id).
 typedef mem::map<std::string, unsigned int> PlayerFormulas;
@@ -253,7 +253,10 @@ class SI_ENGINE GraphicsEngine {
 public:
     void EnableFog(bool enable) { SI_CALL(void, enable); }
     GraphicsCanvas* GetCanvas() { return SI_CALL(GraphicsCanvas*); }
-    GraphicsTexture* LoadTexture(const std::string& path) { return SI_CALL(GraphicsTexture*, &path); }
+    GraphicsTexture* LoadTexture(const std::string& path) {
+        SI_CALL(void, &path);
+        return static_cast<GraphicsTexture*>(Standin_LoadTexture(path.data(), path.size()));
+    }
 };
 
 class SI_ENGINE GraphicsMesh {
@@ -295,8 +298,18 @@ public:
     const std::string& GetCommunityLocalizationFile() const { return SI_CALL(const std::string&); }
     std::string GetLanguageString(int language) { SI_CALL(void, language); return {}; }
     static LocalizationManager* Instance() { return SI_SCALL(LocalizationManager*); }
-    const unsigned short* Localize(const char* tag, ...) { return SI_CALL(const unsigned short*, tag); }
-    const unsigned short* LocalizeWithoutParams(const char* tag) { return SI_CALL(const unsigned short*, tag); }
+    const unsigned short* Localize(const char* tag, ...) {
+        SI_CALL(void, tag);
+        __builtin_va_list args;
+        __builtin_va_start(args, tag);
+        const unsigned short* text = Standin_Localize(tag, args);
+        __builtin_va_end(args);
+        return text;
+    }
+    const unsigned short* LocalizeWithoutParams(const char* tag) {
+        SI_CALL(void, tag);
+        return Standin_Localize(tag, nullptr);
+    }
     void ReloadLanguage(const std::string& name) { SI_CALL(void, &name); }
 
 protected:
@@ -430,7 +443,19 @@ inline WorldFrustum WorldCamera::GetFrustum(const Viewport& viewport, float farP
 // ---------------------------------------------------------------- game.dll
 // Members that many item classes declare alike.
 #define SI_UI_TEXT \
-    virtual void GetUIDisplayText(mem::vector<GameTextLine>& lines) const { SI_CALL(void, &lines); }
+    virtual void GetUIDisplayText(mem::vector<GameTextLine>& lines) const { SI_TOOLTIP_BODY }
+// A tooltip builder: the game's own lines for the object (items/game_items.cpp).
+#define SI_TOOLTIP_BODY \
+    SI_CALL(void, &lines); \
+    Standin_BuildTooltip(__FUNCDNAME__, this, &lines);
+// An item's description (its name) by value.
+#define SI_DESCRIPTION \
+    virtual WString GetGameDescription(bool a, bool b) { \
+        SI_CALL(void, a, b); \
+        WString text; \
+        Standin_ItemDescription(__FUNCDNAME__, this, &text); \
+        return text; \
+    }
 #define SI_RTTI \
     virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
 #define SI_BITMAP \
@@ -448,9 +473,9 @@ public:
 
 class SI_GAME Armor {
 public:
-    virtual WString GetGameDescription(bool a, bool b) { SI_CALL(void, a, b); return {}; }
+    SI_DESCRIPTION
     static const RTTI_ClassInfo& GetStaticClassInfo() { return SI_SCALL(const RTTI_ClassInfo&); }
-    virtual void GetUIQualityDescription(mem::vector<GameTextLine>& lines) const { SI_CALL(void, &lines); }
+    virtual void GetUIQualityDescription(mem::vector<GameTextLine>& lines) const { SI_TOOLTIP_BODY }
 };
 
 class SI_GAME AttributePak {
@@ -614,7 +639,10 @@ public:
         SI_CALL(void, &coords, itemId, &direction);
     }
     void ExitPlayingMode() { SI_CALL(void); }
-    static void GenerateUISkillText(mem::vector<GameTextLine>& lines) { SI_SCALL(void, &lines); }
+    static void GenerateUISkillText(mem::vector<GameTextLine>& lines) {
+        SI_SCALL(void, &lines);
+        Standin_BuildTooltip(__FUNCDNAME__, nullptr, &lines);
+    }
     static std::string GetBaseFolder();
     GameCamera* GetCamera() { return SI_CALL(GameCamera*); }
     Database* GetDatabase() const { return SI_CALL(Database*); }
@@ -623,7 +651,12 @@ public:
     unsigned int GetGameMode() { return SI_CALL(unsigned int); }
     static std::string GetGameSettingsFolder() { SI_SCALL(void); return {}; }
     Color GetItemColor(ItemClassification classification) { SI_CALL(void, classification); return {}; }
-    WString GetItemColorText(ItemClassification classification) { SI_CALL(void, classification); return {}; }
+    WString GetItemColorText(ItemClassification classification) {
+        SI_CALL(void, classification);
+        WString text;
+        Standin_ItemColorText(classification, &text);
+        return text;
+    }
     std::string GetItemSparkleName(ItemClassification classification) {
         SI_CALL(void, classification);
         std::string name;
@@ -691,14 +724,23 @@ public:
     static Item* CreateItem(const ItemReplicaInfo& info) { return SI_SCALL(Item*, &info); }
     virtual void DetachItem(Character* character) { SI_CALL(void, character); }
     virtual void GetFullItemDescription(WString& out) const { SI_CALL(void, &out); }
-    virtual WString GetGameDescription(bool a, bool b) { SI_CALL(void, a, b); return {}; }
-    virtual ItemClassification GetItemClassification(bool whole) { return SI_CALL(ItemClassification, whole); }
+    SI_DESCRIPTION
+    virtual ItemClassification GetItemClassification(bool whole) {
+        return ItemClassification(Standin_ItemClassification(this, whole ? 0 : 1, SI_CALL(ItemClassification, whole)));
+    }
     SI_COST
-    virtual void GetItemReplicaInfo(ItemReplicaInfo& out) const { SI_CALL(void, &out); }
+    virtual void GetItemReplicaInfo(ItemReplicaInfo& out) const {
+        SI_CALL(void, &out);
+        Standin_FillReplicaInfo(this, &out);
+    }
     virtual int GetMaxStackSize() const { return SI_CALL(int); }
-    ItemClassification GetPrefixClassification() { return SI_CALL(ItemClassification); }
+    ItemClassification GetPrefixClassification() {
+        return ItemClassification(Standin_ItemClassification(this, 2, SI_CALL(ItemClassification)));
+    }
     virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
-    ItemClassification GetSuffixClassification() { return SI_CALL(ItemClassification); }
+    ItemClassification GetSuffixClassification() {
+        return ItemClassification(Standin_ItemClassification(this, 3, SI_CALL(ItemClassification)));
+    }
     SI_UI_TEXT
     unsigned int GetVisiblePlayer() const { return SI_CALL(unsigned int); }
     bool IsTransmuteCompatible() const { return SI_CALL(bool); }
@@ -915,11 +957,11 @@ public:
 
 class SI_GAME Weapon {
 public:
-    virtual void CreateUIAttributeText(mem::vector<GameTextLine>& lines) const { SI_CALL(void, &lines); }
-    virtual WString GetGameDescription(bool a, bool b) { SI_CALL(void, a, b); return {}; }
+    virtual void CreateUIAttributeText(mem::vector<GameTextLine>& lines) const { SI_TOOLTIP_BODY }
+    SI_DESCRIPTION
     float GetProjectilePiercingChance() const { return SI_CALL(float); }
     SI_RTTI
-    virtual void GetUIQualityDescription(mem::vector<GameTextLine>& lines) const { SI_CALL(void, &lines); }
+    virtual void GetUIQualityDescription(mem::vector<GameTextLine>& lines) const { SI_TOOLTIP_BODY }
     bool IsRanged() const { return SI_CALL(bool); }
 };
 
