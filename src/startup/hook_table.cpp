@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "gameplay/loot_rules.h"
+#include "gameplay/item_tooltips.h"
 #include "hooking/detours.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/text_util.h"
@@ -126,23 +127,23 @@ std::array<HookRow, 101> BuildTable() {
         Row(32, "SkillAttribute::Jitter", &h::SkillAttribute::Jitter, G::MaxRollItemStats),
         Row(33, "DamageAttributeAbs::Jitter", &h::DamageAttributeAbs::Jitter, G::MaxRollItemStats),
         Row(34, "AttributeJitter", &h::AttributeJitter, G::MaxRollItemStats),
-        Row(35, "ItemRelic::GetUIDisplayText", &h::ItemRelic::GetUIDisplayText, G::ColoredItemStats),
-        Row(36, "ItemEnchantment::GetUIDisplayText", &h::ItemEnchantment::GetUIDisplayText, G::ColoredItemStats),
-        Row(37, "ItemSet::GetUIDisplayText", &h::ItemSet::GetUIDisplayText, G::ColoredItemStats),
-        Row(38, "ItemTransmuter::GetUIDisplayText", &h::ItemTransmuter::GetUIDisplayText, G::ColoredItemStats),
-        Row(39, "OneShot_Potion::GetUIDisplayText", &h::OneShot_Potion::GetUIDisplayText, G::ColoredItemStats),
-        Row(40, "OneShot_Scroll::GetUIDisplayText", &h::OneShot_Scroll::GetUIDisplayText, G::ColoredItemStats),
-        Row(41, "GameEngine::GenerateUISkillText", &h::GameEngine::GenerateUISkillText, G::ColoredItemStats),
-        Row(42, "Weapon::GetGameDescription", &h::Weapon::GetGameDescription, G::ColoredItemStats),
-        Row(43, "Armor::GetGameDescription", &h::Armor::GetGameDescription, G::ColoredItemStats),
-        Row(44, "AttributePak::GetUIDisplayText", &h::AttributePak::GetUIDisplayText, G::ColoredItemStats),
-        Row(45, "ItemAttributeReset::GetUIDisplayText", &h::ItemAttributeReset::GetUIDisplayText, G::ColoredItemStats),
-        Row(46, "ItemDevotionReset::GetUIDisplayText", &h::ItemDevotionReset::GetUIDisplayText, G::ColoredItemStats),
-        Row(47, "ItemEquipment::GetUIDisplayText", &h::ItemEquipment::GetUIDisplayText, G::NotPowerOff),
-        Row(48, "ItemArtifact::GetUIDisplayText", &h::ItemArtifact::GetUIDisplayText, G::NotPowerOff),
-        Row(49, "ItemArtifactFormula::GetUIDisplayText", &h::ItemArtifactFormula::GetUIDisplayText, G::NotPowerOff),
-        Row(50, "Item::GetUIDisplayText", &h::Item::GetUIDisplayText, G::NotPowerOff),
-        Row(51, "Weapon::CreateUIAttributeText", &h::Weapon::CreateUIAttributeText, G::NotPowerOff),
+        Row(35, "ItemRelic::GetUIDisplayText", &h::ItemRelic::GetUIDisplayText, G::ColoredItemStats, &Hook_ColorStatLines<GAME::ItemRelic, h::ItemRelic::GetUIDisplayText>),
+        Row(36, "ItemEnchantment::GetUIDisplayText", &h::ItemEnchantment::GetUIDisplayText, G::ColoredItemStats, &Hook_ColorStatLines<GAME::ItemEnchantment, h::ItemEnchantment::GetUIDisplayText>),
+        Row(37, "ItemSet::GetUIDisplayText", &h::ItemSet::GetUIDisplayText, G::ColoredItemStats, &Hook_ColorStatLines<GAME::ItemSet, h::ItemSet::GetUIDisplayText>),
+        Row(38, "ItemTransmuter::GetUIDisplayText", &h::ItemTransmuter::GetUIDisplayText, G::ColoredItemStats, &Hook_ColorStatLines<GAME::ItemTransmuter, h::ItemTransmuter::GetUIDisplayText>),
+        Row(39, "OneShot_Potion::GetUIDisplayText", &h::OneShot_Potion::GetUIDisplayText, G::ColoredItemStats, &Hook_ColorStatLines<GAME::OneShot_Potion, h::OneShot_Potion::GetUIDisplayText>),
+        Row(40, "OneShot_Scroll::GetUIDisplayText", &h::OneShot_Scroll::GetUIDisplayText, G::ColoredItemStats, &Hook_ColorStatLines<GAME::OneShot_Scroll, h::OneShot_Scroll::GetUIDisplayText>),
+        Row(41, "GameEngine::GenerateUISkillText", &h::GameEngine::GenerateUISkillText, G::ColoredItemStats, &Hook_GameEngine_GenerateUISkillText),
+        Row(42, "Weapon::GetGameDescription", &h::Weapon::GetGameDescription, G::ColoredItemStats, &Hook_Weapon_GetGameDescription),
+        Row(43, "Armor::GetGameDescription", &h::Armor::GetGameDescription, G::ColoredItemStats, &Hook_Armor_GetGameDescription),
+        Row(44, "AttributePak::GetUIDisplayText", &h::AttributePak::GetUIDisplayText, G::ColoredItemStats, &Hook_ColorStatLines<GAME::AttributePak, h::AttributePak::GetUIDisplayText>),
+        Row(45, "ItemAttributeReset::GetUIDisplayText", &h::ItemAttributeReset::GetUIDisplayText, G::ColoredItemStats, &Hook_ColorStatLines<GAME::ItemAttributeReset, h::ItemAttributeReset::GetUIDisplayText>),
+        Row(46, "ItemDevotionReset::GetUIDisplayText", &h::ItemDevotionReset::GetUIDisplayText, G::ColoredItemStats, &Hook_ColorStatLines<GAME::ItemDevotionReset, h::ItemDevotionReset::GetUIDisplayText>),
+        Row(47, "ItemEquipment::GetUIDisplayText", &h::ItemEquipment::GetUIDisplayText, G::NotPowerOff, &Hook_ItemEquipment_GetUIDisplayText),
+        Row(48, "ItemArtifact::GetUIDisplayText", &h::ItemArtifact::GetUIDisplayText, G::NotPowerOff, &Hook_ItemArtifact_GetUIDisplayText),
+        Row(49, "ItemArtifactFormula::GetUIDisplayText", &h::ItemArtifactFormula::GetUIDisplayText, G::NotPowerOff, &Hook_ItemArtifactFormula_GetUIDisplayText),
+        Row(50, "Item::GetUIDisplayText", &h::Item::GetUIDisplayText, G::NotPowerOff, &Hook_Item_GetUIDisplayText),
+        Row(51, "Weapon::CreateUIAttributeText", &h::Weapon::CreateUIAttributeText, G::NotPowerOff, &Hook_Weapon_CreateUIAttributeText),
         Row(52, "Item::GetMaxStackSize", &h::Item::GetMaxStackSize, G::NotPowerOff, &Hook_Item_GetMaxStackSize),
         Row(53, "ControllerBaseCharacter::DebugRender", &h::ControllerBaseCharacter::DebugRender, G::NotPowerOff),
         Row(54, "GroundItemLabels", &h::GroundItemLabels, G::NotPowerOff),

@@ -15,3 +15,13 @@ target_sources(Engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/item_textures.cpp
 target_sources(Ashvale PRIVATE ${CMAKE_CURRENT_LIST_DIR}/item_fixtures.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/calendar/date_seam.cpp)
 target_link_libraries(Ashvale PRIVATE Engine)
+
+# Item tooltips in the game, one process per settings file and date.
+standin_scenario(NAME tooltips_colored ARGS --gtest_filter=Tooltips.*:TooltipsColored.* --date=2021-10-31
+  --ini=Experimental.ColoredItemStats=True)
+standin_scenario(NAME tooltips_extended ARGS --gtest_filter=Tooltips.*:TooltipsExtended.* --date=2024-10-31
+  --ini=Settings.ExtendedItemInfo=True --ini=Settings.ShowIngredientsAsImage=True)
+standin_scenario(NAME tooltips_ordinary_day ARGS --gtest_filter=Tooltips.* --date=2024-06-01
+  --ini=Experimental.ColoredItemStats=True)
+standin_scenario(NAME tooltips_poweroff ARGS --gtest_filter=Tooltips.* --date=2021-10-31
+  --ini=Settings.PowerOff=True --ini=Experimental.ColoredItemStats=True --ini=Settings.ExtendedItemInfo=True)

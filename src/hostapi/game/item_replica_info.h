@@ -1,4 +1,8 @@
 // The record `Item::GetItemReplicaInfo` fills into storage the caller provides.
+//
+// Unlike the other classes here, callers make this one themselves: `GAME::ItemReplicaInfo info{};` starts with
+// the eight strings empty and inline (the state the game expects before the call), and going out of scope frees
+// them on the game's heap, from the last to the first.
 #pragma once
 
 #include "hostapi/game/layout.h"

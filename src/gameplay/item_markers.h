@@ -1,0 +1,7 @@
+// Item markers: short texts in front of an item's name that tell the player what is special about it.
+#pragma once
+
+#include "hostapi/game_types.h"
+
+// Puts the markers in front of the text of the tooltip's first line (its name line).
+void PrependItemMarkers(const GAME::Item* item, mem::vector<GAME::GameTextLine>& lines) noexcept;
