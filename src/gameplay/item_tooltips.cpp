@@ -104,16 +104,14 @@ void InsertLine(TooltipLines& lines, std::size_t index, std::int32_t textClass, 
 }
 
 // The game's text of a tag, copied out of the game's buffer at once; nothing for an empty tag.
-template <std::size_t N>
-void AppendLocalized(FixedWideText<N>& out, const GameString& tag) noexcept {
+void AppendLocalized(NameText& out, const GameString& tag) noexcept {
     if (tag.empty()) return;
     GAME::LocalizationManager* manager = host::LocalizationManager::Instance();
     if (manager == nullptr) return;
     if (const wchar_t* text = host::LocalizationManager::LocalizeWithoutParams(manager, tag.c_str())) out.Append(text);
 }
 
-template <std::size_t N>
-void AppendItemColor(FixedWideText<N>& out, GAME::ItemClassification classification) noexcept {
+void AppendItemColor(NameText& out, GAME::ItemClassification classification) noexcept {
     GAME::GameEngine* gameEngine = GetGameEngine();
     if (gameEngine == nullptr) return;
     GameWString color;  // the game constructs its result over this empty string, which owns nothing
@@ -155,6 +153,17 @@ struct NameParts {
     }
 };
 
+// The prefix and the style word that open both variants of the name, each behind its colour and followed by a
+// blank.
+void AppendPrefixAndStyle(NameText& name, const GAME::Item* item, const NameParts& parts, bool nameLine) noexcept {
+    if (!parts.prefix.empty()) {
+        AppendItemColor(name, host::Item::GetPrefixClassification(Mutable(item)));
+        name.Append(parts.prefix.view()).Append(L" ");
+    }
+    if (!parts.style.empty())
+        name.Append(StyleCode(item->styleTag.view(), nameLine)).Append(parts.style.view()).Append(L" ");
+}
+
 // The name written over the name line: prefix, style, base and suffix, each behind its colour, blank between.
 void RebuildNameLine(const GAME::Item* item, TooltipLines& lines) noexcept {
     const GAME::ItemClassification whole = host::Item::GetItemClassification(Mutable(item), true);
@@ -164,12 +173,7 @@ void RebuildNameLine(const GAME::Item* item, TooltipLines& lines) noexcept {
         return;
     const NameParts parts(item);
     NameText name;
-    if (!parts.prefix.empty()) {
-        AppendItemColor(name, host::Item::GetPrefixClassification(Mutable(item)));
-        name.Append(parts.prefix.view()).Append(L" ");
-    }
-    if (!parts.style.empty())
-        name.Append(StyleCode(item->styleTag.view(), true)).Append(parts.style.view()).Append(L" ");
+    AppendPrefixAndStyle(name, item, parts, true);
     AppendBaseColor(name, item);
     name.Append(parts.base.view());
     if (!parts.suffix.empty()) {
@@ -186,12 +190,7 @@ void RebuildNameLine(const GAME::Item* item, TooltipLines& lines) noexcept {
 void RebuildDescription(const GAME::Item* item, GameWString& description) noexcept {
     const NameParts parts(item);
     NameText name;
-    if (!parts.prefix.empty()) {
-        AppendItemColor(name, host::Item::GetPrefixClassification(Mutable(item)));
-        name.Append(parts.prefix.view()).Append(L" ");
-    }
-    if (!parts.style.empty())
-        name.Append(StyleCode(item->styleTag.view(), false)).Append(parts.style.view()).Append(L" ");
+    AppendPrefixAndStyle(name, item, parts, false);
     if (!parts.base.empty()) {
         AppendBaseColor(name, item);
         name.Append(parts.base.view()).Append(L" ");
