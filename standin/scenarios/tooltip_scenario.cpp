@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/game_frames.h"
 #include "items/item_fixtures.h"
 #include "items/items.h"
 #include "localization/localization.h"
@@ -73,14 +74,6 @@ bool Hooked(const std::string& decorated) {
 
 uint64_t Calls(const std::string& decorated) { return Standin_JournalCount(kStandinGameCall, decorated.c_str()); }
 
-std::vector<std::string> Notes(const char* kind, uint64_t from) {
-    std::vector<std::string> notes;
-    StandinEntry e{};
-    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kStandinNote && std::strcmp(e.name, kind) == 0) notes.push_back(e.text);
-    return notes;
-}
-
 std::wstring Hex(uint32_t value) {
     wchar_t text[16];
     std::swprintf(text, 16, L"%x", value);
@@ -135,7 +128,7 @@ protected:
         Tooltip lines = ShowTooltip(object);
         EXPECT_EQ(Standin_HeapLiveBlocks(), live) << "blocks left on the game's heap";
         EXPECT_EQ(Standin_HeapForeignFrees(), foreign);
-        EXPECT_TRUE(Notes("replica", from).empty());
+        EXPECT_TRUE(Standin_Notes("replica", from).empty());
         return lines;
     }
 };
@@ -571,7 +564,7 @@ TEST_F(TooltipsExtended, IngredientLinesShowTheIngredientsIcons) {
     expected[9] = {59, L"\nSturdy Shield\nShield again", 0, shieldIcon};
     const uint64_t from = Standin_JournalSize();
     EXPECT_EQ(Shown(blueprint.object), expected);
-    EXPECT_EQ(Notes("texture", from), std::vector<std::string>{"items/misc/bitmaps/scrap01_32x32.tex"});
+    EXPECT_EQ(Standin_Notes("texture", from), std::vector<std::string>{"items/misc/bitmaps/scrap01_32x32.tex"});
 
     // Option 11 above 0.5: no break above a 33 to 64 pixel icon, still one above a higher one.
     Standin_SetResult("?GetFloat@Options@GAME@@", 0x3FF0000000000000ull);  // 1.0
@@ -592,7 +585,7 @@ TEST_F(TooltipsExtended, IngredientLinesShowTheIngredientsIcons) {
     expectedMore[2].image = plainIcon;  // no quality line: the text stays
     const uint64_t loads = Standin_JournalSize();
     EXPECT_EQ(Shown(second.object), expectedMore);
-    EXPECT_EQ(Notes("texture", loads),
+    EXPECT_EQ(Standin_Notes("texture", loads),
               std::vector<std::string>{"items/craftingparts/materials/craft_celestiallotus_32x32.tex"});
     Standin_SetResult("?GetFloat@Options@GAME@@", 0);
 }
