@@ -180,11 +180,12 @@ extern "C" void Standin_ItemColorText(int classification, void* result) {
 }
 
 STANDIN_ITEMS_API void* Standin_NewItem(const char* className, const char* record, uint32_t* id) {
-    void* item = Standin_NewObject(className, id);
+    static uint32_t nextId = 0x9001;  // below the ids the combat's characters take
+    void* item = Standin_AddObject(className, nextId);
     if (item == nullptr) return nullptr;
+    if (id != nullptr) *id = nextId;
+    ++nextId;
     Standin_SetObjectString(item, standin::kItemRecord, record);
-    Standin_SetObjectResult("?GetObjectName@Object@GAME@@", item,
-                            reinterpret_cast<uint64_t>(static_cast<char*>(item) + standin::kItemRecord));
     return item;
 }
 
