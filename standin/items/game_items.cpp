@@ -31,6 +31,7 @@ struct ItemFixture {
     uint32_t seed = 0;
 };
 std::map<const void*, ItemFixture> g_items;
+uint32_t g_nextItemId = 0x9001;  // below the ids the combat's characters take
 
 // The builders a class's GetUIDisplayText runs first, as the game's classes call their base class.
 struct BaseBuilder {
@@ -174,17 +175,16 @@ extern "C" void Standin_FillReplicaInfo(const void* item, void* replica) {
 }
 
 extern "C" void Standin_ItemColorText(int classification, void* result) {
-    static const wchar_t* const kColors[] = {L"{^w}", L"{^y}", L"{^g}", L"{^b}", L"{^p}"};
+    constexpr const wchar_t* kColors[] = {L"{^w}", L"{^y}", L"{^g}", L"{^b}", L"{^p}"};
     const wchar_t* text = classification >= 0 && classification < 5 ? kColors[classification] : L"{^w}";
     Standin_AssignWString(result, reinterpret_cast<const unsigned short*>(text), std::wcslen(text));
 }
 
 STANDIN_ITEMS_API void* Standin_NewItem(const char* className, const char* record, uint32_t* id) {
-    static uint32_t nextId = 0x9001;  // below the ids the combat's characters take
-    void* item = Standin_AddObject(className, nextId);
+    void* item = Standin_AddObject(className, g_nextItemId);
     if (item == nullptr) return nullptr;
-    if (id != nullptr) *id = nextId;
-    ++nextId;
+    if (id != nullptr) *id = g_nextItemId;
+    ++g_nextItemId;
     Standin_SetObjectString(item, standin::kItemRecord, record);
     return item;
 }
