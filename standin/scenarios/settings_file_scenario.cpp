@@ -74,7 +74,7 @@ TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
                   "Kelvane: ./Kelvane.ini [HealthBarMonster] Red.G=\"1e39\" is out of range; the default 0.260000 is "
                   "used\n",
               }));
-    // An infinite crit scale would open the gate of its row, which is not written yet: the count would be 50.
+    // An infinite crit scale would open the gate of its row, which is not written yet: the count would be 36.
     EXPECT_EQ(Reported("Kelvane: 18 hooks"), kDefaultHooks);
     // The hotkey is F1 again, not the left mouse button.
     Standin_SetupFrames();
