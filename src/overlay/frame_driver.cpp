@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <iterator>
-
 #include "gameplay/teleport_list.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/game/frame_object.h"
@@ -107,8 +105,7 @@ void ServeTeleportRequest(GAME::GameEngine* gameEngine) noexcept {
     if (index == -1 || !Relaxed(TeleportRequestFlag)) return;
     if (!IsPersonalTeleportAllowed()) {
         ShowCinematic(InfoBoxTexts[kCannotTeleport], {}, 0);
-    } else if (index >= 0 && static_cast<std::size_t>(index) < TeleportList.size()) {
-        const TeleportLocation& place = *std::next(TeleportList.begin(), index);
+    } else if (TeleportLocation place; TeleportPlaceAt(index, place)) {
         if (!place.displayName.empty() && IsPersonalTeleportAllowed())
             host::GameEngine::InitiatePlayerTeleport(gameEngine, static_cast<std::int32_t>(place.x),
                                                      static_cast<std::int32_t>(place.y),
@@ -221,6 +218,7 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
 
     if (AutoPickupOnly) return;
 
+    ServeTeleportListRequests();
     ServeTeleportRequest(gameEngine);
     TrackDeath(player);
     if (GAME::FrameObject* shown = MainAppObject->frame; shown != nullptr)

@@ -57,32 +57,37 @@ bool CheckHostFunctionsBound() {
 
 namespace {
 
+// The caption, then the text, each terminated, in one block that the box's thread frees.
 DWORD WINAPI ShowErrorBox(void* parameter) {
-    wchar_t* text = static_cast<wchar_t*>(parameter);
-    MessageBoxW(nullptr, text, L"ERROR!", MB_ICONERROR | MB_OK);
-    delete[] text;
+    wchar_t* caption = static_cast<wchar_t*>(parameter);
+    MessageBoxW(nullptr, caption + std::wcslen(caption) + 1, caption, MB_ICONERROR | MB_OK);
+    delete[] caption;
     return 0;
 }
 
 }  // namespace
 
+bool ShowErrorBoxAside(const wchar_t* caption, const wchar_t* text) noexcept {
+    const size_t captionSize = std::wcslen(caption) + 1;
+    const size_t textSize = std::wcslen(text) + 1;
+    wchar_t* block = new (std::nothrow) wchar_t[captionSize + textSize];
+    if (block == nullptr) return false;
+    std::wmemcpy(block, caption, captionSize);
+    std::wmemcpy(block + captionSize, text, textSize);
+    KeepImageLoaded();
+    HANDLE thread = CreateThread(nullptr, 0, ShowErrorBox, block, 0, nullptr);
+    if (thread == nullptr) {
+        delete[] block;
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
+}
+
 void ShowStartupError(const wchar_t* text) noexcept {
     // Inside the entry point the loader lock is held: a box's message loop there would run game window messages
     // under it and block every thread start, end and library load of the game until the box is closed.
-    const size_t size = std::wcslen(text) + 1;
-    wchar_t* copy = new (std::nothrow) wchar_t[size];
-    HANDLE thread = nullptr;
-    if (copy != nullptr) {
-        std::wmemcpy(copy, text, size);
-        KeepImageLoaded();
-        thread = CreateThread(nullptr, 0, ShowErrorBox, copy, 0, nullptr);
-    }
-    if (thread == nullptr) {
-        delete[] copy;
-        ReportProblem("start-up error, no box could show it: %ls", text);
-        return;
-    }
-    CloseHandle(thread);
+    if (!ShowErrorBoxAside(L"ERROR!", text)) ReportProblem("start-up error, no box could show it: %ls", text);
 }
 
 void KeepImageLoaded() noexcept {

@@ -38,6 +38,10 @@ void SetDateFlags(const std::tm& local);
 // True when every game function looked up by name was found; otherwise shows which were not.
 bool CheckHostFunctionsBound();
 
-// The error box of start-up: no owner, caption "ERROR!", error icon and OK button. Shown from a thread of its
-// own that nobody waits on, so that the entry point returns at once.
+// An error box with no owner, the error icon and an OK button, shown from a thread of its own that nobody waits
+// on, so that the caller returns at once (the entry point, or a game thread that must not stop for the player).
+// False when no thread could show it.
+bool ShowErrorBoxAside(const wchar_t* caption, const wchar_t* text) noexcept;
+
+// The error box of start-up: caption "ERROR!", shown aside.
 void ShowStartupError(const wchar_t* text) noexcept;

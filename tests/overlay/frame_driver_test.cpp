@@ -201,6 +201,7 @@ protected:
         TeleportIndex = 0;
         TeleportRequestFlag = false;
         TeleportList.clear();
+        TeleportListRequests = 0;
 
         g_graphics.framesPerSecond = 60.0f;
         StartDamageRollClock();  // the process's first frame has passed

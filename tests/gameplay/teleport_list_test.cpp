@@ -1,0 +1,461 @@
+// The teleport list's file: reading (malformed records among good ones), the lines it writes, the built-in places
+// of a missing file, a file that cannot be read, "Save Pos." and the character information file, against a small
+// scripted game in a folder of the test's own.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../standin/import_patch.h"
+#include "../startup/game_folder_fixture.h"
+#include "gameplay/teleport_list.h"
+#include "hostapi/host_functions.h"
+#include "startup/cross_thread_flags.h"
+
+namespace {
+
+struct Place {
+    std::wstring displayName;
+    std::string name;
+    float x, y, z;
+    bool operator==(const Place&) const = default;
+};
+
+std::vector<Place> Places(const std::list<TeleportLocation>& list) {
+    std::vector<Place> out;
+    for (const TeleportLocation& p : list) out.push_back({p.displayName, p.name, p.x, p.y, p.z});
+    return out;
+}
+
+std::vector<Place> Parse(std::string_view text, std::size_t& malformed) {
+    return Places(ParseTeleportList(text, malformed));
+}
+
+TEST(TeleportListFile, ReadsPlacesAndSkipsMalformedRecords) {
+    const Place a{L"Port_Town", "Port_Town", -3694.0f, -0.52f, -1241.0f};
+    const Place b{L"Grove", "Grove", 1.5f, 2.0f, -3.25f};
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<Place> places;
+        std::size_t malformed;
+    };
+    const Case cases[] = {
+        {"as written", "Port_Town, -3694.00, -0.52, -1241.00,\r\nGrove, 1.50, 2.00, -3.25,\r\n", {a, b}, 0},
+        {"with a byte-order mark", "\xEF\xBB\xBFPort_Town, -3694.00, -0.52, -1241.00,\nGrove, 1.5, 2, -3.25,\n",
+         {a, b}, 0},
+        {"last line without its ','", "Port_Town, -3694, -0.52, -1241,\nGrove, 1.5, 2, -3.25", {a, b}, 0},
+        {"a middle line without its ','", "Port_Town, -3694, -0.52, -1241\nGrove, 1.5, 2, -3.25,", {a, b}, 0},
+        {"blank lines and fields", "\r\n  \r\nPort_Town, -3694, , -0.52,\t, -1241,\n\n,,Grove,1.5,2,-3.25,\n\n",
+         {a, b}, 0},
+        {"a record over two lines", "Port_Town,\n-3694, -0.52,\n-1241,\nGrove, 1.5, 2, -3.25,", {a, b}, 0},
+        {"an unfinished last record", "Port_Town, -3694, -0.52, -1241,\nGrove, 1.5, 2,", {a}, 0},
+        {"letters for a coordinate", "Port_Town, -3694, abc, -1241,\nGrove, 1.5, 2, -3.25,", {b}, 1},
+        {"a number with letters after it", "Port_Town, -3694, -0.52, -1241x,\nGrove, 1.5, 2, -3.25,", {b}, 1},
+        {"a coordinate missing", "Port_Town, -3694, -0.52\nGrove, 1.5, 2, -3.25,", {b}, 1},
+        {"too large for a float", "Port_Town, 1e999, -0.52, -1241,\nGrove, 1.5, 2, -3.25,", {b}, 1},
+        {"beyond a teleport's range", "Port_Town, 3e9, -0.52, -1241,\nGrove, 1.5, 2, -3.25,", {b}, 1},
+        {"not a finite number", "Port_Town, nan, 0, 0,\nPort_Town, inf, 0, 0,\nGrove, 1.5, 2, -3.25,", {b}, 2},
+        {"malformed records between good ones",
+         "Grove, 1.5, 2, -3.25,\nPort_Town, x, y, z,\nPort_Town, -3694, -0.52, -1241,\nGrove, 1.5, , ,\nGrove, +1.5, 2, "
+         "-3.25,",
+         {b, a, b}, 2},
+        {"empty", "", {}, 0},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t malformed = 99;
+        EXPECT_EQ(Parse(c.text, malformed), c.places);
+        EXPECT_EQ(malformed, c.malformed);
+    }
+}
+
+TEST(TeleportListFile, NamesReadAsUtf8OrByteForByte) {
+    std::size_t malformed = 0;
+    // UTF-8 as we write it, and the same name saved in a single-byte code page.
+    const std::vector<Place> places = Parse("D\xC3\xA4mmerflur, 1, 2, 3,\nD\xE4mmerflur, 1, 2, 3,\n", malformed);
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0].displayName, L"D\u00e4mmerflur");
+    EXPECT_EQ(places[1].displayName, L"D\u00e4mmerflur");
+    EXPECT_EQ(places[0].name, "D\xC3\xA4mmerflur");
+}
+
+TEST(TeleportListFile, LinesAreBuiltWhateverTheirLength) {
+    struct Case {
+        const char* what;
+        std::wstring name;
+        std::wstring fallback;
+        float x, y, z;
+        std::string line;
+    };
+    const std::wstring longName(5000, L'n');
+    const Case cases[] = {
+        {"plain", L"Port Valbury", L"tag", -3694.0f, -0.52f, -1241.0f, "Port Valbury, -3694.00, -0.52, -1241.00,\r\n"},
+        {"a comma", L"Port, Town", L"tag", 0.27f, 0, 1844.0f, "Port_ Town, 0.27, 0.00, 1844.00,\r\n"},
+        {"line breaks", L"Port\r\nTown", L"tag", 1, 2, 3, "PortTown, 1.00, 2.00, 3.00,\r\n"},
+        {"non-ASCII", L"D\u00e4mmerflur", L"tag", 1, 2, 3, "D\xC3\xA4mmerflur, 1.00, 2.00, 3.00,\r\n"},
+        {"blank: the fallback", L" \t", L"tagMap,Valbury", 1, 2, 3, "tagMap_Valbury, 1.00, 2.00, 3.00,\r\n"},
+        {"no name at all", L"", L"", 1, 2, 3, "Unnamed place, 1.00, 2.00, 3.00,\r\n"},
+        {"huge coordinates", L"far", L"", 3.0e38f, -3.0e38f, 1.0e-30f,
+         "far, 300000000549775575777803994281145270272.00, -300000000549775575777803994281145270272.00, 0.00,\r\n"},
+        {"a long name", longName, L"", 1, 2, 3, std::string(5000, 'n') + ", 1.00, 2.00, 3.00,\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FormatTeleportLine(c.name, c.fallback, c.x, c.y, c.z), c.line);
+    }
+}
+
+TEST(TeleportListFile, WrittenLinesReadBack) {
+    const std::wstring names[] = {L"Port, Town", L"D\u00e4mmerflur", std::wstring(3000, L'x'), L"  "};
+    std::string text;
+    for (const std::wstring& name : names) text += FormatTeleportLine(name, L"Fallback", -12.345f, 0.25f, 99999.99f);
+    std::size_t malformed = 0;
+    const std::vector<Place> places = Parse(text, malformed);
+    EXPECT_EQ(malformed, 0u);
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[0].displayName, L"Port_ Town");
+    EXPECT_EQ(places[1].displayName, L"D\u00e4mmerflur");
+    EXPECT_EQ(places[2].displayName, std::wstring(3000, L'x'));
+    EXPECT_EQ(places[3].displayName, L"Fallback");
+    for (const Place& p : places) {
+        EXPECT_FLOAT_EQ(p.x, -12.35f);
+        EXPECT_FLOAT_EQ(p.y, 0.25f);
+        EXPECT_FLOAT_EQ(p.z, 99999.99f);
+    }
+}
+
+// ---- the scripted game
+
+struct Game {
+    std::map<std::string, std::wstring> texts;
+    bool expansion1 = true;
+    bool hasPlayer = true;
+    bool hasRegion = true;
+    bool allowed = true;
+    GAME::Vec3 position{10.25f, -2.5f, 7.0f};
+    GAME::IntVec3 offset{1000, 0, -2000};
+    GameString areaTag;
+    bool hasGameInfo = true;
+    std::wstring playerName = L"Hero";
+    std::int32_t challenge = 0;
+    std::uint32_t difficulty = 0;
+    std::uint32_t mode = 0;
+    std::wstring modName;
+} g;
+
+alignas(16) unsigned char g_object[64];
+GAME::Engine* g_engine = reinterpret_cast<GAME::Engine*>(g_object);
+GAME::GameEngine* g_gameEngine = reinterpret_cast<GAME::GameEngine*>(g_object + 8);
+auto* const g_player = reinterpret_cast<GAME::Player*>(g_object + 16);
+auto* const g_region = reinterpret_cast<GAME::Region*>(g_object + 24);
+auto* const g_gameInfo = reinterpret_cast<GAME::GameInfo*>(g_object + 32);
+auto* const g_localization = reinterpret_cast<GAME::LocalizationManager*>(g_object + 40);
+std::wstring g_localized;
+
+GAME::LocalizationManager* FakeInstance() { return g_localization; }
+const wchar_t* FakeLocalize(GAME::LocalizationManager* manager, const char* tag) {
+    EXPECT_EQ(manager, g_localization);
+    const auto found = g.texts.find(tag);
+    g_localized = found != g.texts.end() ? found->second : L"Tag not found: " + std::wstring(tag, tag + std::strlen(tag));
+    return g_localized.c_str();
+}
+bool FakeExpansion1(const GAME::Engine*) { return g.expansion1; }
+GAME::Player* FakeMainPlayer(const GAME::GameEngine* gameEngine) {
+    EXPECT_EQ(gameEngine, g_gameEngine);
+    return g.hasPlayer ? g_player : nullptr;
+}
+GAME::Region* FakeRegion(const GAME::Entity* entity) {
+    EXPECT_EQ(static_cast<const void*>(entity), g_player);
+    return g.hasRegion ? g_region : nullptr;
+}
+bool FakeAllowed(const GAME::GameEngine*) { return g.allowed; }
+GAME::WorldCoords* FakeCoords(GAME::Entity*, GAME::WorldCoords* result) {
+    *result = GAME::WorldCoords{g_region, g.position, 0, {}};
+    return result;
+}
+const GAME::Vec3& FakeRegionPosition(const GAME::WorldVec3* at) { return at->position; }
+GAME::IntVec3* FakeOffset(const GAME::Region* region, GAME::IntVec3* result) {
+    EXPECT_EQ(region, g_region);
+    *result = g.offset;
+    return result;
+}
+const GameString& FakeAreaTag(const GAME::Engine*) { return g.areaTag; }
+GAME::GameInfo* FakeGameInfo(GAME::Engine*) { return g.hasGameInfo ? g_gameInfo : nullptr; }
+GameWString* FakePlayerName(GAME::GameInfo*, GameWString* result) {
+    return new (result) GameWString(std::wstring_view(g.playerName));
+}
+std::int32_t FakeChallenge(const GAME::GameInfo*) { return g.challenge; }
+void FakeModName(GAME::GameInfo*, GameWString& out) { out.assign(g.modName); }
+std::uint32_t FakeDifficulty(GAME::GameEngine*) { return g.difficulty; }
+std::uint32_t FakeMode(GAME::GameEngine*) { return g.mode; }
+
+std::atomic<int> g_boxes{0};
+std::wstring g_boxText;
+std::wstring g_boxCaption;
+UINT g_boxStyle = 0;
+int WINAPI RecordMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
+    EXPECT_EQ(owner, nullptr);
+    g_boxText = text;
+    g_boxCaption = caption;
+    g_boxStyle = style;
+    g_boxes.fetch_add(1);
+    return IDOK;
+}
+
+std::string FileText(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void PutFile(const char* path, std::string_view text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class TeleportListGame : public GameFolderTest {
+protected:
+    TeleportListGame() : GameFolderTest("kv-teleport-") {}
+
+    void SetUp() override {
+        GameFolderTest::SetUp();
+        static bool patched = false;
+        if (!patched) {
+            patched = true;
+            ASSERT_NE(PatchImport(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW",
+                                  reinterpret_cast<void*>(&RecordMessageBoxW)),
+                      nullptr);
+        }
+        hostapi::SetGameAllocator(&std::malloc, &std::free);
+        host::gEngine = &g_engine;
+        savedGameEngine_ = host::gGameEngine;
+        host::gGameEngine = &g_gameEngine;
+        host::LocalizationManager::Instance = &FakeInstance;
+        host::LocalizationManager::LocalizeWithoutParams = &FakeLocalize;
+        host::Engine::IsExpansion1Enabled = &FakeExpansion1;
+        host::GameEngine::GetMainPlayer = &FakeMainPlayer;
+        host::Entity::GetRegion = &FakeRegion;
+        host::GameEngine::MainPlayerCanUsePersonalTeleport = &FakeAllowed;
+        host::Entity::GetCoords = &FakeCoords;
+        host::WorldVec3::GetRegionPosition = &FakeRegionPosition;
+        host::Region::GetOffsetFromWorld = &FakeOffset;
+        host::Engine::GetAreaNameTag = &FakeAreaTag;
+        host::Engine::GetGameInfo = &FakeGameInfo;
+        host::GameInfo::GetPlayerName = &FakePlayerName;
+        host::GameInfo::GetChallenge = &FakeChallenge;
+        host::GameInfo::GetModName = &FakeModName;
+        host::GameEngine::GetGameDifficulty = &FakeDifficulty;
+        host::GameEngine::GetGameMode = &FakeMode;
+        g = Game{};
+        g.texts = {{"tagUGBrokenHills02", L"Broken Hills"},
+                   {"tagUGVoidlands01", L"Voidlands, East"},
+                   {"tagAVX1UGAncientGrove01", L"Ancient Grove"},
+                   {"tagMapPortValbury", L"Port Valbury"},
+                   {"tagAVX1UGMalmouthAetherialFactory02", L"D\u00e4mmerflur"},
+                   {"tagMapHollow", L""}};
+        g.areaTag.assign("tagMapPortValbury");
+        TeleportList.clear();
+        TeleportIndex = 0;
+        TeleportRequestFlag = false;
+        TeleportListRequests = 0;
+        g_boxes = 0;
+    }
+    void TearDown() override {
+        host::gGameEngine = savedGameEngine_;
+        GameFolderTest::TearDown();
+    }
+
+    // Boxes come from a thread of their own.
+    int BoxesShown(int expected) {
+        for (int i = 0; i < 200 && g_boxes.load() < expected; ++i) Sleep(10);
+        Sleep(expected == 0 ? 100 : 0);
+        return g_boxes.load();
+    }
+
+    std::vector<std::wstring> Names() {
+        std::vector<std::wstring> names;
+        TeleportListGuard guard;
+        for (const TeleportLocation& p : TeleportList) names.push_back(p.displayName);
+        return names;
+    }
+
+private:
+    GAME::GameEngine** savedGameEngine_ = nullptr;
+};
+
+TEST_F(TeleportListGame, AMissingFileGetsTheBuiltInPlaces) {
+    const std::string all =
+        "Broken Hills, -1759.00, 0.27, 1844.00,\r\n"
+        "Voidlands_ East, -1733.00, -5.11, 4296.00,\r\n"
+        "Ancient Grove, -325.00, -3.17, -3609.00,\r\n"
+        "Port Valbury, -3694.00, -0.52, -1241.00,\r\n"
+        "D\xC3\xA4mmerflur, 507.00, -1.37, -5364.00,\r\n";
+    const std::string withoutExpansion =
+        "Broken Hills, -1759.00, 0.27, 1844.00,\r\n"
+        "Voidlands_ East, -1733.00, -5.11, 4296.00,\r\n"
+        "Port Valbury, -3694.00, -0.52, -1241.00,\r\n";
+    for (const bool expansion1 : {true, false}) {
+        SCOPED_TRACE(expansion1);
+        DeleteFileA(kTeleportListPath);
+        g.expansion1 = expansion1;
+        LoadTeleportList();
+        EXPECT_EQ(FileText(kTeleportListPath), expansion1 ? all : withoutExpansion);
+        EXPECT_EQ(Names().size(), expansion1 ? 5u : 3u);
+    }
+    EXPECT_EQ(Names()[1], L"Voidlands_ East");
+    // A file that exists is never rewritten, not even an empty one.
+    PutFile(kTeleportListPath, "");
+    EXPECT_FALSE(WriteDefaultTeleportList());
+    LoadTeleportList();
+    EXPECT_EQ(FileText(kTeleportListPath), "");
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(BoxesShown(0), 0);
+}
+
+TEST_F(TeleportListGame, AFileThatCannotBeReadIsLeftAlone) {
+    const std::string mine = "Home, 1.00, 2.00, 3.00,\r\n";
+    PutFile(kTeleportListPath, mine);
+    LoadTeleportList();
+    ASSERT_EQ(Names(), std::vector<std::wstring>{L"Home"});
+
+    // Held open by another program without sharing.
+    HANDLE held = CreateFileA(kTeleportListPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    LoadTeleportList();
+    EXPECT_EQ(Names(), std::vector<std::wstring>{L"Home"});
+    CloseHandle(held);
+    EXPECT_EQ(FileText(kTeleportListPath), mine);
+
+    // Not a file at all.
+    ASSERT_TRUE(DeleteFileA(kTeleportListPath));
+    ASSERT_TRUE(CreateDirectoryA(kTeleportListPath, nullptr));
+    LoadTeleportList();
+    EXPECT_EQ(Names(), std::vector<std::wstring>{L"Home"});
+    EXPECT_EQ(GetFileAttributesA(kTeleportListPath) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
+    RemoveDirectoryA(kTeleportListPath);
+}
+
+TEST_F(TeleportListGame, MalformedRecordsAreSkippedAndThePlayerToldOnce) {
+    PutFile(kTeleportListPath, "A, 1, 2, 3,\nB, x, 2, 3,\nC, 1, 2, 3,\nD, 1e999, 0, 0,\nE, 4, 5, 6,\n");
+    LoadTeleportList();
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"A", L"C", L"E"}));
+    EXPECT_EQ(BoxesShown(1), 1);
+    EXPECT_EQ(g_boxText, L"Can't update Teleport List!!");
+    EXPECT_EQ(g_boxCaption, L"Kelvane");
+    EXPECT_EQ(g_boxStyle, static_cast<UINT>(MB_ICONERROR));
+}
+
+TEST_F(TeleportListGame, SavePositionAppendsAndSelectsTheNewPlace) {
+    struct Case {
+        const char* what;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"after a whole line", "Home, 1.00, 2.00, 3.00,\r\n"},
+        {"after a last line without its ','", "Home, 1.00, 2.00, 3.00"},
+        {"after a last line without its line end", "Home, 1.00, 2.00, 3.00,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutFile(kTeleportListPath, c.file);
+        LoadTeleportList();
+        RequestSaveCurrentPosition();
+        ServeTeleportListRequests();
+        const std::string saved = "Port Valbury, 1010.25, -2.50, -1993.00,\r\n";
+        EXPECT_EQ(FileText(kTeleportListPath), c.file + (c.file.ends_with("\n") ? "" : "\r\n") + saved);
+        EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Home", L"Port Valbury"}));
+        EXPECT_EQ(TeleportIndex.load(), 1);
+        TeleportIndex = 0;
+    }
+
+    // An area without a name, or one whose name has a comma.
+    for (const auto& [tag, line] : {std::pair{"tagMapHollow", "tagMapHollow, 1010.25, -2.50, -1993.00,\r\n"},
+                                    std::pair{"tagUGVoidlands01", "Voidlands_ East, 1010.25, -2.50, -1993.00,\r\n"}}) {
+        PutFile(kTeleportListPath, "");
+        g.areaTag.assign(tag);
+        ASSERT_TRUE(AppendCurrentLocationToTeleportList());
+        EXPECT_EQ(FileText(kTeleportListPath), line);
+    }
+}
+
+TEST_F(TeleportListGame, NothingIsSavedWithoutPlayerRegionOrPermission) {
+    for (int missing = 0; missing < 3; ++missing) {
+        SCOPED_TRACE(missing);
+        PutFile(kTeleportListPath, "Home, 1.00, 2.00, 3.00,\r\n");
+        LoadTeleportList();
+        g.hasPlayer = missing != 0;
+        g.hasRegion = missing != 1;
+        g.allowed = missing != 2;
+        TeleportIndex = 0;
+        RequestSaveCurrentPosition();
+        ServeTeleportListRequests();
+        EXPECT_EQ(FileText(kTeleportListPath), "Home, 1.00, 2.00, 3.00,\r\n");
+        EXPECT_EQ(Names(), std::vector<std::wstring>{L"Home"});
+        EXPECT_EQ(TeleportIndex.load(), 0);
+    }
+}
+
+TEST_F(TeleportListGame, TeleportToWaitsForAPlace) {
+    EXPECT_FALSE(RequestTeleportTo(0));  // an empty list
+    EXPECT_FALSE(TeleportRequestFlag.load());
+    PutFile(kTeleportListPath, "A, 1, 2, 3,\nB, 4, 5, 6,\n");
+    RequestTeleportListLoad();
+    ServeTeleportListRequests();
+    for (const auto& [asked, index] : {std::pair{1, 1}, std::pair{0, 0}, std::pair{2, 0}, std::pair{-1, 0}}) {
+        TeleportRequestFlag = false;
+        TeleportIndex = 7;
+        EXPECT_TRUE(RequestTeleportTo(asked));
+        EXPECT_TRUE(TeleportRequestFlag.load());
+        EXPECT_EQ(TeleportIndex.load(), index);
+    }
+    TeleportLocation place;
+    EXPECT_TRUE(TeleportPlaceAt(1, place));
+    EXPECT_EQ(place.displayName, L"B");
+    EXPECT_EQ(place.z, 6.0f);
+    EXPECT_FALSE(TeleportPlaceAt(2, place));
+    EXPECT_FALSE(TeleportPlaceAt(-1, place));
+}
+
+TEST_F(TeleportListGame, CharacterInformationFile) {
+    struct Case {
+        std::uint32_t difficulty;
+        std::int32_t challenge;
+        std::uint32_t mode;
+        std::string second;
+        std::string third;
+    };
+    g.texts = {{"tagChallengeDifficulty", L"Challenge"},    {"tagRDifficultyTitle01", L"Normal"},
+               {"tagRDifficultyTitle02", L"Veteran"},       {"tagRDifficultyTitle03", L"Elite"},
+               {"tagPlayGameModeCampaign", L"Campaign"},    {"tagPlayGameModeSurvival", L"Survival"}};
+    const Case cases[] = {
+        {0, 1, 0, "Challenge", "Campaign"}, {0, 0, 1, "Normal", "Survival"},     {1, 1, 2, "Veteran", "Dom"},
+        {2, 0, 0, "Elite", "Campaign"},     {3, 0, 7, "", ""},
+    };
+    g.playerName = L"Dr\u00e4ko";
+    g.modName = L"Dom";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.challenge << " " << c.mode);
+        g.difficulty = c.difficulty;
+        g.challenge = c.challenge;
+        g.mode = c.mode;
+        WriteCharacterInfoFile();
+        EXPECT_EQ(FileText(kCharacterInfoPath), "Dr\xC3\xA4ko\r\n" + c.second + "\r\n" + c.third + "\r\n");
+    }
+    // A long name is written whole.
+    g.playerName.assign(2000, L'x');
+    g.difficulty = 1;
+    g.mode = 0;
+    WriteCharacterInfoFile();
+    EXPECT_EQ(FileText(kCharacterInfoPath), std::string(2000, 'x') + "\r\nVeteran\r\nCampaign\r\n");
+}
+
+}  // namespace
