@@ -12,6 +12,7 @@
 
 #include "ashvale.h"
 #include "calendar/date_seam.h"
+#include "content/game_content.h"
 #include "frames/game_frames.h"
 #include "patterns/pattern_knobs.h"
 #include "startup/startup_knobs.h"
@@ -122,12 +123,14 @@ int main(int argc, char** argv) {
     Standin_PrepareKelvane(argc, argv);
     Standin_PrepareStartup(argc, argv);
     Standin_PrepareDate(argc, argv);
+    Standin_PrepareContent(argc, argv);
     g_process.kelvane = load_kelvane();
     Standin_ScriptKelvane(g_process.kelvane, argc, argv);
     if (!g_process.kelvane) {
         std::fprintf(stderr, "Ashvale: cannot load %ls (%lu)\n", g_process.kelvanePath.c_str(), GetLastError());
         return 2;
     }
+    Standin_StartGame();
 
     int rc = 0;
     if (demo) {

@@ -36,16 +36,6 @@ extern "C" __declspec(dllexport) unsigned long long Standin_BaseDataPath(char* o
     return len < 0 ? 0 : (static_cast<unsigned long long>(len) < cap ? len : cap - 1);
 }
 
-extern "C" unsigned long long Standin_LocalizedText(const char* tag, unsigned short* out, unsigned long long cap) {
-    char text[512];
-    const int n = snprintf(text, sizeof text, "Tag not found: %s", tag ? tag : "");
-    unsigned long long len = n < 0 ? 0 : static_cast<unsigned long long>(n);
-    if (len >= sizeof text) len = sizeof text - 1;
-    if (len >= cap) len = cap - 1;
-    for (unsigned long long i = 0; i < len; ++i) out[i] = static_cast<unsigned char>(text[i]);
-    return len;
-}
-
 extern "C" __declspec(dllexport) void* Standin_CreateEngine() {
     void* engine = VirtualAlloc(nullptr, kEngineSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     *Standin_EngineGlobal() = engine;

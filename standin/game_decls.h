@@ -16,6 +16,8 @@
 #include "loot/loot_api.h"
 #include "items/game_text_line.h"
 #include "items/items_api.h"
+#include "localization/localization_impl.h"
+#include "content/content_impl.h"
 
 #if defined(STANDIN_MODULE_ENGINE)
 #define SI_ENGINE __declspec(dllexport)
@@ -130,7 +132,11 @@ SI_ENGINE void SetTimeScale(float scale);
 class SI_ENGINE Actor {
 public:
     virtual Coords GetAttachedCoords(const Name& attachPoint) { SI_CALL(void, &attachPoint); return {}; }
-    const std::string& GetDescriptionTag() const { return SI_CALL(const std::string&); }
+    // The tag lies where a character keeps it (+ 0x408).
+    const std::string& GetDescriptionTag() const {
+        SI_CALL(void);
+        return *reinterpret_cast<const std::string*>(reinterpret_cast<const char*>(this) + 0x408);
+    }
     int GetIconPosition() const { return SI_CALL(int); }
     GraphicsMeshInstance* GetMeshInstance() const { return SI_CALL(GraphicsMeshInstance*); }
     virtual void SetScale(float scale) { SI_CALL(void, scale); }
@@ -192,9 +198,16 @@ public:
 private:
     void InternalLog(LogPriority priority, unsigned int channel, const char* text) const {
         SI_CALL(void, priority, channel, text);
+        Standin_NoteInternalLog(priority, channel, text);
     }
-    bool LoadDatabase(const std::string& path) { return SI_CALL(bool, &path); }
-    void LoadMainDatabase() { SI_CALL(void); }
+    bool LoadDatabase(const std::string& path) {
+        SI_CALL(void, &path);
+        return Standin_LoadDatabase(this, path.data(), path.size());
+    }
+    void LoadMainDatabase() {
+        SI_CALL(void);
+        Standin_LoadMainDatabase(this);
+    }
 };
 
 class SI_ENGINE Entity {
@@ -202,7 +215,10 @@ public:
     WorldCoords GetCoords();
     Region* GetRegion() const { return SI_CALL(Region*); }
     virtual bool IsInWorld() const { return SI_CALL(bool); }
-    bool IsVisible() const { return SI_CALL(bool); }
+    bool IsVisible() const {
+        SI_CALL(void);
+        return Standin_EntityVisible(this);
+    }
     virtual void SetVisibility(bool visible) { SI_CALL(void, visible); }
     void Update(int elapsed) { SI_CALL(void, elapsed); }
 };
@@ -215,7 +231,8 @@ public:
 class SI_ENGINE FileSystem {
 public:
     bool AddSource(int partition, const std::string& path, const std::string& name, bool a, bool b, bool c) {
-        return SI_CALL(bool, partition, &path, &name, a, b, c);
+        SI_CALL(void, partition, &path, &name, a, b, c);
+        return Standin_AddSource(this, partition, path.data(), path.size(), name.data(), name.size(), a, b, c);
     }
     void RemoveSourcesFromPartition(int partition) { SI_CALL(void, partition); }
 };
@@ -298,25 +315,32 @@ public:
     const std::string& GetCommunityLocalizationFile() const { return SI_CALL(const std::string&); }
     std::string GetLanguageString(int language) { SI_CALL(void, language); return {}; }
     static LocalizationManager* Instance() { return SI_SCALL(LocalizationManager*); }
+    // The text of a tag, formatted with the caller's arguments.
     const unsigned short* Localize(const char* tag, ...) {
         SI_CALL(void, tag);
         __builtin_va_list args;
         __builtin_va_start(args, tag);
-        const unsigned short* text = Standin_Localize(tag, args);
+        const unsigned short* text = Standin_Localize(this, tag, args);
         __builtin_va_end(args);
         return text;
     }
     const unsigned short* LocalizeWithoutParams(const char* tag) {
         SI_CALL(void, tag);
-        return Standin_Localize(tag, nullptr);
+        return Standin_Localize(this, tag, nullptr);
     }
-    void ReloadLanguage(const std::string& name) { SI_CALL(void, &name); }
+    void ReloadLanguage(const std::string& name) {
+        SI_CALL(void, &name);
+        Standin_ReloadLanguage(this, name.data(), name.size());
+    }
 
 protected:
     WString GetText(const char* tag);
 
 private:
-    void LoadTags(bool secondTable) { SI_CALL(void, secondTable); }
+    void LoadTags(bool secondTable) {
+        SI_CALL(void, secondTable);
+        Standin_LoadTags(this, secondTable);
+    }
 };
 
 class SI_ENGINE LuaManager {
@@ -426,7 +450,7 @@ public:
 
 class SI_ENGINE WorldCamera {
 public:
-    WorldCoords GetCoords() { SI_CALL(void); return {}; }
+    WorldCoords GetCoords();
     WorldFrustum GetFrustum(const Viewport& viewport, float farPlane);
     Vec2 Project(const WorldVec3& point, const Viewport& viewport) { SI_CALL(void, &point, &viewport); return {}; }
     void SetCameraFarPlane(float distance) { SI_CALL(void, distance); }
@@ -559,7 +583,10 @@ template class SI_GAME ControllerAIStateT<ControllerPlayer, Player>;
 class SI_GAME ControllerBaseCharacter {
 public:
     virtual void DebugRender() { SI_CALL(void); }
-    void PushDebugRenderText(const std::string& line) { SI_CALL(void, &line); }
+    void PushDebugRenderText(const std::string& line) {
+        SI_CALL(void, &line);
+        Standin_NoteDebugText(line.data(), line.size());
+    }
 };
 
 class SI_GAME ControllerCharacter {
@@ -668,8 +695,16 @@ public:
         return SI_CALL(bool, position, difficulty, &first, &second, &third);
     }
     Player* GetMainPlayer() const { return SI_CALL(Player*); }
-    static std::string GetModBaseFolder() { SI_SCALL(void); return {}; }
-    WString GetMonsterColorText(MonsterClassification classification) { SI_CALL(void, classification); return {}; }
+    static std::string GetModBaseFolder() {
+        SI_SCALL(void);
+        char buf[1024];
+        return std::string(buf, Standin_ModBaseFolder(buf, sizeof buf));
+    }
+    WString GetMonsterColorText(MonsterClassification classification) {
+        SI_CALL(void, classification);
+        unsigned short buf[16];
+        return WString(buf, Standin_MonsterColorText(classification, buf, 16));
+    }
     std::string GetPlayerFolder(const std::string& name, bool a, bool b) const;
     const PlayerFormulas& GetPlayerFormulas() const { return SI_CALL(const PlayerFormulas&); }
     PlayerManagerClient* GetPlayerManagerClient() const { return SI_CALL(PlayerManagerClient*); }

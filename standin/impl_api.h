@@ -5,7 +5,6 @@ extern "C" {
 // Engine.dll
 void Standin_EntityCoords(const void* entity, void* coords, unsigned long long size);
 void Standin_RegionOffset(const void* region, int* xyz);
-unsigned long long Standin_LocalizedText(const char* tag, unsigned short* out, unsigned long long cap);
 // The game's folder (the working folder) with a trailing separator; at most cap - 1 units, terminated.
 unsigned long long Standin_BaseDataPath(char* out, unsigned long long cap);
 void Standin_Int2Option(int name, int* first, int* second);  // patterns/engine_targets.cpp

@@ -1,5 +1,5 @@
-# Lays out a fresh game root: <ROOT>/x64 with the game's modules, Kelvane.dll in <ROOT>.
-#   cmake -DROOT=dir -DMODULES="a.exe;b.dll" [-DKELVANE=Kelvane.dll] [-DEXE_NAME=a.exe -DEXE_AS=b.exe]
+# Lays out a fresh game root: <ROOT>/x64 with the game's modules, Kelvane.dll and its data folder in <ROOT>.
+#   cmake -DROOT=dir -DMODULES="a.exe;b.dll" [-DKELVANE=Kelvane.dll [-DDATA=_KelvaneData]] [-DEXE_NAME=a.exe -DEXE_AS=b.exe]
 #         [-DEXE_NAME=a.exe -DEXE_SIZE=bytes -DSTRIP=strip] -P make_root.cmake
 file(REMOVE_RECURSE ${ROOT})
 file(MAKE_DIRECTORY ${ROOT}/x64)
@@ -8,6 +8,9 @@ foreach(m ${MODULES})
 endforeach()
 if(KELVANE)
   file(COPY ${KELVANE} DESTINATION ${ROOT})
+  if(DATA AND EXISTS ${DATA})
+    file(COPY ${DATA} DESTINATION ${ROOT})
+  endif()
 endif()
 if(EXE_SIZE)
   # Same code and data, another file size: only the debug sections go, then zeros are appended.

@@ -29,6 +29,14 @@ WorldCoords Entity::GetCoords() {
     return r;
 }
 
+// The camera keeps its coordinates where an entity does.
+WorldCoords WorldCamera::GetCoords() {
+    SI_CALL(void);
+    WorldCoords r;
+    Standin_EntityCoords(this, &r, sizeof r);
+    return r;
+}
+
 IntVec3 Region::GetOffsetFromWorld() const {
     SI_CALL(void);
     IntVec3 r;
@@ -57,8 +65,8 @@ const std::string& Object::GetObjectName() const {
 
 WString LocalizationManager::GetText(const char* tag) {
     SI_CALL(void, tag);
-    unsigned short buf[512];
-    const size_t n = Standin_LocalizedText(tag, buf, sizeof buf / sizeof buf[0]);
+    unsigned short buf[1024];
+    const size_t n = Standin_ManagerText(this, tag, buf, sizeof buf / sizeof buf[0]);
     return WString(buf, n);
 }
 }  // namespace GAME

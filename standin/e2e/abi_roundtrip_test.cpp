@@ -70,7 +70,8 @@ TEST_F(AbiRoundTrip, MemberReturningGameStringIsFreedThroughTheGamesAllocator) {
 
 TEST_F(AbiRoundTrip, ProtectedMemberReturningWideString) {
     ResultSlot<GameWString> slot;
-    auto* manager = reinterpret_cast<GAME::LocalizationManager*>(*host::gEngine);
+    GAME::LocalizationManager* manager = host::LocalizationManager::Instance();
+    ASSERT_NE(manager, nullptr);
     GameWString* text = host::LocalizationManager::GetText(manager, slot.get(), "tagKV_Kelvane");
     ASSERT_EQ(text, slot.get());
     EXPECT_EQ(std::wstring(text->view()), L"Tag not found: tagKV_Kelvane");

@@ -88,7 +88,7 @@ TEST_F(HostAccess, FieldsOfTheAppObjectAndEngineReachTheStandinsObjects) {
         {"engine world", engine->world, o->world},
         {"engine sound manager", engine->soundManager, o->soundManager},
         {"engine Lua manager", engine->luaManager, o->luaManager},
-        {"Lua manager's state", engine->luaManager->state, o->luaState},
+        {"Lua manager's state", engine->luaManager->state, *static_cast<void**>(o->luaManager)},
         {"engine graphics", engine->graphics, o->graphics},
         {"graphics engine of GetGraphicsEngine", host::Engine::GetGraphicsEngine(engine), engine->graphics},
     };

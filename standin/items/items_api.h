@@ -37,7 +37,5 @@ void Standin_FillReplicaInfo(const void* item, void* replica);
 void Standin_ItemColorText(int classification, void* result);
 
 // ---- Engine.dll's
-// The text of a tag, formatted with the caller's arguments (`args`: its va_list; null for none).
-const unsigned short* Standin_Localize(const char* tag, char* args);
 void* Standin_LoadTexture(const char* path, unsigned long long size);
 }

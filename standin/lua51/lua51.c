@@ -1,6 +1,7 @@
 /* The stand-in game's Lua runtime: the Lua 5.1 entry points the DLL binds, over a value stack per
-   state. There is no interpreter: a loaded chunk is recorded when it is run. Like a 5.1 runtime it
-   exports neither lua_getglobal (a macro in 5.1) nor lua_compare (5.2 and later).
+   state. A loaded chunk is recorded when it is run, then read by a small part of the language
+   (chunk.c). Like a 5.1 runtime it exports neither lua_getglobal (a macro in 5.1) nor lua_compare
+   (5.2 and later).
 
    Build variants (same source):
      STANDIN_LUA_WITHOUT_SETTABLE  lacks lua_settable, an entry point the DLL needs;
@@ -12,6 +13,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "lua51_internal.h"
 #include "lua51_standin.h"
 
 #define API __declspec(dllexport)
@@ -21,8 +23,8 @@ typedef ptrdiff_t lua_Integer;
 typedef int (*lua_CFunction)(lua_State* L);
 
 enum { T_NONE = -1, T_NIL = 0, T_BOOLEAN = 1, T_NUMBER = 3, T_STRING = 4, T_TABLE = 5, T_FUNCTION = 6 };
-enum { REGISTRY_INDEX = -10000, ENVIRON_INDEX = -10001, GLOBALS_INDEX = -10002 };
-enum { MULTRET = -1, ERR_RUN = 2 };
+enum { REGISTRY_INDEX = -10000, ENVIRON_INDEX = -10001, GLOBALS_INDEX = LUA_GLOBALSINDEX };
+enum { MULTRET = LUA_MULTRET, ERR_RUN = 2 };
 enum { MAX_FAULT = 256 };
 
 typedef struct Object {
@@ -279,6 +281,53 @@ API void lua_settop(lua_State* L, int index) {
     }
 }
 
+API void lua_pushvalue(lua_State* L, int index) {
+    const Value* v = Slot(L, index);
+    if (v == NULL) {
+        Fault(L, "lua_pushvalue: invalid index %d", index);
+        Push(L, Nil());
+        return;
+    }
+    Push(L, *v);
+}
+
+/* A stack index as an absolute position; -1 when it is not one. */
+static int Absolute(lua_State* L, int index) {
+    const int at = index > 0 ? L->base + index - 1 : L->top + index;
+    return index != 0 && index > REGISTRY_INDEX && at >= L->base && at < L->top ? at : -1;
+}
+
+API void lua_insert(lua_State* L, int index) {
+    const int at = Absolute(L, index);
+    if (at < 0) {
+        Fault(L, "lua_insert: invalid index %d", index);
+        return;
+    }
+    const Value top = L->stack[L->top - 1];
+    memmove(&L->stack[at + 1], &L->stack[at], (size_t)(L->top - 1 - at) * sizeof(Value));
+    L->stack[at] = top;
+}
+
+API void lua_remove(lua_State* L, int index) {
+    const int at = Absolute(L, index);
+    if (at < 0) {
+        Fault(L, "lua_remove: invalid index %d", index);
+        return;
+    }
+    memmove(&L->stack[at], &L->stack[at + 1], (size_t)(L->top - 1 - at) * sizeof(Value));
+    --L->top;
+}
+
+API void lua_replace(lua_State* L, int index) {
+    const int at = Absolute(L, index);
+    if (at < 0 || L->top - 1 < L->base) {
+        Fault(L, "lua_replace: invalid index %d", index);
+        return;
+    }
+    L->stack[at] = L->stack[L->top - 1];
+    --L->top;
+}
+
 API int lua_type(lua_State* L, int index) {
     const Value* v = Slot(L, index);
     return v == NULL ? T_NONE : v->type;
@@ -377,6 +426,15 @@ API void lua_getfield(lua_State* L, int index, const char* key) {
     Push(L, TableGet(t, &k));
 }
 
+API void lua_gettable(lua_State* L, int index) {
+    const Table* t = TableAt(L, index, "lua_gettable");
+    if (L->top - 1 < L->base) {
+        Fault(L, "lua_gettable: no key");
+        return;
+    }
+    L->stack[L->top - 1] = t == NULL ? Nil() : TableGet(t, &L->stack[L->top - 1]);
+}
+
 API void lua_setfield(lua_State* L, int index, const char* key) {
     Table* t = TableAt(L, index, "lua_setfield");
     if (L->top - 1 < L->base) {
@@ -390,8 +448,7 @@ API void lua_setfield(lua_State* L, int index, const char* key) {
     Pop(L, 1, "lua_setfield");
 }
 
-#ifndef STANDIN_LUA_WITHOUT_SETTABLE
-API void lua_settable(lua_State* L, int index) {
+void standin_lua_settable(lua_State* L, int index) {
     Table* t = TableAt(L, index, "lua_settable");
     if (L->top - 2 < L->base) {
         Fault(L, "lua_settable: no key and value");
@@ -400,6 +457,9 @@ API void lua_settable(lua_State* L, int index) {
     if (t != NULL) TableSet(L, t, &L->stack[L->top - 2], &L->stack[L->top - 1], "lua_settable");
     Pop(L, 2, "lua_settable");
 }
+
+#ifndef STANDIN_LUA_WITHOUT_SETTABLE
+API void lua_settable(lua_State* L, int index) { standin_lua_settable(L, index); }
 #endif
 
 #ifndef STANDIN_LUA_COMPARE
@@ -466,25 +526,31 @@ API int lua_pcall(lua_State* L, int nargs, int nresults, int errfunc) {
         return ERR_RUN;
     }
     Function* f = L->stack[at].as.function;
-    int results = 0;
+    const int savedBase = L->base;
+    Function* savedRunning = L->running;
+    L->base = at + 1;
+    L->running = f;
+    int results;
     if (f->c == NULL) {
         RecordRun(L, f, nargs, nresults, errfunc);
-        L->top = at;
+        L->top = L->base; /* a chunk's arguments are its varargs, which it does not read */
+        results = standin_run_chunk(L, f->chunkText->text, f->chunkText->length);
     } else {
-        const int savedBase = L->base;
-        Function* savedRunning = L->running;
-        L->base = at + 1;
-        L->running = f;
         results = f->c(L);
         if (results < 0 || results > L->top - L->base) {
             Fault(L, "lua_pcall: the function returned %d results from %d values", results, L->top - L->base);
             results = 0;
         }
-        memmove(&L->stack[at], &L->stack[L->top - results], (size_t)results * sizeof(Value));
-        L->top = at + results;
-        L->base = savedBase;
-        L->running = savedRunning;
     }
+    L->base = savedBase;
+    L->running = savedRunning;
+    if (results < 0) { /* the chunk's error message is on top */
+        L->stack[at] = L->stack[L->top - 1];
+        L->top = at + 1;
+        return ERR_RUN;
+    }
+    memmove(&L->stack[at], &L->stack[L->top - results], (size_t)results * sizeof(Value));
+    L->top = at + results;
     if (nresults != MULTRET) {
         while (results < nresults) {
             Push(L, Nil());

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "content/game_content.h"
 #include "runtime/standin_runtime.h"
 #include "standin_objects.h"
 
@@ -181,9 +182,7 @@ void Standin_SetupHostObjects(void* engine, void* gameEngine, void* app, void* w
     o.ambiance = Block(0x100);
     o.world = Block(0x100);
     o.soundManager = Block(0x100);
-    o.luaManager = Block(0x100);
-    o.luaState = Block(0x100);
-    Put(o.luaManager, 0, o.luaState);
+    o.luaManager = Block(0x100);  // the game's Lua set-up makes its state
     o.graphics = Block(0x400);
     o.canvas = Block(0x100);
     Put(o.graphics, standin::kGraphicsFps, 60.0f);
@@ -198,6 +197,7 @@ void Standin_SetupHostObjects(void* engine, void* gameEngine, void* app, void* w
     Standin_SetResult("?GetGameInfo@Engine@GAME@@", reinterpret_cast<uint64_t>(o.gameInfo));
     Standin_SetResult("?Get@?$Singleton@VObjectManager@GAME@@@GAME@@", reinterpret_cast<uint64_t>(o.objectManager));
     Standin_SetCanvas(0, 0);
+    Standin_SetupContent(app, engine, o.console, o.player);
 }
 
 STANDIN_OBJECTS_API const StandinHostObjects* Standin_HostObjects() { return &g_objects; }

@@ -79,8 +79,7 @@ struct StandinHostObjects {
     void* ambiance;
     void* world;
     void* soundManager;
-    void* luaManager;
-    void* luaState;
+    void* luaManager;  // its first field is the game's lua_State*, null until the game sets one up
     void* graphics;
     void* canvas;  // the canvas object, whether or not the graphics engine holds it now
     void* gameInfo;

@@ -2,7 +2,6 @@
 #include "patterns/pattern_function.h"
 
 STANDIN_PATTERN_FUNCTION(MeasureText)
-STANDIN_PATTERN_FUNCTION(LuaStateSetup)
 
 // Where each search's pattern lies in this module, for the tests' knobs.
 extern "C" const uint64_t StandinEnginePatternSites[38];

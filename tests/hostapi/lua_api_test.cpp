@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../../standin/lua51/lua51_standin.h"
 
@@ -230,16 +231,24 @@ TEST(LuaApi, RegisteredFunctionRunsWithArgumentsAndResults) {
     EXPECT_EQ(lua.Faults(), 0) << lua.LastFault();
 }
 
-TEST(LuaApi, LoadedChunkIsRecordedWhenRun) {
+TEST(LuaApi, LoadedChunkIsRecordedAndRunWhenRun) {
     LuaRuntime lua(kComplete);
     ASSERT_TRUE(lua.Loaded());
     BindLuaApi();
     lua_State* L = lua.L();
+    static std::string printed;
+    printed.clear();
+    LuaApi.lua_pushcclosure(L, [](lua_State* S) {
+        printed = LuaApi.lua_tolstring(S, 1, nullptr);
+        return 0;
+    }, 0);
+    LuaApi.lua_setfield(L, LUA_GLOBALSINDEX, "print");
     const char* chunk = "print('hello')";
     ASSERT_EQ(LuaApi.luaL_loadbuffer(L, chunk, std::strlen(chunk), chunk), 0);
     EXPECT_EQ(LuaApi.lua_type(L, -1), LUA_TFUNCTION);
     ASSERT_EQ(LuaApi.lua_pcall(L, 0, 0, 0), 0);
     EXPECT_EQ(LuaApi.lua_gettop(L), 0);
+    EXPECT_EQ(printed, "hello");
 
     auto chunkRun = lua.Entry<standin_chunkrun_fn>("standin_lua_chunkrun");
     const char* text = nullptr;
@@ -253,6 +262,60 @@ TEST(LuaApi, LoadedChunkIsRecordedWhenRun) {
     EXPECT_EQ(arguments[1], 0);
     EXPECT_EQ(arguments[2], 0);
     EXPECT_EQ(chunkRun(L, 1, &text, &length, &name, arguments), 0);
+    EXPECT_EQ(lua.Faults(), 0) << lua.LastFault();
+}
+
+// The stand-in runtime reads the part of Lua that scenarios and the game's scripts use; a chunk's results come back
+// as pcall leaves them. Not the DLL's code: the fixture its script scenarios stand on.
+TEST(LuaApi, StandinRuntimeReadsTheScriptsScenariosUse) {
+    LuaRuntime lua(kComplete);
+    ASSERT_TRUE(lua.Loaded());
+    BindLuaApi();
+    lua_State* L = lua.L();
+    // A global function that returns its arguments, and one that returns how many it got.
+    LuaApi.lua_pushcclosure(L, [](lua_State* S) { return LuaApi.lua_gettop(S); }, 0);
+    LuaApi.lua_setfield(L, LUA_GLOBALSINDEX, "echo");
+    LuaApi.lua_pushcclosure(L, [](lua_State* S) {
+        const int n = LuaApi.lua_gettop(S);
+        LuaApi.lua_pushnumber(S, n);
+        return 1;
+    }, 0);
+    LuaApi.lua_setfield(L, LUA_GLOBALSINDEX, "count");
+
+    const auto run = [&](const char* chunk) {
+        std::vector<std::string> out;
+        const int base = LuaApi.lua_gettop(L);
+        if (LuaApi.luaL_loadbuffer(L, chunk, std::strlen(chunk), "test") != 0 || LuaApi.lua_pcall(L, 0, -1, 0) != 0) {
+            out.push_back(std::string("error"));
+        } else {
+            for (int i = base + 1; i <= LuaApi.lua_gettop(L); ++i) {
+                const int t = LuaApi.lua_type(L, i);
+                const char* text = t == LUA_TNUMBER || t == LUA_TSTRING ? LuaApi.lua_tolstring(L, i, nullptr) : nullptr;
+                out.push_back(text ? text : t == LUA_TNIL ? "nil" : t == LUA_TTABLE ? "table" : "other");
+            }
+        }
+        LuaApi.lua_settop(L, base);
+        return out;
+    };
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* chunk;
+        V results;
+    } cases[] = {
+        {"return", {}},
+        {"return 1, 'two', \"three\", -4.5, nil", {"1", "two", "three", "-4.5", "nil"}},
+        {"return echo(1, 2), echo(3, 4)", {"1", "3", "4"}},
+        {"return count(echo())", {"0"}},
+        {"return count(echo(1, 2, 3))", {"3"}},
+        {"local a, b = echo(7, 8, 9) return b, a", {"8", "7"}},
+        {"x = 5 t = {y = 6, 'first'} t.z = x return t.y, t.z, t[1], x", {"6", "5", "first", "5"}},
+        {"o = {f = echo} return o:f(2)", {"table", "2"}},
+        {"-- a comment\nreturn echo'text', count{1, 2}", {"text", "1"}},
+        {"return missing()", {"error"}},
+        {"return 1 +", {"error"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.chunk), c.results) << c.chunk;
+    EXPECT_EQ(LuaApi.lua_gettop(L), 0);
     EXPECT_EQ(lua.Faults(), 0) << lua.LastFault();
 }
 

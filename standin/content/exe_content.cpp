@@ -1,0 +1,125 @@
+// Ashvale.exe's side of the content group: the game's start once Kelvane is in, the files a scenario asks for,
+// the list of hero records (found by pattern) and what scenarios read of the tables and the Lua state.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "content/game_content.h"
+#include "localization/localization.h"
+#include "objects/host_objects.h"
+#include "runtime/standin_runtime.h"
+
+namespace {
+
+template <class Fn>
+Fn Export(const wchar_t* module, const char* name) {
+    return reinterpret_cast<Fn>(GetProcAddress(GetModuleHandleW(module), name));
+}
+
+void* LuaState() {
+    void* L = nullptr;
+    std::memcpy(&L, Standin_HostObjects()->luaManager, sizeof L);
+    return L;
+}
+
+}  // namespace
+
+void Standin_PrepareContent(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    for (int i = 1; i < argc; ++i) {
+        std::error_code ec;
+        if (std::strncmp(argv[i], "--make=", 7) == 0) {
+            const std::string path = argv[i] + 7;
+            if (!path.empty() && path.back() == '/') {
+                fs::create_directories(path, ec);
+            } else {
+                fs::create_directories(fs::path(path).parent_path(), ec);
+                std::ofstream(path, std::ios::app);
+            }
+        } else if (std::strncmp(argv[i], "--delete=", 9) == 0) {
+            fs::remove_all(argv[i] + 9, ec);
+        }
+    }
+}
+
+void Standin_StartGame() {
+    const StandinHostObjects* o = Standin_HostObjects();
+    Export<void (*)(void*)>(L"engine.dll", "?LoadMainDatabase@Engine@GAME@@AEAAXXZ")(o->engine);
+    Standin_GameReloadLanguage("English");
+    Standin_ConsoleInit(nullptr, 0, 0, 0);
+    Export<uint64_t (*)(void*, uint64_t, uint64_t, uint64_t)>(L"engine.dll", "Standin_LuaStateSetup")(o->luaManager, 0,
+                                                                                                   0, 0);
+}
+
+// The game's list of hero records (found by pattern): the list a scenario set up.
+extern "C" __declspec(dllexport) __attribute__((noipa)) uint64_t Standin_HeroRecordList(void*, uint64_t, uint64_t,
+                                                                                       uint64_t) {
+    Standin_JournalNote(kStandinGameCall, "HeroRecordList", "");
+    return reinterpret_cast<uint64_t>(Standin_HeroList());
+}
+
+std::string Standin_TagText(const char* tag) {
+    using GetText = void* (*)(void*, void*, const char*);
+    static const GetText getText = Export<GetText>(
+        L"engine.dll", "?GetText@LocalizationManager@GAME@@IEAA?AV?$basic_string@GU?$char_traits@G@std@@V?$allocator@G@2@@std@@PEBD@Z");
+    // The game's wide string comes back in our storage; its text may sit on the game's heap.
+    alignas(8) unsigned char result[32] = {};
+    getText(Standin_LocalizationManager(), result, tag);
+    uint64_t size, capacity;
+    std::memcpy(&size, result + 16, sizeof size);
+    std::memcpy(&capacity, result + 24, sizeof capacity);
+    const unsigned short* text = reinterpret_cast<const unsigned short*>(result);
+    if (capacity >= 8) std::memcpy(&text, result, sizeof text);
+    std::string out;
+    for (uint64_t i = 0; i < size; ++i) out += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
+    if (capacity >= 8) {
+        using Free = void (*)(void*);
+        static const Free gameFree = Export<Free>(L"ashcrt.dll", "free");
+        void* block = const_cast<unsigned short*>(text);
+        if ((capacity + 1) * 2 >= 4096) std::memcpy(&block, static_cast<char*>(block) - sizeof block, sizeof block);
+        gameFree(block);
+    }
+    return out;
+}
+
+std::string Standin_TagTableCheck(bool second) {
+    char why[128] = {};
+    return Standin_TagTableFault(second ? 1 : 0, why, sizeof why) == 0 ? std::string() : std::string(why);
+}
+
+std::vector<std::string> Standin_RunLua(const char* chunk) {
+    void* L = LuaState();
+    const wchar_t* lua = L"lua51.dll";
+    const auto gettop = Export<int (*)(void*)>(lua, "lua_gettop");
+    const auto settop = Export<void (*)(void*, int)>(lua, "lua_settop");
+    const auto type = Export<int (*)(void*, int)>(lua, "lua_type");
+    const auto tostring = Export<const char* (*)(void*, int, size_t*)>(lua, "lua_tolstring");
+    const auto toboolean = Export<int (*)(void*, int)>(lua, "lua_toboolean");
+    const auto load = Export<int (*)(void*, const char*, size_t, const char*)>(lua, "luaL_loadbuffer");
+    const auto pcall = Export<int (*)(void*, int, int, int)>(lua, "lua_pcall");
+    if (L == nullptr || gettop == nullptr) return {"error: no Lua state"};
+
+    const int base = gettop(L);
+    std::vector<std::string> results;
+    if (load(L, chunk, std::strlen(chunk), "scenario") != 0 || pcall(L, 0, -1, 0) != 0) {
+        const char* message = tostring(L, -1, nullptr);
+        results.push_back(std::string("error: ") + (message ? message : "?"));
+    } else {
+        for (int i = base + 1, top = gettop(L); i <= top; ++i) {
+            switch (type(L, i)) {
+                case 0: results.emplace_back("nil"); break;
+                case 1: results.emplace_back(toboolean(L, i) ? "true" : "false"); break;
+                case 3:
+                case 4: results.emplace_back(tostring(L, i, nullptr)); break;
+                case 5: results.emplace_back("table"); break;
+                case 6: results.emplace_back("function"); break;
+                default: results.emplace_back("other"); break;
+            }
+        }
+    }
+    settop(L, base);
+    return results;
+}
