@@ -4,6 +4,14 @@
 // Settings read: CrucibleMod.active, ModName, NemesisAlert, AutoPickupOnly, DroppedLegendarySfxVolume.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "hostapi/game_string.h"
+#include "hostapi/game_types.h"
+#include "hostapi/game_vector.h"
 #include "startup/relaxed_atomic.h"
 
 // Set once the own database archive has been found (never cleared): Kelvane's own records exist in the game.
@@ -16,3 +24,47 @@ extern RelaxedAtomic<bool> ModDatabaseDeferred;
 
 // A quest file failed to load; the session start reads and clears it.
 extern RelaxedAtomic<bool> QuestLoadFailed;
+
+// The own data, relative to the game's working folder.
+inline constexpr const char* OwnDatabasePath = "./_KelvaneData/database/_KelvaneData.arz";
+inline constexpr const char* OwnResourcesPath = ".\\_KelvaneData\\resources";
+
+// A text tag and its built-in English text.
+struct TagText {
+    std::string_view tag;  // zero-terminated
+    std::wstring_view text;
+};
+// Kelvane's own tags, given their built-in text where the game's texts lack them.
+extern const std::array<TagText, 7> OwnTagTexts;
+// The tags of the own database's records: 1-12 when the game lacks the first, 13-16 when it lacks the 13th, 17
+// whenever it is missing.
+extern const std::array<TagText, 17> CustomTagTexts;
+// The game's hero monsters as the hero-record list gives them, and the nemesis monsters that are announced.
+extern const std::array<std::string_view, 26> HeroRecords;
+extern const std::array<std::string_view, 11> NemesisRecords;
+
+// "<base>mods/<ModName>/database/<ModName>.arz" (and the same with backslashes for the resources folder, "<base>
+// mods\<ModName>\resources"), or false while ModName is not a plain folder name: a mod whose files are not there.
+bool ModArchivePath(std::string_view base, std::string& out);
+bool ModResourcesPath(std::string_view base, std::string& out);
+
+// The game's load of its main database, replaced: the own archive after it and, once the console is up, the
+// Crucible mod's archive (which switches the mod off for this run when it is missing). Also called directly with
+// the game's engine, by the console's start-up and by the Crucible mod's set-up.
+void Hook_Engine_LoadMainDatabase(GAME::Engine* engine) noexcept;
+
+// Mounts the own resources and the mod's, loads the databases again and reloads the language. Called once, by the
+// console's start-up.
+void MountOwnResources() noexcept;
+
+// The game's load of a tag table, replaced: our built-in texts go into the table it filled for the tags the game
+// reports missing. The pairs go in through the table's own insertion (InsertTagText, hostapi/tag_map.h).
+void Hook_LocalizationManager_LoadTags(GAME::LocalizationManager* manager, bool secondTable) noexcept;
+
+// The game's list of hero records, replaced: its first elements become HeroRecords (no more than there are).
+mem::vector<GameString>* Hook_HeroRecordList(void* a, void* b, void* c, void* d) noexcept;
+
+bool Hook_Quest2_Load(GAME::Quest2* quest, GAME::CheckedReader& reader, const char* language) noexcept;
+
+// A character entering the world, replaced: bosses are named on the console and nemesis monsters announced.
+void Hook_Character_OnAddToWorld(GAME::Character* character) noexcept;

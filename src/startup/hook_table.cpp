@@ -3,8 +3,11 @@
 #include <array>
 #include <cstdio>
 
-#include "gameplay/loot_rules.h"
+#include "gameplay/console.h"
+#include "gameplay/content.h"
 #include "gameplay/item_tooltips.h"
+#include "gameplay/loot_rules.h"
+#include "gameplay/scripts.h"
 #include "hooking/detours.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/text_util.h"
@@ -93,9 +96,9 @@ namespace h = host;
 // clang-format off
 std::array<HookRow, 101> BuildTable() {
     return {{
-        Row(1, "Engine::LoadMainDatabase", &h::Engine::LoadMainDatabase, G::Always),
-        Row(2, "ConsoleInit", &h::ConsoleInit, G::Always),
-        Row(3, "LocalizationManager::LoadTags", &h::LocalizationManager::LoadTags, G::Always),
+        Row(1, "Engine::LoadMainDatabase", &h::Engine::LoadMainDatabase, G::Always, &Hook_Engine_LoadMainDatabase),
+        Row(2, "ConsoleInit", &h::ConsoleInit, G::Always, &Hook_ConsoleInit),
+        Row(3, "LocalizationManager::LoadTags", &h::LocalizationManager::LoadTags, G::Always, &Hook_LocalizationManager_LoadTags),
         Row(4, "SkillServices_Character::SendTargetResult", &h::SkillServices_Character::SendTargetResult, G::SkillDebug),
         Row(5, "SkillServices_Character::SendSkillActiveUpdate", &h::SkillServices_Character::SendSkillActiveUpdate, G::SkillDebug),
         Row(6, "Player::UpdateSelf", &h::Player::UpdateSelf, G::AutoPickupOnly),
@@ -119,7 +122,7 @@ std::array<HookRow, 101> BuildTable() {
         Row(24, "Region::Update", &h::Region::Update, G::Always),
         Row(25, "Skill_DispelMagic::CreateProjectile", &h::Skill_DispelMagic::CreateProjectile, G::NullificationNotify),
         Row(26, "GraphicsMTRenderer::BuildScene", &h::GraphicsMTRenderer::BuildScene, G::MainMenuZoom),
-        Row(27, "HeroRecordList", &h::HeroRecordList, G::NotPowerOff),
+        Row(27, "HeroRecordList", &h::HeroRecordList, G::NotPowerOff, &Hook_HeroRecordList),
         Row(28, "GameCamera::UpdateTarget", &h::GameCamera::UpdateTarget, G::NotPowerOff),
         Row(29, "Character::InitialUpdate", &h::Character::InitialUpdate, G::CorpsePersist),
         Row(30, "Engine::Initialize", &h::Engine::Initialize, G::SetCPUAffinity),
@@ -145,7 +148,7 @@ std::array<HookRow, 101> BuildTable() {
         Row(50, "Item::GetUIDisplayText", &h::Item::GetUIDisplayText, G::NotPowerOff, &Hook_Item_GetUIDisplayText),
         Row(51, "Weapon::CreateUIAttributeText", &h::Weapon::CreateUIAttributeText, G::NotPowerOff, &Hook_Weapon_CreateUIAttributeText),
         Row(52, "Item::GetMaxStackSize", &h::Item::GetMaxStackSize, G::NotPowerOff, &Hook_Item_GetMaxStackSize),
-        Row(53, "ControllerBaseCharacter::DebugRender", &h::ControllerBaseCharacter::DebugRender, G::NotPowerOff),
+        Row(53, "ControllerBaseCharacter::DebugRender", &h::ControllerBaseCharacter::DebugRender, G::NotPowerOff, &Hook_ControllerBaseCharacter_DebugRender),
         Row(54, "GroundItemLabels", &h::GroundItemLabels, G::NotPowerOff),
         Row(55, "HudUpdate", &h::HudUpdate, G::NotPowerOff),
         Row(56, "Player::UpdateSelf", &h::Player::UpdateSelf, G::NotPowerOff),
@@ -153,8 +156,8 @@ std::array<HookRow, 101> BuildTable() {
         Row(58, "LifeManaValueText", &h::LifeManaValueText, G::NotPowerOff),
         Row(59, "GameFrame", &h::GameFrame, G::NotPowerOff, &Hook_GameFrame),
         Row(60, "RenderUI", &h::RenderUI, G::NotPowerOff),
-        Row(61, "Character::OnAddToWorld", &h::Character::OnAddToWorld, G::NotPowerOff),
-        Row(62, "Quest2::Load", &h::Quest2::Load, G::NotPowerOff),
+        Row(61, "Character::OnAddToWorld", &h::Character::OnAddToWorld, G::NotPowerOff, &Hook_Character_OnAddToWorld),
+        Row(62, "Quest2::Load", &h::Quest2::Load, G::NotPowerOff, &Hook_Quest2_Load),
         Row(63, "Character::ImDying", &h::Character::ImDying, G::NotPowerOff),
         Row(64, "Character::CharacterIsDying", &h::Character::CharacterIsDying, G::NotPowerOff),
         Row(65, "MarketMiniMart::Refresh", &h::MarketMiniMart::Refresh, G::NotPowerOff),
@@ -193,7 +196,7 @@ std::array<HookRow, 101> BuildTable() {
         Row(98, "CombatManager::TakeAttack", &h::CombatManager::TakeAttack, G::NotPowerOff, &Hook_CombatManager_TakeAttack),
         Row(99, "Player::RegisterCombatTextCrit", &h::Player::RegisterCombatTextCrit, G::CritStyleScale),
         Row(100, "IsGameTimePaused", &h::IsGameTimePaused, G::Always, &Hook_IsGameTimePaused),
-        Row(101, "LuaStateSetup", &h::LuaStateSetup, G::Always),
+        Row(101, "LuaStateSetup", &h::LuaStateSetup, G::Always, &Hook_LuaStateSetup),
     }};
 }
 // clang-format on

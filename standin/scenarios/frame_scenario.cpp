@@ -51,7 +51,7 @@ void StartFrames() {
 }  // namespace
 
 TEST(Hooks, DefaultSettings) {
-    EXPECT_TRUE(ReportedAttached("18"));
+    EXPECT_TRUE(ReportedAttached("26"));
     EXPECT_TRUE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));
     EXPECT_TRUE(Hooked(Export(L"engine.dll", kIsGameTimePaused)));
     for (const char* name : kCaps) EXPECT_FALSE(Hooked(Export(L"game.dll", name))) << name;
@@ -60,7 +60,7 @@ TEST(Hooks, DefaultSettings) {
 }
 
 TEST(Hooks, CapsAndCameraReplaced) {
-    EXPECT_TRUE(ReportedAttached("24"));
+    EXPECT_TRUE(ReportedAttached("32"));
     void* player = Standin_HostObjects()->player;
     for (const char* name : kCaps) {
         SCOPED_TRACE(name);
@@ -80,8 +80,9 @@ TEST(Hooks, CapsAndCameraReplaced) {
 }
 
 TEST(Hooks, PowerOff) {
-    // Only the rows outside the PowerOff block: of those written, the pause test.
-    EXPECT_TRUE(ReportedAttached("1"));
+    // Only the rows outside the PowerOff block: of those written, the databases, tags, console and Lua set-up and
+    // the pause test.
+    EXPECT_TRUE(ReportedAttached("5"));
     EXPECT_TRUE(Hooked(Export(L"engine.dll", kIsGameTimePaused)));
     EXPECT_FALSE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));
     for (const char* name : kCaps) EXPECT_FALSE(Hooked(Export(L"game.dll", name))) << name;
@@ -91,7 +92,7 @@ TEST(Hooks, PowerOff) {
 }
 
 TEST(Hooks, UnhookableTargetFailsTheCommit) {
-    // The pause test, attached last, cannot be hooked: the commit fails and no entry is touched.
+    // The pause test cannot be hooked: the commit fails and no entry is touched.
     Standin_WaitMessageBoxes(1, 5000);  // the box comes from a thread of its own
     Sleep(200);                         // the box watcher looks every 50 ms
     StandinEntry e{};
