@@ -118,6 +118,7 @@ int g_luaSetupResult = 1;
 // ---- set-up
 
 STANDIN_CONTENT_ENGINE_API void Standin_SetupEngineContent(void* engine) {
+    LoadLibraryW(L"lua51.dll");  // the game's runtime, in its folder: loaded with the engine, as an import would be
     void* const* table = kEngineVTable;
     std::memcpy(engine, &table, sizeof table);
     g_archive = Block(0x100);
@@ -179,7 +180,6 @@ extern "C" __declspec(dllexport) __attribute__((noipa)) uint64_t Standin_LuaStat
                                                                                       uint64_t, uint64_t) {
     Standin_JournalNote(kStandinGameCall, "LuaStateSetup", "");
     Note("lua setup", "%u", static_cast<unsigned>(arg));
-    if (GetModuleHandleW(L"lua51.dll") == nullptr) LoadLibraryW(L"lua51.dll");
     if (owner == nullptr || GetModuleHandleW(L"lua51.dll") == nullptr) return 0;
     LuaState* L = Get<LuaState*>(owner, 0);
     if (L == nullptr) {

@@ -14,6 +14,8 @@
 
 namespace {
 
+std::vector<std::string> g_goneAfterLoad;
+
 template <class Fn>
 Fn Export(const wchar_t* module, const char* name) {
     return reinterpret_cast<Fn>(GetProcAddress(GetModuleHandleW(module), name));
@@ -41,11 +43,17 @@ void Standin_PrepareContent(int argc, char** argv) {
             }
         } else if (std::strncmp(argv[i], "--delete=", 9) == 0) {
             fs::remove_all(argv[i] + 9, ec);
+        } else if (std::strncmp(argv[i], "--delete-after-load=", 20) == 0) {
+            g_goneAfterLoad.emplace_back(argv[i] + 20);
         }
     }
 }
 
 void Standin_StartGame() {
+    for (const std::string& path : g_goneAfterLoad) {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
     const StandinHostObjects* o = Standin_HostObjects();
     Export<void (*)(void*)>(L"engine.dll", "?LoadMainDatabase@Engine@GAME@@AEAAXXZ")(o->engine);
     Standin_GameReloadLanguage("English");
@@ -122,4 +130,18 @@ std::vector<std::string> Standin_RunLua(const char* chunk) {
     }
     settop(L, base);
     return results;
+}
+
+void Standin_PutGameString(void* where, const char* text) {
+    char* s = static_cast<char*>(where);
+    const uint64_t size = std::strlen(text);
+    uint64_t capacity = 15;
+    if (size < 16) {
+        std::memcpy(s, text, size + 1);
+    } else {
+        std::memcpy(s, &text, sizeof text);
+        capacity = size;
+    }
+    std::memcpy(s + 16, &size, sizeof size);
+    std::memcpy(s + 24, &capacity, sizeof capacity);
 }

@@ -7,9 +7,9 @@
 // GetModBaseFolder the root's "docs\" folder.
 //
 // Ashvale.exe's knobs (before Kelvane loads):
-//   --make=PATH      makes the file PATH under the root ("PATH/" a folder), with the folders above it
-//   --delete=PATH    deletes the file or folder PATH under the root
-//   --no-game-start  leaves out the game's start below, for scenarios that run it themselves
+//   --make=PATH               makes the file PATH under the root ("PATH/" a folder), with the folders above it
+//   --delete=PATH             deletes the file or folder PATH under the root
+//   --delete-after-load=PATH  the same once Kelvane has started, before the game's start
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +78,8 @@ extern "C" uint64_t Standin_HeroRecordList(void*, uint64_t, uint64_t, uint64_t);
 std::string Standin_TagText(const char* tag);
 // Empty when the tag map is sound, else what is wrong.
 std::string Standin_TagTableCheck(bool second);
+// Writes a game string at `where` that lends `text` (which must outlive it; the game never frees it).
+void Standin_PutGameString(void* where, const char* text);
 // Runs a Lua chunk on the game's state; its results (as text: numbers "%.14g", "true"/"false", "nil", strings
 // as they are, other values by type name), or one "error: ..." entry.
 std::vector<std::string> Standin_RunLua(const char* chunk);

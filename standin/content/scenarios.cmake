@@ -15,3 +15,16 @@ foreach(t Game Game_variant)
 endforeach()
 target_sources(Ashvale PRIVATE ${CMAKE_CURRENT_LIST_DIR}/exe_content.cpp)
 target_link_libraries(Ashvale PRIVATE Engine)
+
+# Kelvane's own content: one game start per data folder and mod set-up.
+standin_scenario(NAME content_own ARGS --gtest_filter=OwnContent.OwnDatabase*:Tags.*:HeroRecords.*:QuestLoad.*:Bosses.NoAnnouncements*)
+standin_scenario(NAME content_no_data ARGS --gtest_filter=OwnContent.WithoutTheOwnData* --delete=_KelvaneData)
+standin_scenario(NAME content_mod ARGS --gtest_filter=OwnContent.TheModsDatabase*
+  --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Dravenmoor
+  --make=mods/Dravenmoor/database/Dravenmoor.arz --make=mods/Dravenmoor/resources/
+  --make=docs/mods/Dravenmoor/database/Dravenmoor.arz)
+standin_scenario(NAME content_mod_gone ARGS --gtest_filter=OwnContent.AModWhose*
+  --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Gone
+  --make=mods/Gone/database/Gone.arz --make=mods/Gone/resources/ --make=docs/mods/Gone/database/Gone.arz
+  --delete-after-load=mods/Gone/database)
+standin_scenario(NAME content_nemesis ARGS --gtest_filter=Bosses.Nemesis* --ini=Settings.NemesisAlert=True)
