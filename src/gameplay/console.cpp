@@ -132,14 +132,6 @@ void PrintReport(const Report& report) noexcept {
         PrintLogLines(console, LogColourPrefix(report.severity), report.text);
 }
 
-void PrintKeptReports() noexcept {
-    AcquireSRWLockExclusive(&g_reportLock);
-    g_consoleSetUp = true;
-    for (std::uint32_t i = 0; i < g_reportCount; ++i) PrintReport(g_reports[i]);
-    g_reportCount = 0;
-    ReleaseSRWLockExclusive(&g_reportLock);
-}
-
 }  // namespace
 
 std::string_view LogColourPrefix(std::int32_t severity) noexcept {
@@ -213,6 +205,14 @@ void ConsoleReport(std::int32_t severity, std::string_view text) noexcept {
     ReleaseSRWLockExclusive(&g_reportLock);
 }
 
+void PrintConsoleReports() noexcept {
+    AcquireSRWLockExclusive(&g_reportLock);
+    g_consoleSetUp = true;
+    for (std::uint32_t i = 0; i < g_reportCount; ++i) PrintReport(g_reports[i]);
+    g_reportCount = 0;
+    ReleaseSRWLockExclusive(&g_reportLock);
+}
+
 void Hook_ConsoleInit() noexcept {
     ModDatabaseDeferred = false;
     CachedGameEngine = GetGameEngine();
@@ -231,7 +231,7 @@ void Hook_ConsoleInit() noexcept {
         TakeOverShowHud(console);
     }
     host::ConsoleInit();
-    PrintKeptReports();
+    PrintConsoleReports();
 }
 
 void ConsoleCmd_DumpPlayStats(void*, const mem::vector<GameString>*, ConsoleCommand*) noexcept {

@@ -37,6 +37,8 @@ void PrintLogLines(GAME::GameConsole* console, std::string_view prefix, std::str
 // A report for the player from outside the game's threads' features (start-up, the settings file): printed like
 // a log line of `severity` once the game has set its console up, kept until then (the first 16).
 void ConsoleReport(std::int32_t severity, std::string_view text) noexcept;
+// Prints the reports kept so far; from now on reports print at once. The console's start-up calls it.
+void PrintConsoleReports() noexcept;
 
 // Our console commands (owner = MainAppObject); each does nothing without the game object it needs.
 void ConsoleCmd_DumpPlayStats(void* owner, const mem::vector<GameString>* arguments, ConsoleCommand* record) noexcept;

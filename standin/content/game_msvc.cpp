@@ -52,11 +52,15 @@ static_assert(__builtin_offsetof(Console, open) == 0x10, "console open byte");
 static_assert(__builtin_offsetof(Console, commands) == 0x118, "console command list");
 #pragma clang diagnostic pop
 
+// A line longer than the journal holds is noted by its start and its length.
 void Console::Print(const std::string& line) {
     char text[512];
-    const size_t n = line.size() < sizeof text - 1 ? line.size() : sizeof text - 1;
-    memcpy(text, line.data(), n);
-    text[n] = 0;
+    if (line.size() < sizeof text) {
+        memcpy(text, line.data(), line.size());
+        text[line.size()] = 0;
+    } else {
+        snprintf(text, sizeof text, "%.400s ...(%u characters)", line.data(), static_cast<unsigned>(line.size()));
+    }
     Standin_JournalNote(kNote, "console", text);
 }
 

@@ -28,3 +28,11 @@ standin_scenario(NAME content_mod_gone ARGS --gtest_filter=OwnContent.AModWhose*
   --make=mods/Gone/database/Gone.arz --make=mods/Gone/resources/ --make=docs/mods/Gone/database/Gone.arz
   --delete-after-load=mods/Gone/database)
 standin_scenario(NAME content_nemesis ARGS --gtest_filter=Bosses.Nemesis* --ini=Settings.NemesisAlert=True)
+
+# The console: our commands and the log, with the default settings and with the log file and combat log on.
+standin_scenario(NAME console_default ARGS --gtest_filter=Console.*:Log.LinesIn*:Log.Nothing*:Log.TwoThreads*:DebugRender.*)
+standin_scenario(NAME console_log_file ARGS --gtest_filter=Log.TheGamesLogFile*
+  --ini=Settings.SaveGameLog=True --ini=Settings.CombatLogConsole=True)
+
+# The script functions in the game's Lua state.
+standin_scenario(NAME scripts ARGS --gtest_filter=Scripts.*)
