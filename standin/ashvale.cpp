@@ -88,7 +88,8 @@ int run_demo() {
     }
     if (!any) std::printf("  nothing: Kelvane did not start\n");
     const int frames = Standin_DemoFrames();
-    return any && frames == 0 ? 0 : 1;
+    const int content = Standin_DemoContent();
+    return any && frames == 0 && content == 0 ? 0 : 1;
 }
 
 // Whatever a scenario tested, the DLL must never have handed the game's heap a block it did not allocate.

@@ -78,6 +78,9 @@ extern "C" uint64_t Standin_HeroRecordList(void*, uint64_t, uint64_t, uint64_t);
 std::string Standin_TagText(const char* tag);
 // Empty when the tag map is sound, else what is wrong.
 std::string Standin_TagTableCheck(bool second);
+// The demo's part: what the game's start loaded and mounted, what Kelvane printed on the console, a command typed
+// and a script that asks Kelvane. Returns 0 when all of it happened.
+int Standin_DemoContent();
 // Writes a game string at `where` that lends `text` (which must outlive it; the game never frees it).
 void Standin_PutGameString(void* where, const char* text);
 // Runs a Lua chunk on the game's state; its results (as text: numbers "%.14g", "true"/"false", "nil", strings
