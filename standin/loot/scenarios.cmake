@@ -12,11 +12,12 @@ foreach(t Game Game_variant)
   target_sources(${t} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/game_loot.cpp ${loot_table_OBJ})
 endforeach()
 
-# Each process runs every Loot case; the cases that depend on a setting read it from the settings file.
-standin_scenario(NAME loot_defaults ARGS --gtest_filter=Loot.*)
-standin_scenario(NAME loot_modifier_1 ARGS --gtest_filter=Loot.*
+# Each process runs every Loot case; the cases that depend on a setting read it from the settings file. The game
+# folders hold no _KelvaneData: the beams are the game's.
+standin_scenario(NAME loot_defaults ARGS --gtest_filter=Loot.* --delete=_KelvaneData)
+standin_scenario(NAME loot_modifier_1 ARGS --gtest_filter=Loot.* --delete=_KelvaneData
   --ini=Cheats.DoubleRareDropsModifier=1 --ini=Settings.PotionMaxStackSize=100 --ini=Experimental.MaxLevel200=True)
-standin_scenario(NAME loot_modifier_3 ARGS --gtest_filter=Loot.*
+standin_scenario(NAME loot_modifier_3 ARGS --gtest_filter=Loot.* --delete=_KelvaneData
   --ini=Cheats.DoubleRareDropsModifier=3 --ini=Settings.PotionMaxStackSize=50
   --ini=Experimental.MaxLevel200EasyMode=True)
 standin_scenario(NAME loot_modifier_huge ARGS --gtest_filter=Loot.*
