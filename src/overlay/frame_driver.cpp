@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "gameplay/rule_tweaks.h"
 #include "gameplay/teleport_list.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/game/frame_object.h"
@@ -219,6 +220,7 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     if (AutoPickupOnly) return;
 
     ServeTeleportListRequests();
+    ServeGameBalanceRequest();
     ServeTeleportRequest(gameEngine);
     TrackDeath(player);
     if (GAME::FrameObject* shown = MainAppObject->frame; shown != nullptr)

@@ -23,8 +23,8 @@ std::vector<std::string> Reported(const char* start) {
     return lines;
 }
 
-// With the mod on, its fourteen rows would wait too: "27" says it is off.
-const std::vector<std::string> kDefaultHooks = {"Kelvane: 26 hooks attached, 27 not written yet\n"};
+// With the mod on, its fourteen rows would wait too: "23" says it is off.
+const std::vector<std::string> kDefaultHooks = {"Kelvane: 30 hooks attached, 23 not written yet\n"};
 
 }  // namespace
 
