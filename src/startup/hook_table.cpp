@@ -5,9 +5,9 @@
 
 #include "gameplay/console.h"
 #include "gameplay/content.h"
-#include "gameplay/rule_tweaks.h"
 #include "gameplay/item_tooltips.h"
 #include "gameplay/loot_rules.h"
+#include "gameplay/rule_tweaks.h"
 #include "gameplay/scripts.h"
 #include "hooking/detours.h"
 #include "hostapi/host_functions.h"
