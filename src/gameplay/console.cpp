@@ -102,6 +102,14 @@ ConsoleCommand* OurRecords() noexcept {
     return records;
 }
 
+// One string for every debug line, kept from frame to frame: the drawing takes nothing from the heap once it has
+// held the longest line. Never destroyed; the game's thread is the only one that draws.
+GameString& DebugLine() noexcept {
+    alignas(GameString) static unsigned char storage[sizeof(GameString)];
+    static GameString* const line = new (storage) GameString();
+    return *line;
+}
+
 void AddOurCommands(GAME::GameConsole* console) noexcept {
     ConsoleCommand* records = OurRecords();
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
@@ -288,10 +296,9 @@ void Hook_ControllerBaseCharacter_DebugRender(GAME::ControllerBaseCharacter* con
                 static_cast<double>(position.z + static_cast<float>(offset.z)));
         FormatC(lines[4], kLogCapacity, "[%d] Action State: %s", static_cast<int>(id),
                 ActionStateName(host::Character::GetActionState(character)).data());
-        for (const char* line : lines) {
-            GameString text;
+        GameString& text = DebugLine();
+        for (const char* line : lines)
             if (text.assign(line)) host::ControllerBaseCharacter::PushDebugRenderText(controller, text);
-        }
     }
     host::ControllerBaseCharacter::DebugRender(controller);
 }
