@@ -46,7 +46,7 @@ _locale_t CLocale() noexcept {
 
 // At most `capacity` - 1 characters, always terminated (the runtime leaves a cut text unterminated). The format
 // is the game's, in its runtime's dialect.
-std::size_t FormatC(char* out, std::size_t capacity, const char* format, va_list args) noexcept {
+std::size_t FormatCv(char* out, std::size_t capacity, const char* format, va_list args) noexcept {
     std::memset(out, 0, capacity);
     if (format == nullptr) return 0;
     _vsnprintf_l(out, capacity - 1, format, CLocale(), args);
@@ -56,7 +56,7 @@ std::size_t FormatC(char* out, std::size_t capacity, const char* format, va_list
 std::size_t FormatC(char* out, std::size_t capacity, const char* format, ...) noexcept {
     va_list args;
     va_start(args, format);
-    const std::size_t n = FormatC(out, capacity, format, args);
+    const std::size_t n = FormatCv(out, capacity, format, args);
     va_end(args);
     return n;
 }
@@ -182,7 +182,7 @@ void EngineLogHook(GAME::Engine* engine, std::int32_t severity, const char* form
     char text[kLogCapacity];
     va_list args;
     va_start(args, format);
-    const std::size_t n = FormatC(text, sizeof text, format, args);
+    const std::size_t n = FormatCv(text, sizeof text, format, args);
     va_end(args);
     GAME::GameConsole* console = LogConsole();
     if (console == nullptr) return;
@@ -196,7 +196,7 @@ void EngineLogHook2(GAME::Engine*, std::uint64_t, std::uint64_t, const char* for
     char text[kLogCapacity];
     va_list args;
     va_start(args, format);
-    const std::size_t n = FormatC(text, sizeof text, format, args);
+    const std::size_t n = FormatCv(text, sizeof text, format, args);
     va_end(args);
     if (GAME::GameConsole* console = LogConsole()) PrintOnConsole(console, std::string_view(text, n));
 }
@@ -231,7 +231,8 @@ void Hook_ConsoleInit() noexcept {
             HookVTableSlot(engine, reinterpret_cast<void*>(&EngineLogHook2), 2);
             HookVTableSlot(engine, reinterpret_cast<void*>(&EngineLogHook), 3);
         }
-        if (GAME::GameEngine* gameEngine = CachedGameEngine) host::GameEngine::SetLuaGlueLogging(gameEngine, Lua.Logging);
+        if (GAME::GameEngine* gameEngine = CachedGameEngine)
+            host::GameEngine::SetLuaGlueLogging(gameEngine, Lua.Logging);
     }
     MountOwnResources();
     if (GAME::GameConsole* console = GameConsoleObject()) {
@@ -288,12 +289,14 @@ void Hook_ControllerBaseCharacter_DebugRender(GAME::ControllerBaseCharacter* con
         if (GAME::Region* region = host::Entity::GetRegion(entity)) host::Region::GetOffsetFromWorld(region, &offset);
 
         char lines[5][kLogCapacity];
-        FormatC(lines[0], kLogCapacity, "Energy: %.0f", static_cast<double>(host::Character::GetCurrentMana(character)));
+        const double mana = host::Character::GetCurrentMana(character);
+        const double x = position.x + static_cast<float>(offset.x);
+        const double y = position.y + static_cast<float>(offset.y);
+        const double z = position.z + static_cast<float>(offset.z);
+        FormatC(lines[0], kLogCapacity, "Energy: %.0f", mana);
         FormatC(lines[1], kLogCapacity, "Health: %d", host::Character::GetCurrentLifeInt(character));
         FormatC(lines[2], kLogCapacity, "Level: %d", static_cast<int>(host::Character::GetCharLevel(character)));
-        FormatC(lines[3], kLogCapacity, "Pos: %.2f, %.2f, %.2f", static_cast<double>(position.x + static_cast<float>(offset.x)),
-                static_cast<double>(position.y + static_cast<float>(offset.y)),
-                static_cast<double>(position.z + static_cast<float>(offset.z)));
+        FormatC(lines[3], kLogCapacity, "Pos: %.2f, %.2f, %.2f", x, y, z);
         FormatC(lines[4], kLogCapacity, "[%d] Action State: %s", static_cast<int>(id),
                 ActionStateName(host::Character::GetActionState(character)).data());
         GameString& text = DebugLine();

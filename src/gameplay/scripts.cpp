@@ -90,7 +90,8 @@ int Camera_SetCoords(lua_State* L) noexcept {
         std::printf(" wrong number of input arguments #%d: \n", n);
         if (n > 0) {
             const int type = LuaApi.lua_type(L, -1);
-            const char* text = type == LUA_TSTRING || type == LUA_TNUMBER ? LuaApi.lua_tolstring(L, -1, nullptr) : nullptr;
+            const bool hasText = type == LUA_TSTRING || type == LUA_TNUMBER;
+            const char* text = hasText ? LuaApi.lua_tolstring(L, -1, nullptr) : nullptr;
             std::printf(" input argument #%d: %s\n", n, text != nullptr ? text : TypeName(type));
             LuaApi.lua_settop(L, -2);
         }

@@ -72,8 +72,9 @@ extern "C" __declspec(dllexport) __attribute__((noipa)) uint64_t Standin_HeroRec
 
 std::string Standin_TagText(const char* tag) {
     using GetText = void* (*)(void*, void*, const char*);
-    static const GetText getText = Export<GetText>(
-        L"engine.dll", "?GetText@LocalizationManager@GAME@@IEAA?AV?$basic_string@GU?$char_traits@G@std@@V?$allocator@G@2@@std@@PEBD@Z");
+    static const GetText getText = Export<GetText>(L"engine.dll",
+                                                   "?GetText@LocalizationManager@GAME@@IEAA?AV?$basic_string@GU?$char_"
+                                                   "traits@G@std@@V?$allocator@G@2@@std@@PEBD@Z");
     // The game's wide string comes back in our storage; its text may sit on the game's heap.
     alignas(8) unsigned char result[32] = {};
     getText(Standin_LocalizationManager(), result, tag);
@@ -158,7 +159,8 @@ int Standin_DemoContent() {
     Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<uint64_t>(Standin_HostObjects()->player));
     Standin_ConsoleType("HidePlayer");
     Standin_ConsoleType("HidePlayer");
-    for (const std::string& line : Standin_Notes("console", from)) std::printf("  typed HidePlayer twice: %s\n", line.c_str());
+    for (const std::string& line : Standin_Notes("console", from))
+        std::printf("  typed HidePlayer twice: %s\n", line.c_str());
     const std::vector<std::string> version = Standin_RunLua("return kv_getVersion()");
     std::printf("  a script asks kv_getVersion(): %s\n", version.empty() ? "(nothing)" : version[0].c_str());
     const bool ok = loaded.size() >= 2 && !mounted.empty() && version == std::vector<std::string>{"1.107.0"};

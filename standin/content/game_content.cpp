@@ -79,7 +79,9 @@ STANDIN_CONTENT_GAME_API void Standin_ConsoleType(const char* line) {
     reinterpret_cast<void (*)(void*, const LentString&)>(table[kRunLineSlot])(g_console, text);
 }
 
-STANDIN_CONTENT_GAME_API void Standin_ConsoleAddCommand(const char* name) { Standin_ConsoleAddGameCommand(g_console, name); }
+STANDIN_CONTENT_GAME_API void Standin_ConsoleAddCommand(const char* name) {
+    Standin_ConsoleAddGameCommand(g_console, name);
+}
 
 STANDIN_CONTENT_GAME_API size_t Standin_ConsoleCommandName(size_t i, char* out, size_t cap) {
     const char* list = static_cast<const char*>(g_console) + kConsoleCommands;

@@ -117,8 +117,10 @@ public:
     bool Execute(const mem::vector<std::string>& arguments) override {
         char text[512];
         size_t n = static_cast<size_t>(snprintf(text, sizeof text, "%s", name));
-        for (const std::string* w = arguments.first; w != arguments.last && n < sizeof text; ++w)
-            n += static_cast<size_t>(snprintf(text + n, sizeof text - n, " %.*s", static_cast<int>(w->size()), w->data()));
+        for (const std::string* w = arguments.first; w != arguments.last && n < sizeof text; ++w) {
+            const int length = static_cast<int>(w->size());
+            n += static_cast<size_t>(snprintf(text + n, sizeof text - n, " %.*s", length, w->data()));
+        }
         Standin_JournalNote(kNote, "console command", text);
         return true;
     }

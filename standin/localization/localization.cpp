@@ -140,14 +140,17 @@ STANDIN_LOCALIZATION_API void* Standin_LocalizationManager() { return g_manager;
 
 STANDIN_LOCALIZATION_API void Standin_GameReloadLanguage(const char* language) {
     const auto reload = EngineExport<void (*)(void*, const void*)>(
-        "?ReloadLanguage@LocalizationManager@GAME@@QEAAXAEBV?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@@Z");
+        "?ReloadLanguage@LocalizationManager@GAME@@QEAAXAEBV?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@"
+        "@std@@@Z");
     alignas(8) unsigned char name[32];
     Standin_ConstructGameString(name, language, std::strlen(language));
     reload(g_manager, name);
     Standin_DestroyGameString(name);
 }
 
-STANDIN_LOCALIZATION_API size_t Standin_TagTableSize(int second) { return Standin_TagMapSize(Table(g_manager, second)); }
+STANDIN_LOCALIZATION_API size_t Standin_TagTableSize(int second) {
+    return Standin_TagMapSize(Table(g_manager, second));
+}
 
 STANDIN_LOCALIZATION_API size_t Standin_TagTableFault(int second, char* why, size_t cap) {
     return Standin_TagMapCheck(Table(g_manager, second), why, cap);

@@ -235,7 +235,8 @@ size_t Standin_TagMapCheck(const void* where, char* why, size_t cap) {
         size_t run = 1;
         for (const TagNode* node = lo; node != hi; node = node->next) {
             if (node == map->head) return Fail(why, cap, "a bucket's run leaves the list");
-            if ((Hash(node->tag.data(), node->tag.size()) & map->mask) != b) return Fail(why, cap, "a foreign node in a run");
+            if ((Hash(node->tag.data(), node->tag.size()) & map->mask) != b)
+                return Fail(why, cap, "a foreign node in a run");
             ++run;
         }
         if (run != inBucket) return Fail(why, cap, "a bucket's nodes outside its run");

@@ -286,7 +286,8 @@ TEST(DebugRender, FiveLinesOverALivingCharacterThenTheGamesOwn) {
         uint64_t lastText = 0, render = 0;
         for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i) {
             if (e.kind == kStandinNote && std::strcmp(e.name, "debug text") == 0) lastText = i;
-            if (e.kind == kStandinGameCall && std::strstr(e.name, "?DebugRender@ControllerBaseCharacter@GAME@@")) render = i;
+            if (e.kind == kStandinGameCall && std::strstr(e.name, "?DebugRender@ControllerBaseCharacter@GAME@@"))
+                render = i;
         }
         EXPECT_GT(render, lastText);
     }

@@ -265,7 +265,8 @@ const char* const kHero = "records/creatures/enemies/hero/troll_h01.dbr";
 }  // namespace
 
 TEST(Bosses, NemesisMonstersAreAnnouncedAndOtherBossesNamedOnTheConsole) {
-    WriteLines(kGameTexts, {"tagUndeadNemesis=Benn'Jahr the Defiler", std::string("tagLongName=") + std::string(300, 'n')});
+    WriteLines(kGameTexts,
+               {"tagUndeadNemesis=Benn'Jahr the Defiler", std::string("tagLongName=") + std::string(300, 'n')});
     Standin_GameReloadLanguage("English");
     const std::string title = "{^y}!! Nemesis Alert !!";
     struct Case {

@@ -45,7 +45,8 @@ protected:
     }
     // The global `name` of the state, by its type.
     int GlobalType(const char* name) {
-        auto getfield = reinterpret_cast<void (*)(lua_State*, int, const char*)>(GetProcAddress(module_, "lua_getfield"));
+        auto getfield =
+            reinterpret_cast<void (*)(lua_State*, int, const char*)>(GetProcAddress(module_, "lua_getfield"));
         auto type = reinterpret_cast<int (*)(lua_State*, int)>(GetProcAddress(module_, "lua_type"));
         auto settop = reinterpret_cast<void (*)(lua_State*, int)>(GetProcAddress(module_, "lua_settop"));
         getfield(GameSetup::state, LUA_GLOBALSINDEX, name);
