@@ -1,6 +1,6 @@
-// The content group of the stand-in game: its own databases and resources, the localization tables, the console
-// and its log, the hero records, characters entering the world and the Lua state (Engine.dll, Game.dll and
-// Ashvale.exe). Scenarios and the demo use the entry points below.
+// The content group of the stand-in game: its databases and mounted folders, the console and the engine's log, the
+// hero records, characters entering the world and the Lua state (Engine.dll, Game.dll and Ashvale.exe). Scenarios
+// and the demo use the entry points below.
 //
 // The game's language files are localization/'s (localization/localization.h). An archive the game loads lists its
 // records, one "records/..." path a line. GetBaseDataPathFromOptions is the game root (the working folder),
@@ -71,7 +71,7 @@ STANDIN_CONTENT_GAME_API size_t Standin_HeroListText(int i, char* out, size_t ca
 void Standin_PrepareContent(int argc, char** argv);
 // The game's start, after Kelvane is in: the main database, the language, the console's start-up, the Lua state.
 void Standin_StartGame();
-// The functions of Ashvale.exe and Engine.dll found by pattern.
+// The functions of Ashvale.exe found by pattern.
 extern "C" uint64_t Standin_ConsoleInit(void*, uint64_t, uint64_t, uint64_t);
 extern "C" uint64_t Standin_HeroRecordList(void*, uint64_t, uint64_t, uint64_t);
 // The text the game's GetText gives for `tag` (ASCII texts; other units become '?').
@@ -84,5 +84,5 @@ int Standin_DemoContent();
 // Writes a game string at `where` that lends `text` (which must outlive it; the game never frees it).
 void Standin_PutGameString(void* where, const char* text);
 // Runs a Lua chunk on the game's state; its results (as text: numbers "%.14g", "true"/"false", "nil", strings
-// as they are, other values by type name), or one "error: ..." entry.
+// as they are, "table", "function"), or one "error: ..." entry.
 std::vector<std::string> Standin_RunLua(const char* chunk);

@@ -22,6 +22,7 @@ typedef struct Parser {
     lua_State* L;
     const char* src;
     size_t pos, length;
+    size_t tokenStart; /* where the current token begins */
     int tok;          /* T_* */
     char symbol;      /* the symbol of a T_SYMBOL */
     char text[1024];  /* a name's or a string's text */
@@ -68,6 +69,7 @@ static int IsNameChar(char c, int first) {
 
 static void Next(Parser* P) {
     SkipBlanks(P);
+    P->tokenStart = P->pos;
     if (P->failed || P->pos >= P->length) {
         P->tok = T_EOF;
         return;
@@ -270,9 +272,9 @@ static void Table(Parser* P) {
             Expect(P, '=');
             Expression(P);
             standin_lua_settable(L, -3);
-        } else if (P->tok == T_NAME && P->pos < P->length) {
+        } else if (P->tok == T_NAME) {
             /* "name = value" or an expression that starts with a name */
-            const size_t at = P->pos;
+            const size_t at = P->tokenStart;
             char name[MAX_NAME];
             snprintf(name, sizeof name, "%s", P->text);
             Next(P);
@@ -281,7 +283,7 @@ static void Table(Parser* P) {
                 Expression(P);
                 lua_setfield(L, -2, name);
             } else {
-                P->pos = at - strlen(name);
+                P->pos = at;
                 Next(P);
                 lua_pushnumber(L, index++);
                 Expression(P);
