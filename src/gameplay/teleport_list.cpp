@@ -260,8 +260,7 @@ bool RequestTeleportTo(std::int32_t index) noexcept {
     TeleportListGuard guard;
     if (TeleportList.empty()) return false;
     if (index < 0 || static_cast<std::size_t>(index) >= TeleportList.size()) index = 0;
-    TeleportIndex.store(index, std::memory_order_relaxed);
-    SetRelaxed(TeleportRequestFlag, true);
+    RequestTeleport(index);
     return true;
 }
 

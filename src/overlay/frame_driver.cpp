@@ -102,8 +102,9 @@ void ExpireAlerts() noexcept {
 
 // Only a place inside the list is served; any other index drops the request.
 void ServeTeleportRequest(GAME::GameEngine* gameEngine) noexcept {
+    if (!TeleportRequestFlag.load(std::memory_order_acquire)) return;
     const std::int32_t index = TeleportIndex.load(std::memory_order_relaxed);
-    if (index == -1 || !Relaxed(TeleportRequestFlag)) return;
+    if (index == -1) return;
     if (!IsPersonalTeleportAllowed()) {
         ShowCinematic(InfoBoxTexts[kCannotTeleport], {}, 0);
     } else if (TeleportLocation place; TeleportPlaceAt(index, place)) {

@@ -19,7 +19,8 @@ extern std::atomic<bool> SessionFirstFrameFlag;
 // The current session's first frame has run; the settings window opens only while it is set.
 extern std::atomic<bool> PlayingModeFlag;
 
-// Quick teleport: the selected place (-1: none) and the request to go there.
+// Quick teleport: the selected place (-1: none) and the request to go there. The index is published before the
+// request (RequestTeleport) and read after it, so that a request never travels with the index before it.
 extern std::atomic<std::int32_t> TeleportIndex;
 extern std::atomic<bool> TeleportRequestFlag;
 
@@ -46,3 +47,9 @@ extern std::atomic<bool> CharacterHeaderFlag;
 
 inline bool Relaxed(const std::atomic<bool>& flag) noexcept { return flag.load(std::memory_order_relaxed); }
 inline void SetRelaxed(std::atomic<bool>& flag, bool value) noexcept { flag.store(value, std::memory_order_relaxed); }
+
+// Asks the per-frame driver to teleport to place `index` of the list.
+inline void RequestTeleport(std::int32_t index) noexcept {
+    TeleportIndex.store(index, std::memory_order_relaxed);
+    TeleportRequestFlag.store(true, std::memory_order_release);
+}

@@ -7,6 +7,7 @@
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
 #include "startup/cross_thread_flags.h"
+#include "startup/pause_hook.h"
 #include "startup/settings.h"
 
 HANDLE HotkeyThreadHandle = nullptr;
@@ -47,6 +48,10 @@ DWORD WINAPI HotkeyThreadProc(LPVOID) {
 }
 
 void PollHotkeys() {
+    // The first pass sets up what the thread needs of the system (its window state among it), inside the system's
+    // own locks; a suspension there could stop the game's threads that wait on them.
+    PollHotkeysOnce();
+    AllowHotkeyThreadPause();
     for (;;) PollHotkeysOnce();
 }
 

@@ -10,7 +10,7 @@
 #include "startup/cross_thread_flags.h"
 #include "startup/hotkey_thread.h"
 
-constinit std::atomic<bool> HotkeyThreadSuspended{false};
+constinit std::atomic<HotkeyPause> HotkeyThreadPause{HotkeyPause::Starting};
 
 namespace {
 
@@ -24,24 +24,44 @@ bool GameStateAllowsSuspend() noexcept {
     return app->gameState->state != kNoSuspendState;
 }
 
-void ResumeHotkeyThread(HANDLE thread) noexcept {
-    if (ResumeThread(thread) != static_cast<DWORD>(-1)) SetRelaxed(HotkeyThreadSuspended, false);
+// Takes the thread from `from` through `during` to `done`, or back to `from` when the call fails. Nothing happens
+// when the thread is not in `from`, or another game thread is already changing it.
+void Change(HANDLE thread, HotkeyPause from, HotkeyPause during, HotkeyPause done, DWORD(WINAPI* call)(HANDLE)) {
+    HotkeyPause expected = from;
+    if (!HotkeyThreadPause.compare_exchange_strong(expected, during, std::memory_order_acq_rel)) return;
+    const bool changed = call(thread) != static_cast<DWORD>(-1);
+    HotkeyThreadPause.store(changed ? done : from, std::memory_order_release);
 }
 
+void SuspendHotkeyThread(HANDLE thread) noexcept {
+    Change(thread, HotkeyPause::Running, HotkeyPause::Suspending, HotkeyPause::Suspended, &SuspendThread);
+}
+
+void ResumeHotkeyThread(HANDLE thread) noexcept {
+    Change(thread, HotkeyPause::Suspended, HotkeyPause::Resuming, HotkeyPause::Running, &ResumeThread);
+}
+
+bool Is(HotkeyPause state) noexcept { return HotkeyThreadPause.load(std::memory_order_acquire) == state; }
+
 }  // namespace
+
+void AllowHotkeyThreadPause() noexcept {
+    HotkeyPause expected = HotkeyPause::Starting;
+    HotkeyThreadPause.compare_exchange_strong(expected, HotkeyPause::Running, std::memory_order_acq_rel);
+}
 
 bool Hook_IsGameTimePaused() noexcept {
     const bool paused = host::IsGameTimePaused();
     const HANDLE thread = HotkeyThreadHandle;
-    if (host::Engine::GetIdle(GetEngine()) && thread != nullptr && !Relaxed(HotkeyThreadSuspended) &&
+    if (host::Engine::GetIdle(GetEngine()) && thread != nullptr && Is(HotkeyPause::Running) &&
         !Relaxed(LeavingPlayingModeFlag) && !Relaxed(ConfiguratorOpenFlag) && GameStateAllowsSuspend()) {
-        if (SuspendThread(thread) != static_cast<DWORD>(-1)) SetRelaxed(HotkeyThreadSuspended, true);
+        SuspendHotkeyThread(thread);
         return paused;
     }
-    if (!host::Engine::GetIdle(GetEngine()) && thread != nullptr && Relaxed(HotkeyThreadSuspended)) {
+    if (!host::Engine::GetIdle(GetEngine()) && thread != nullptr && Is(HotkeyPause::Suspended)) {
         ResumeHotkeyThread(thread);
         return paused;
     }
-    if (IsMainWindowActive() && thread != nullptr && Relaxed(HotkeyThreadSuspended)) ResumeHotkeyThread(thread);
+    if (IsMainWindowActive() && thread != nullptr && Is(HotkeyPause::Suspended)) ResumeHotkeyThread(thread);
     return paused;
 }

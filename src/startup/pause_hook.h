@@ -2,8 +2,20 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
-// We suspended the hotkey thread and have not resumed it yet.
-extern std::atomic<bool> HotkeyThreadSuspended;
+// Where the hotkey thread stands for the pause test. Each change is decided by one compare-exchange, so that game
+// threads calling the pause test at once never suspend it twice nor resume it halfway through a suspension.
+enum class HotkeyPause : std::uint8_t {
+    Starting,    // its first pass has not ended yet: it is not suspended
+    Running,
+    Suspending,  // a game thread is suspending it
+    Suspended,   // we suspended it and have not resumed it
+    Resuming,    // a game thread is resuming it
+};
+extern std::atomic<HotkeyPause> HotkeyThreadPause;
+
+// Called by the hotkey thread when its first pass has ended: from then on the pause test may suspend it.
+void AllowHotkeyThreadPause() noexcept;
 
 bool Hook_IsGameTimePaused() noexcept;

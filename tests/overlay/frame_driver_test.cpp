@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../standin/import_patch.h"
@@ -436,6 +438,32 @@ TEST_F(FrameDriver, QuickTeleportServesOnlyPlacesInTheList) {
     RunFrame();
     EXPECT_TRUE(g.calls.empty());
     EXPECT_TRUE(TeleportRequestFlag.load());
+}
+
+// The settings window asks on its own thread while the game runs frames on another: each request is served with
+// the place asked for with it, never with the one before.
+TEST_F(FrameDriver, ARequestTravelsWithItsOwnPlace) {
+    for (int i = 0; i < 4; ++i) TeleportList.push_back({L"place", "place", "", 10.0f * i, 0, 0});
+    constexpr int kRequests = 300;
+    std::atomic<bool> done{false};
+    std::thread settingsWindow([&] {
+        for (int r = 0; r < kRequests; ++r) {
+            if (!RequestTeleportTo(r % 4)) {
+                ADD_FAILURE() << "request " << r << " refused";
+                break;
+            }
+            while (TeleportRequestFlag.load(std::memory_order_acquire)) std::this_thread::yield();
+        }
+        done = true;
+    });
+    while (!done) RunFrame();
+    settingsWindow.join();
+
+    std::vector<std::string> served, asked;
+    for (const std::string& call : g.calls)
+        if (call.rfind("teleport ", 0) == 0) served.push_back(call);
+    for (int r = 0; r < kRequests; ++r) asked.push_back("teleport " + std::to_string(10 * (r % 4)) + " 0 0 2 0");
+    EXPECT_EQ(served, asked);
 }
 
 // ---- the damage statistics' steps

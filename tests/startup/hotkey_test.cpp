@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../../standin/import_patch.h"
 #include "hostapi/game/app_object.h"
@@ -20,8 +22,8 @@
 namespace {
 
 // What the game answers, set by each case.
-bool g_idle = false;
-bool g_active = true;
+std::atomic<bool> g_idle{false};
+std::atomic<bool> g_active{true};
 bool g_paused = false;
 int g_activeCalls = 0;
 
@@ -144,32 +146,39 @@ TEST_F(PauseHook, SuspendsTheHotkeyThreadWhileTheEngineIdles) {
     ASSERT_NE(thread, nullptr);
     HotkeyThreadHandle = thread;
 
+    using P = HotkeyPause;
     constexpr int kNoState = -1;
     struct Case {
         const char* what;
-        bool idle, suspended, leaving, configuratorOpen;
+        bool idle;
+        P before;
+        bool leaving, configuratorOpen;
         int state;
         bool active;
-        bool suspendedAfter;
+        P after;
     };
     const Case cases[] = {
-        {"idle", true, false, false, false, 0, true, true},
-        {"idle, settings window open", true, false, false, true, 0, true, false},
-        {"idle, game state 8", true, false, false, false, 8, true, false},
-        {"idle, leaving play", true, false, true, false, 0, true, false},
-        {"idle, no game-state object", true, false, false, false, kNoState, true, false},
-        {"busy again", false, true, false, false, 0, false, false},
-        {"idle, suspended, window active", true, true, false, false, 0, true, false},
-        {"idle, suspended, window inactive", true, true, false, false, 0, false, true},
-        {"busy, not suspended", false, false, false, false, 0, true, false},
+        {"idle", true, P::Running, false, false, 0, true, P::Suspended},
+        {"idle, its first pass not ended", true, P::Starting, false, false, 0, true, P::Starting},
+        {"idle, another game thread suspending it", true, P::Suspending, false, false, 0, true, P::Suspending},
+        {"idle, settings window open", true, P::Running, false, true, 0, true, P::Running},
+        {"idle, game state 8", true, P::Running, false, false, 8, true, P::Running},
+        {"idle, leaving play", true, P::Running, true, false, 0, true, P::Running},
+        {"idle, no game-state object", true, P::Running, false, false, kNoState, true, P::Running},
+        {"busy again", false, P::Suspended, false, false, 0, false, P::Running},
+        {"busy, another game thread resuming it", false, P::Resuming, false, false, 0, false, P::Resuming},
+        {"idle, suspended, window active", true, P::Suspended, false, false, 0, true, P::Running},
+        {"idle, suspended, window inactive", true, P::Suspended, false, false, 0, false, P::Suspended},
+        {"busy, not suspended", false, P::Running, false, false, 0, true, P::Running},
     };
     for (const Case& c : cases) {
         for (const bool paused : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (paused ? ", game paused" : ""));
-            if (c.suspended) {
+            const bool suspendedBefore = c.before == P::Suspended;
+            if (suspendedBefore) {
                 ASSERT_NE(SuspendThread(thread), static_cast<DWORD>(-1));
             }
-            HotkeyThreadSuspended = c.suspended;
+            HotkeyThreadPause = c.before;
             g_idle = c.idle;
             g_active = c.active;
             g_paused = paused;
@@ -179,38 +188,161 @@ TEST_F(PauseHook, SuspendsTheHotkeyThreadWhileTheEngineIdles) {
             State()->state = c.state == kNoState ? 0 : static_cast<std::uint32_t>(c.state);
 
             EXPECT_EQ(Hook_IsGameTimePaused(), paused);
-            EXPECT_EQ(HotkeyThreadSuspended.load(), c.suspendedAfter);
+            EXPECT_EQ(HotkeyThreadPause.load(), c.after);
             const DWORD count = SuspendThread(thread);
             ResumeThread(thread);
-            EXPECT_EQ(count != 0, c.suspendedAfter);
+            EXPECT_EQ(count != 0, c.after == P::Suspended || (suspendedBefore && c.after != P::Running));
 
             while (ResumeThread(thread) > 1) {
             }
-            HotkeyThreadSuspended = false;
         }
     }
     LeavingPlayingModeFlag = false;
     ConfiguratorOpenFlag = false;
 
     // Idle with the window active: consecutive calls suspend and resume in turn.
+    HotkeyThreadPause = P::Running;
     g_idle = true;
     g_active = true;
-    for (const bool expected : {true, false, true, false}) {
+    for (const P expected : {P::Suspended, P::Running, P::Suspended, P::Running}) {
         Hook_IsGameTimePaused();
-        EXPECT_EQ(HotkeyThreadSuspended.load(), expected);
+        EXPECT_EQ(HotkeyThreadPause.load(), expected);
     }
 
     // Without a hotkey thread (PowerOff) nothing is suspended.
     HotkeyThreadHandle = nullptr;
-    HotkeyThreadSuspended = false;
     g_paused = true;
     EXPECT_TRUE(Hook_IsGameTimePaused());
-    EXPECT_FALSE(HotkeyThreadSuspended.load());
+    EXPECT_EQ(HotkeyThreadPause.load(), P::Running);
 
     while (ResumeThread(thread) > 1) {
     }
     TerminateThread(thread, 0);
     CloseHandle(thread);
+}
+
+// Game threads calling the pause test at the same moment, round after round, the engine idle and busy in turn:
+// one of them suspends the thread (or resumes it), never two. The thread's suspend count is kept by stand-ins for
+// SuspendThread and ResumeThread that take their time, as the system's calls do.
+std::atomic<DWORD> g_suspendCount{0};
+DWORD WINAPI CountedSuspend(HANDLE) {
+    const DWORD before = g_suspendCount.fetch_add(1);
+    Sleep(1);
+    return before;
+}
+DWORD WINAPI CountedResume(HANDLE) {
+    DWORD before = g_suspendCount.load();
+    while (before > 0 && !g_suspendCount.compare_exchange_weak(before, before - 1)) {
+    }
+    Sleep(1);
+    return before;
+}
+
+// Everyone waits here until all have arrived, then all go on at once.
+class Rendezvous {
+public:
+    explicit Rendezvous(int parties) : parties_(parties) {}
+    void Wait() {
+        const int round = round_;
+        if (arrived_.fetch_add(1) + 1 == parties_) {
+            arrived_ = 0;
+            ++round_;
+        } else {
+            while (round_ == round) std::this_thread::yield();
+        }
+    }
+
+private:
+    const int parties_;
+    std::atomic<int> arrived_{0};
+    std::atomic<int> round_{0};
+};
+
+TEST_F(PauseHook, GameThreadsAtOnceSuspendTheThreadOnce) {
+    constexpr int kGameThreads = 4;
+    constexpr int kRounds = 200;
+    Rendezvous round(kGameThreads + 1);
+    // Started before the stand-ins are in: starting a thread resumes it.
+    std::vector<std::thread> gameThreads;
+    for (int t = 0; t < kGameThreads; ++t)
+        gameThreads.emplace_back([&] {
+            for (int r = 0; r < kRounds; ++r) {
+                round.Wait();  // all start together
+                Hook_IsGameTimePaused();
+                round.Wait();
+            }
+        });
+    const HMODULE self = GetModuleHandleW(nullptr);
+    void* const suspend = PatchImport(self, "kernel32.dll", "SuspendThread", reinterpret_cast<void*>(&CountedSuspend));
+    void* const resume = PatchImport(self, "kernel32.dll", "ResumeThread", reinterpret_cast<void*>(&CountedResume));
+    g_suspendCount = 0;
+    HotkeyThreadHandle = reinterpret_cast<HANDLE>(g_windowBytes);  // never used as a thread: the calls are counted
+    HotkeyThreadPause = HotkeyPause::Running;
+    g_active = false;
+
+    int wrong = 0;
+    for (int r = 0; r < kRounds; ++r) {
+        const bool idle = r % 2 == 0;
+        g_idle = idle;
+        round.Wait();
+        round.Wait();
+        if (g_suspendCount != (idle ? 1u : 0u) ||
+            HotkeyThreadPause != (idle ? HotkeyPause::Suspended : HotkeyPause::Running))
+            ++wrong;
+    }
+    PatchImport(self, "kernel32.dll", "SuspendThread", suspend);
+    PatchImport(self, "kernel32.dll", "ResumeThread", resume);
+    for (std::thread& t : gameThreads) t.join();
+    HotkeyThreadHandle = nullptr;
+    ASSERT_NE(suspend, nullptr);
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(wrong, 0) << "rounds of " << kRounds;
+}
+
+// The real thread: until its first pass has ended, an idle engine does not suspend it; after, it does.
+TEST_F(PauseHook, TheHotkeyThreadIsNotSuspendedBeforeItsFirstPassHasEnded) {
+    // Only the thread started here finds a game window.
+    static std::atomic<DWORD> hotkeyThreadId{0};
+    static void* const original = PatchImport(
+        GetModuleHandleW(nullptr), "user32.dll", "FindWindowA", reinterpret_cast<void*>(+[](LPCSTR, LPCSTR) -> HWND {
+            return GetCurrentThreadId() == hotkeyThreadId ? reinterpret_cast<HWND>(g_windowBytes) : nullptr;
+        }));
+    ASSERT_NE(original, nullptr);
+    // The first pass stops inside its window test until the test lets it go.
+    static HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    static std::atomic<bool> inFirstPass{false};
+    ResetEvent(release);
+    inFirstPass = false;
+    host::WinWindow::IsActive = [](GAME::WinWindow*) {
+        if (GetCurrentThreadId() != hotkeyThreadId) return false;
+        inFirstPass = true;
+        WaitForSingleObject(release, INFINITE);
+        return false;
+    };
+
+    HotkeyThreadPause = HotkeyPause::Starting;
+    DWORD id = 0;
+    HotkeyThreadHandle = CreateThread(nullptr, 0, HotkeyThreadProc, nullptr, CREATE_SUSPENDED, &id);
+    ASSERT_NE(HotkeyThreadHandle, nullptr);
+    hotkeyThreadId = id;
+    ResumeThread(HotkeyThreadHandle);
+    for (int waited = 0; !inFirstPass && waited < 5000; waited += 5) Sleep(5);
+    ASSERT_TRUE(inFirstPass);
+    g_idle = true;
+    Hook_IsGameTimePaused();
+    EXPECT_EQ(HotkeyThreadPause.load(), HotkeyPause::Starting);
+
+    SetEvent(release);
+    for (int waited = 0; HotkeyThreadPause != HotkeyPause::Running && waited < 5000; waited += 5) Sleep(5);
+    EXPECT_EQ(HotkeyThreadPause.load(), HotkeyPause::Running);
+    Hook_IsGameTimePaused();
+    EXPECT_EQ(HotkeyThreadPause.load(), HotkeyPause::Suspended);
+
+    hotkeyThreadId = 0;
+    TerminateThread(HotkeyThreadHandle, 0);
+    CloseHandle(HotkeyThreadHandle);
+    HotkeyThreadHandle = nullptr;
+    HotkeyThreadPause = HotkeyPause::Starting;
 }
 
 TEST(HotkeyThread, KeepsOffProcessorZeroOnlyWithMoreThanTwoHardwareThreads) {
