@@ -191,12 +191,11 @@ constexpr size_t kMaxModNameLength = (kModPathBufferSize - 1 - (sizeof("mods//da
 void SwitchOffMissingModInFile(const char* path) {
     const SettingsFileCheck check = CheckSettingsFile(path);
     if (check.text != SettingsFileText::Kept) {
-        char why[64];
-        switch (check.text) {
-            case SettingsFileText::NulByte: std::snprintf(why, sizeof why, "holds a NUL byte at offset %zu", check.at); break;
-            case SettingsFileText::NotText: std::snprintf(why, sizeof why, "is not text"); break;
-            default: std::snprintf(why, sizeof why, "cannot be read"); break;
-        }
+        char why[64] = "cannot be read";
+        if (check.text == SettingsFileText::NulByte)
+            std::snprintf(why, sizeof why, "holds a NUL byte at offset %zu", check.at);
+        else if (check.text == SettingsFileText::NotText)
+            std::snprintf(why, sizeof why, "is not text");
         ReportProblem("%s %s, so it is left as it is: the Crucible mod \"%s\" is missing and off for this run only",
                       path, why, ModName.c_str());
         return;

@@ -58,7 +58,8 @@ TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
               (std::vector<std::string>{
                   "Kelvane: ./Kelvane.ini [Configurator] VK_F1=\"1e400\" is out of range; the default 112 is used\n",
                   "Kelvane: ./Kelvane.ini [Configurator] VK_F5=\"300\" is out of range; the default 116 is used\n",
-                  "Kelvane: ./Kelvane.ini [Settings] TimeOfDay=\"" + cut + "\" is out of range; the default 0 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] TimeOfDay=\"" + cut +
+                      "\" is out of range; the default 0 is used\n",
                   "Kelvane: ./Kelvane.ini [Settings] GameSpeed=\"1e400\" is out of range; the default 1.000 is used\n",
                   "Kelvane: ./Kelvane.ini [Experimental] CritStyleScaleFactor=\"1e400\" is out of range; the default "
                   "1.000000 is used\n",
@@ -66,7 +67,8 @@ TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
                   "1.500000 is used\n",
                   "Kelvane: ./Kelvane.ini [Settings] SkillsCooldownThreshold=\"1e400\" is out of range; the default "
                   "5.000000 is used\n",
-                  "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosX=\"" + cut + "\" is out of range; the default 5 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosX=\"" + cut +
+                      "\" is out of range; the default 5 is used\n",
                   "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosY=\"-20\" is out of range; the default 270 is used\n",
                   "Kelvane: ./Kelvane.ini [Settings] InfoBoxBackGround.A=\"" + cut +
                       "\" is out of range; the default 0.200000 is used\n",

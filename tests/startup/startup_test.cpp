@@ -91,7 +91,8 @@ protected:
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (g_allocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 && g_allocationsBeforeFailure.fetch_sub(1) == 0) {
+    if (g_allocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 &&
+        g_allocationsBeforeFailure.fetch_sub(1) == 0) {
         g_allocationsBeforeFailure = -1;
         throw std::bad_alloc();
     }

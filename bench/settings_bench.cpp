@@ -1,0 +1,67 @@
+// Reading the settings file at start-up against the profile reader's own cost, and the text check made before the
+// mod check writes into the file against that write, in the same run. Works in a folder of its own under %TEMP%.
+// Prints milliseconds per pass and the ratios.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "bench_clock.h"
+#include "startup/settings.h"
+#include "startup/settings_table.h"
+
+namespace {
+
+template <class F>
+double MillisPerPass(F&& f, int passes) {
+    f();
+    const double start = Now();
+    for (int i = 0; i < passes; ++i) f();
+    return (Now() - start) * 1000.0 / passes;
+}
+
+// The best of a few rounds of each, taken in turn, so that a busy machine weighs on both alike.
+template <class A, class B>
+void BestOfEach(A&& a, B&& b, int passes, double& bestA, double& bestB) {
+    bestA = bestB = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        bestA = std::min(bestA, MillisPerPass(a, passes));
+        bestB = std::min(bestB, MillisPerPass(b, passes));
+    }
+}
+
+}  // namespace
+
+int main() {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "kelvane-settings-bench-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    SetCurrentDirectoryA(folder.c_str());
+
+    // Every key, as the file holds it after the settings window wrote each one.
+    ReadSettings(SettingsFilePath);
+    for (const SettingKey& row : SettingKeys()) WriteSetting(SettingsFilePath, row);
+
+    const int passes = 10;
+    double bare = 0, read = 0, check = 0, write = 0;
+    BestOfEach(
+        [] {
+            char buffer[255];
+            for (const SettingKey& row : SettingKeys())
+                GetPrivateProfileStringA(row.section, row.key, "", buffer, sizeof buffer, SettingsFilePath);
+        },
+        [] { ReadSettings(SettingsFilePath); }, passes, bare, read);
+    BestOfEach([] { WritePrivateProfileStringA("CrucibleMod", "active", "False", SettingsFilePath); },
+               [] { CheckSettingsFile(SettingsFilePath); }, passes, write, check);
+    std::printf("ReadSettings of %zu keys: %.2f ms, bare profile reads %.2f ms, ratio %.2f\n", SettingKeys().size(),
+                read, bare, read / bare);
+    std::printf("text check before a write: %.3f ms, one key written %.3f ms, ratio %.3f\n", check, write,
+                check / write);
+
+    DeleteFileA(SettingsFilePath);
+    SetCurrentDirectoryA(temp);
+    RemoveDirectoryA(folder.c_str());
+    return 0;
+}
