@@ -43,6 +43,9 @@ int main() {
     // A new process takes its threads' desktop from the thread that creates it (Wine gives later
     // threads that one, not the one named in the start-up information), so move there first.
     if (!SetThreadDesktop(desktop)) return Fail("SetThreadDesktop");
+    // The desktop's window comes up with the first thread that asks for it; two threads of the test asking at
+    // once (its window and a watcher, say) may both try to make it, and one of them then gets no window.
+    if (GetDesktopWindow() == nullptr) return Fail("GetDesktopWindow");
 
     HANDLE job = CreateJobObjectW(nullptr, nullptr);
     if (!job) return Fail("CreateJobObject");
@@ -75,9 +78,9 @@ int main() {
     ResumeThread(pi.hThread);
     CloseHandle(pi.hThread);
 
-    WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD rc = 1;
-    GetExitCodeProcess(pi.hProcess, &rc);
+    if (WaitForSingleObject(pi.hProcess, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(pi.hProcess, &rc))
+        return Fail("waiting for the program");
     // What the program left running goes with it, before the next test starts.
     TerminateJobObject(job, 1);
     for (int i = 0; i < 200; ++i) {

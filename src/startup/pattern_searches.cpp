@@ -383,8 +383,9 @@ void ReportPatternSearches() {
                 std::snprintf(line, sizeof line, "Kelvane: search %d, %s: found at %#llx, nothing patched\n", n,
                               scan.what, match);
         } else if (n == stoppedAt) {
-            std::snprintf(line, sizeof line, "Kelvane: search %d, %s: found at %#llx, but what it leads to lies outside the game\n",
-                          n, scan.what, match);
+            std::snprintf(line, sizeof line,
+                          "Kelvane: search %d, %s: found at %#llx, but what it leads to lies outside the game\n", n,
+                          scan.what, match);
         } else if (scan.rule == PatternRule::FrameTable) {
             std::snprintf(line, sizeof line, "Kelvane: search %d, %s: found at %#llx -> %#llx, %#llx\n", n, scan.what,
                           match, result, static_cast<unsigned long long>(o.second));

@@ -17,6 +17,7 @@
 #include "hostapi/host_globals.h"
 #include "hostapi/pattern_scanner.h"
 #include "startup/settings.h"
+#include "debug_output.h"
 
 namespace {
 
@@ -360,6 +361,14 @@ TEST_F(PatternSearches, TheApplicationObjectIsReadOnlyInsideTheImage) {
         EXPECT_EQ(PatternOutcomes[14].match, reinterpret_cast<uintptr_t>(m));
         EXPECT_EQ(reinterpret_cast<uintptr_t>(MainAppObject), c.found ? object : 0);
         EXPECT_EQ(PatternOutcomes[15].ran, c.found);
+        if (!c.found) {
+            // The report says where the search stopped, and why.
+            DebugOutput output;
+            ReportPatternSearches();
+            EXPECT_EQ(output.Holding("search 15, application object: found at 0x").size(), 1u);
+            EXPECT_EQ(output.Holding(", but what it leads to lies outside the game\n").size(), 1u);
+            EXPECT_EQ(output.Holding("not run (start-up stopped at search 15)").size(), 22u);
+        }
     }
     g_appImage.clear();
     VirtualFree(image, 0, MEM_RELEASE);
