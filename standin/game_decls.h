@@ -12,6 +12,7 @@
 // exported; STANDIN_VARIANT declares one function differently (Character::IsGod not
 // const) for the test of a missing export.
 #pragma once
+#include "overlay/session_standin.h"
 #include "stub_support.h"
 #include "loot/loot_api.h"
 #include "items/game_text_line.h"
@@ -174,7 +175,11 @@ public:
     GameInfo* GetGameInfo() { return SI_CALL(GameInfo*); }
     GraphicsEngine* GetGraphicsEngine() const { return SI_CALL(GraphicsEngine*); }
     bool GetIdle() const { return SI_CALL(bool); }
-    std::string GetLogPath() const { SI_CALL(void); return {}; }
+    std::string GetLogPath() const {
+        SI_CALL(void);
+        char path[1024];
+        return std::string(path, Standin_LogPath(path, sizeof path));
+    }
     std::string GetNormalSettingsPath() const { SI_CALL(void); return {}; }
     Options* GetOptions() { return SI_CALL(Options*); }
     ResourceLoader* GetResourceLoader() { return SI_CALL(ResourceLoader*); }
@@ -241,8 +246,15 @@ class SI_ENGINE GameInfo {
 public:
     int GetChallenge() const { return SI_CALL(int); }
     bool GetIsSinglePlayer() const { return SI_CALL(bool); }
-    void GetModName(WString& out) { SI_CALL(void, &out); }
-    WString GetModName() const { SI_CALL(void); return {}; }
+    void GetModName(WString& out) {
+        SI_CALL(void, &out);
+        out = GetModName();
+    }
+    WString GetModName() const {
+        SI_CALL(void);
+        unsigned short name[256];
+        return WString(name, Standin_ModName(name, sizeof name / sizeof name[0]));
+    }
     unsigned int GetPlayerLevel() const { return SI_CALL(unsigned int); }
     WString GetPlayerName() { SI_CALL(void); return {}; }
     void SetModName(const WString& name) { SI_CALL(void, &name); }
@@ -310,7 +322,8 @@ public:
 class SI_ENGINE LocalizationManager {
 public:
     const unsigned short* GenderizeText(bool male, const unsigned short* text, bool plural) {
-        return SI_CALL(const unsigned short*, male, text, plural);
+        SI_CALL(void, male, text, plural);
+        return Standin_GenderizeText(male, text, plural);
     }
     const std::string& GetCommunityLocalizationFile() const { return SI_CALL(const std::string&); }
     std::string GetLanguageString(int language) { SI_CALL(void, language); return {}; }
@@ -538,7 +551,10 @@ public:
     virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
     SkillManager* GetSkillManager() const { return SI_CALL(SkillManager*); }
     float GetTotalCharAttribute(unsigned int attribute) const { return SI_CALL(float, attribute); }
-    bool HasItem(const std::string& record) const { return SI_CALL(bool, &record); }
+    bool HasItem(const std::string& record) const {
+        SI_CALL(void, &record);
+        return Standin_PlayerHasItem(record.data(), record.size());
+    }
     virtual void ImDying() { SI_CALL(void); }
     virtual void InitialUpdate() { SI_CALL(void); }
     bool IsGod() SI_VARIANT_CONST { return SI_CALL(bool); }
@@ -652,6 +668,9 @@ class SI_GAME GameCamera {
 public:
     void SetMovementExtents(float minDistance, float maxDistance, float minPitch, float maxPitch, float fogClamp) {
         SI_CALL(void, minDistance, maxDistance, minPitch, maxPitch, fogClamp);
+        char* self = reinterpret_cast<char*>(this);
+        memcpy(self + STANDIN_CAMERA_MIN_DISTANCE, &minDistance, sizeof minDistance);
+        memcpy(self + STANDIN_CAMERA_MAX_DISTANCE, &maxDistance, sizeof maxDistance);
     }
     void UpdateTarget() { SI_CALL(void); }
 };
@@ -671,7 +690,10 @@ public:
         Standin_BuildTooltip(__FUNCDNAME__, nullptr, &lines);
     }
     static std::string GetBaseFolder();
-    GameCamera* GetCamera() { return SI_CALL(GameCamera*); }
+    GameCamera* GetCamera() {
+        SI_CALL(void);
+        return static_cast<GameCamera*>(Standin_Camera());
+    }
     Database* GetDatabase() const { return SI_CALL(Database*); }
     EndlessDungeon_Generator* GetDungeonGenerator() const { return SI_CALL(EndlessDungeon_Generator*); }
     unsigned int GetGameDifficulty() { return SI_CALL(unsigned int); }
@@ -708,7 +730,10 @@ public:
     std::string GetPlayerFolder(const std::string& name, bool a, bool b) const;
     const PlayerFormulas& GetPlayerFormulas() const { return SI_CALL(const PlayerFormulas&); }
     PlayerManagerClient* GetPlayerManagerClient() const { return SI_CALL(PlayerManagerClient*); }
-    const PlayerTransmutes& GetPlayerTransmutes() const { return SI_CALL(const PlayerTransmutes&); }
+    const PlayerTransmutes& GetPlayerTransmutes() const {
+        SI_CALL(void);
+        return *static_cast<const PlayerTransmutes*>(Standin_PlayerTransmutes());
+    }
     void GetSharedSavePath(SharedSave kind, std::string& out, bool a, bool b, bool c) const {
         SI_CALL(void, kind, &out, a, b, c);
     }
@@ -873,9 +898,15 @@ public:
     WString GetClassNameA() { SI_CALL(void); return {}; }
     Player* GetDisplayPlayer() const { return SI_CALL(Player*); }
     PlayerHotSlotCtrl* GetPlayerHotSlotCtrl() { return SI_CALL(PlayerHotSlotCtrl*); }
-    const unsigned short* GetPlayerName() const { return SI_CALL(const unsigned short*); }
+    const unsigned short* GetPlayerName() const {
+        SI_CALL(void);
+        return Standin_PlayerName();
+    }
     SI_RTTI
-    bool HasToken(const std::string& token) { return SI_CALL(bool, &token); }
+    bool HasToken(const std::string& token) {
+        SI_CALL(void, &token);
+        return Standin_PlayerHasToken(token.data(), token.size());
+    }
     bool IsHardcore() const { return SI_CALL(bool); }
     bool IsInMainQuest() const { return SI_CALL(bool); }
     virtual bool IsInventorySpaceAvailable(Item* item) const { return SI_CALL(bool, item); }

@@ -112,6 +112,32 @@ std::wstring MissingText(const char* tag) {
     return L"Tag not found: " + std::wstring(key.begin(), key.end());
 }
 
+std::wstring TextOf(void* manager, const char* tag) {
+    size_t length = 0;
+    const unsigned short* found = FindText(manager, tag, &length);
+    return found != nullptr ? std::wstring(reinterpret_cast<const wchar_t*>(found), length) : MissingText(tag);
+}
+
+// A text with "%t" takes narrow texts: "%hs" copies the next argument, "%t" puts in the text of the next argument
+// as a tag. The arguments lie eight bytes apart, as a call passes them.
+std::wstring FormatWithTags(void* manager, const std::wstring& format, const char* args) {
+    std::wstring text;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const bool copied = format.compare(i, 3, L"%hs") == 0;
+        if (!copied && format.compare(i, 2, L"%t") != 0) {
+            text += format[i];
+            continue;
+        }
+        const char* arg = nullptr;
+        std::memcpy(&arg, args, sizeof arg);
+        args += 8;
+        const std::string narrow = arg != nullptr ? arg : "";
+        text += copied ? std::wstring(narrow.begin(), narrow.end()) : TextOf(manager, narrow.c_str());
+        i += copied ? 2 : 1;
+    }
+    return text;
+}
+
 template <class Fn>
 Fn EngineExport(const char* name) {
     return reinterpret_cast<Fn>(GetProcAddress(GetModuleHandleW(L"engine.dll"), name));
@@ -137,6 +163,10 @@ STANDIN_LOCALIZATION_API void Standin_SetTagText(const char* tag, const wchar_t*
 }
 
 STANDIN_LOCALIZATION_API void* Standin_LocalizationManager() { return g_manager; }
+
+STANDIN_LOCALIZATION_API void Standin_SetThousandsField(int value) {
+    std::memcpy(g_manager + sl::kThousands, &value, sizeof value);
+}
 
 STANDIN_LOCALIZATION_API void Standin_GameReloadLanguage(const char* language) {
     const auto reload = EngineExport<void (*)(void*, const void*)>(
@@ -164,7 +194,10 @@ extern "C" const unsigned short* Standin_Localize(void* manager, const char* tag
     const unsigned short* found = FindText(manager, tag, &length);
     const std::wstring text = found != nullptr ? std::wstring(reinterpret_cast<const wchar_t*>(found), length)
                                                : MissingText(tag);
-    if (found != nullptr && args != nullptr) {
+    if (found != nullptr && args != nullptr && text.find(L"%t") != std::wstring::npos) {
+        std::wcsncpy(out, FormatWithTags(manager, text, args).c_str(), kTextUnits - 1);
+        out[kTextUnits - 1] = L'\0';
+    } else if (found != nullptr && args != nullptr) {
         std::vswprintf(out, kTextUnits, text.c_str(), reinterpret_cast<va_list>(args));
     } else {
         std::wcsncpy(out, text.c_str(), kTextUnits - 1);

@@ -19,15 +19,19 @@
 namespace standin::localization {
 // The localization manager (game).
 constexpr size_t kLanguageName = 0x48;  // narrow string
+constexpr size_t kThousands = 0x68;     // i32: 0 when "," groups thousands
 constexpr size_t kTags = 0x70;          // tag table filled by LoadTags(false)
 constexpr size_t kModTags = 0xb0;       // tag table filled by LoadTags(true)
 }  // namespace standin::localization
 
 // Sets the text of a tag in the table at + 0x70 (until the next load of the language); null takes it out.
-// Localize uses the text as a wide printf format for its arguments; LocalizeWithoutParams returns it as it stands.
+// Localize uses the text as a wide printf format for its arguments, but a text with "%t" takes narrow texts:
+// "%hs" copies one, "%t" puts in the text of one as a tag (the game's "GenderFormat" is "%hs%t": a gender marker,
+// then the text of a tag). LocalizeWithoutParams returns the text as it stands.
 STANDIN_LOCALIZATION_API void Standin_SetTagText(const char* tag, const wchar_t* text);
 
 STANDIN_LOCALIZATION_API void* Standin_LocalizationManager();
+STANDIN_LOCALIZATION_API void Standin_SetThousandsField(int value);
 // The game reloads its language (its own call of ReloadLanguage).
 STANDIN_LOCALIZATION_API void Standin_GameReloadLanguage(const char* language);
 // A table (second: the one at + 0xb0): its size, and 0 when it is sound, else 1 with what is wrong in `why`.

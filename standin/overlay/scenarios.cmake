@@ -15,3 +15,11 @@ target_include_directories(standin_overlay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(standin_overlay PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
 set_target_properties(standin_overlay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME damage_stats_in_game EXE standin_overlay)
+
+# A game session as the overlay sees it: localisation, mod name and log folder in Engine.dll; the main player,
+# colour texts and camera in Game.dll.
+target_sources(Engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/session_engine.cpp)
+foreach(t Game Game_variant)
+  target_sources(${t} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/session_game.cpp)
+endforeach()
+

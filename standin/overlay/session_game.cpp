@@ -1,0 +1,177 @@
+// Game.dll's side of a game session: the main player's name, items, tokens and collected illusions, and the camera
+// (mingw).
+#define STANDIN_GAME_BUILD
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "overlay/session_standin.h"
+
+namespace {
+
+// The game library's string, vector and ordered map as the game lays them out; blocks from the game's heap.
+struct MsvcString {
+    union {
+        char inline_text[16];
+        char* heap;
+    } text;
+    uint64_t size;
+    uint64_t capacity;  // inline while below 16
+};
+struct Illusion {  // std::pair<std::string, unsigned int>
+    MsvcString record;
+    uint32_t appearanceId;
+};
+struct IllusionVector {
+    Illusion* first;
+    Illusion* last;
+    Illusion* end;
+};
+struct SlotNode {  // a node of std::map<Item_Type, mem::vector<Illusion>>
+    SlotNode* left;
+    SlotNode* parent;
+    SlotNode* right;
+    uint8_t colour;  // 0 red, 1 black
+    uint8_t isNil;
+    struct {         // the pair of key and value
+        int32_t slot;
+        IllusionVector illusions;
+    } value;
+};
+struct SlotMap {
+    SlotNode* head;
+    uint64_t size;
+};
+static_assert(sizeof(MsvcString) == 32 && sizeof(Illusion) == 40 && offsetof(Illusion, appearanceId) == 32);
+static_assert(offsetof(SlotNode, value) == 0x20 && offsetof(SlotNode, value.illusions) == 0x28,
+              "the pair follows the flags at its own alignment");
+
+void MakeString(MsvcString& s, std::string_view text) {
+    std::memset(&s, 0, sizeof s);
+    s.size = text.size();
+    if (text.size() < 16) {
+        std::memcpy(s.text.inline_text, text.data(), text.size());
+        s.capacity = 15;
+    } else {
+        s.text.heap = static_cast<char*>(std::malloc(text.size() + 1));
+        std::memcpy(s.text.heap, text.data(), text.size());
+        s.text.heap[text.size()] = '\0';
+        s.capacity = text.size();
+    }
+}
+
+void FreeString(MsvcString& s) {
+    if (s.capacity >= 16) std::free(s.text.heap);
+}
+
+std::u16string g_name;
+std::set<std::string, std::less<>> g_items;
+std::set<std::string, std::less<>> g_tokens;
+SlotMap g_illusions;
+alignas(16) unsigned char g_camera[STANDIN_CAMERA_SIZE];
+bool g_cameraPresent = true;
+
+SlotNode* NewNode(SlotNode* head, int32_t slot) {
+    auto* node = static_cast<SlotNode*>(std::calloc(1, sizeof(SlotNode)));
+    node->left = node->parent = node->right = head;
+    node->colour = 1;
+    node->value.slot = slot;
+    return node;
+}
+
+void FreeTree(SlotNode* node, SlotNode* head) {
+    if (node == head) return;
+    FreeTree(node->left, head);
+    FreeTree(node->right, head);
+    for (Illusion* i = node->value.illusions.first; i != node->value.illusions.last; ++i) FreeString(i->record);
+    std::free(node->value.illusions.first);
+    std::free(node);
+}
+
+// A binary search tree in the library's layout: the walk and the lookups read no colours.
+SlotNode* FindOrInsert(int32_t slot) {
+    SlotNode* head = g_illusions.head;
+    SlotNode* parent = head;
+    SlotNode** link = &head->parent;
+    while (*link != head) {
+        parent = *link;
+        if (slot == parent->value.slot) return parent;
+        link = slot < parent->value.slot ? &parent->left : &parent->right;
+    }
+    SlotNode* node = NewNode(head, slot);
+    node->parent = parent;
+    *link = node;
+    if (head->left == head || slot < head->left->value.slot) head->left = node;
+    if (head->right == head || slot > head->right->value.slot) head->right = node;
+    ++g_illusions.size;
+    return node;
+}
+
+const unsigned short* Units(const char16_t* text) { return reinterpret_cast<const unsigned short*>(text); }
+
+}  // namespace
+
+extern "C" const unsigned short* Standin_PlayerName() { return Units(g_name.c_str()); }
+
+extern "C" bool Standin_PlayerHasItem(const char* record, unsigned long long length) {
+    return g_items.count(std::string_view(record, length)) != 0;
+}
+
+extern "C" bool Standin_PlayerHasToken(const char* token, unsigned long long length) {
+    return g_tokens.count(std::string_view(token, length)) != 0;
+}
+
+extern "C" const void* Standin_PlayerTransmutes() { return &g_illusions; }
+
+extern "C" __declspec(dllexport) void* Standin_Camera() { return g_cameraPresent ? g_camera : nullptr; }
+
+extern "C" __declspec(dllexport) void Standin_ResetPlayer() {
+    g_name = u"Hero";
+    g_items.clear();
+    g_tokens.clear();
+    Standin_SetIllusions(nullptr, 0);
+}
+
+extern "C" __declspec(dllexport) void Standin_SetPlayerName(const wchar_t* name) {
+    g_name.assign(reinterpret_cast<const char16_t*>(name));
+}
+
+extern "C" __declspec(dllexport) void Standin_AddPlayerItem(const char* record) { g_items.insert(record); }
+
+extern "C" __declspec(dllexport) void Standin_AddPlayerToken(const char* token) { g_tokens.insert(token); }
+
+extern "C" __declspec(dllexport) void Standin_SetIllusions(const StandinIllusion* illusions, unsigned long long count) {
+    if (g_illusions.head == nullptr) {
+        g_illusions.head = static_cast<SlotNode*>(std::calloc(1, sizeof(SlotNode)));
+        g_illusions.head->isNil = 1;
+        g_illusions.head->colour = 1;
+    }
+    SlotNode* head = g_illusions.head;
+    FreeTree(head->parent == nullptr ? head : head->parent, head);
+    head->left = head->parent = head->right = head;
+    g_illusions.size = 0;
+    // Each slot's vector holds its illusions in the order given.
+    for (unsigned long long i = 0; i < count; ++i) {
+        SlotNode* node = FindOrInsert(illusions[i].slot);
+        IllusionVector& v = node->value.illusions;
+        const size_t n = static_cast<size_t>(v.last - v.first);
+        auto* grown = static_cast<Illusion*>(std::malloc((n + 1) * sizeof(Illusion)));
+        if (n != 0) std::memcpy(grown, v.first, n * sizeof(Illusion));
+        std::free(v.first);
+        MakeString(grown[n].record, illusions[i].record);
+        grown[n].appearanceId = static_cast<uint32_t>(0x7000 + i);
+        v.first = grown;
+        v.last = v.end = grown + n + 1;
+    }
+}
+
+extern "C" __declspec(dllexport) void Standin_SetCameraPresent(bool present) { g_cameraPresent = present; }
+
+const bool g_playerReset = (Standin_ResetPlayer(), true);

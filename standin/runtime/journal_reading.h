@@ -1,0 +1,33 @@
+// Reading the journal in tests and scenarios: the game calls of one function, the notes of one kind, and the
+// floating-point arguments that the exported stubs record as doubles.
+#pragma once
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "standin_runtime.h"
+
+// The game calls whose decorated name contains `key`, in journal order.
+inline std::vector<StandinEntry> JournalCalls(const char* key) {
+    std::vector<StandinEntry> calls;
+    StandinEntry e{};
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinGameCall && std::strstr(e.name, key)) calls.push_back(e);
+    return calls;
+}
+
+// The texts of the notes of `kind`, in journal order.
+inline std::vector<std::string> JournalNotes(const char* kind) {
+    std::vector<std::string> notes;
+    StandinEntry e{};
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinNote && std::strcmp(e.name, kind) == 0) notes.push_back(e.text);
+    return notes;
+}
+
+// Argument `i` of a recorded call whose parameter is a float or a double.
+inline double JournalDouble(const StandinEntry& e, int i) {
+    double d;
+    std::memcpy(&d, &e.args[i], sizeof d);
+    return d;
+}
