@@ -12,6 +12,7 @@
 #include "hostapi/host_globals.h"
 #include "overlay/damage_hooks.h"
 #include "overlay/damage_stats.h"
+#include "overlay/session_setup.h"
 #include "startup/constants.h"
 #include "startup/cross_thread_flags.h"
 #include "startup/hotkey_thread.h"
@@ -206,6 +207,7 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     if (host::Entity::GetRegion(reinterpret_cast<const GAME::Entity*>(player)) == nullptr) return;
 
     TrackHomesteadArea();
+    if (Relaxed(SessionFirstFrameFlag)) FirstFrameSetup(frame, player);
     StartDamageRollClock();
 
     auto* frameObject = static_cast<GAME::FrameObject*>(frame);

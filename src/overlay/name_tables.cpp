@@ -173,15 +173,10 @@ std::wstring_view WithoutColourCode(std::wstring_view text) noexcept {
 // A localized text as a view; the game never gives null, but an empty text is the safe reading of one.
 std::wstring_view Text(const wchar_t* text) noexcept { return text != nullptr ? std::wstring_view(text) : L""; }
 
-// `tag` is one of our constant, zero-terminated tags.
-std::wstring_view Localize(GAME::LocalizationManager* localization, std::string_view tag) noexcept {
-    return Text(host::LocalizationManager::LocalizeWithoutParams(localization, tag.data()));
-}
-
 // The localized text of `tag`, or `fallback` when the tag is missing.
 void LocalizeOr(GAME::LocalizationManager* localization, std::string_view tag, std::wstring_view fallback,
                 std::wstring& out) {
-    const std::wstring_view text = Localize(localization, tag);
+    const std::wstring_view text = LocalizeTag(localization, tag);
     out.assign(IsMissingTagText(text) ? fallback : text);
 }
 
@@ -244,9 +239,13 @@ std::string_view InfoBoxLabelTag(std::uint32_t id) noexcept {
 
 bool IsMissingTagText(std::wstring_view text) noexcept { return text.starts_with(kMissingTagPrefix); }
 
+std::wstring_view LocalizeTag(GAME::LocalizationManager* localization, std::string_view tag) {
+    return Text(host::LocalizationManager::LocalizeWithoutParams(localization, tag.data()));
+}
+
 void LoadCombatAndInfoBoxTexts() {
     GAME::LocalizationManager* localization = host::LocalizationManager::Instance();
-    DamageToHealthLabel.assign(Localize(localization, "tagCharStatsDamageToHealth"));
+    DamageToHealthLabel.assign(LocalizeTag(localization, "tagCharStatsDamageToHealth"));
 
     GameWString probe;
     host::LocalizationManager::GetText(localization, &probe, "tagKV_Kelvane");

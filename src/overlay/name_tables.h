@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "hostapi/game_types.h"
+
 // The game's combat attribute types as our tables index them (`CombatAttributeTypeCount` entries): 1 to 63 direct
 // types, 65 to 73 duration types; 0 and 64 have no name of their own.
 inline constexpr std::int32_t kFirstDurationType = 65;
@@ -77,6 +79,10 @@ extern std::wstring DamageToHealthLabel;
 
 // A localized text that stands for a missing tag: it begins with "Tag not found: " exactly.
 bool IsMissingTagText(std::wstring_view text) noexcept;
+
+// The game's text of `tag`, one of our constant, zero-terminated tags; valid until the next call into the game's
+// localisation.
+std::wstring_view LocalizeTag(GAME::LocalizationManager* localization, std::string_view tag);
 
 // Fills DamageToHealthLabel and the caches CombatAttributeTypeNames, CombatAttributeTypePlainNames and
 // InfoBoxTexts (startup/constants.h) from the game's localisation, falling back to the English text per entry;

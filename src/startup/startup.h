@@ -15,7 +15,7 @@ extern uint32_t HostProcessId;    // this process, once it is known to be the ga
 extern HANDLE HostProcessHandle;  // this process's own handle
 extern HWND HostWindow;           // the game's main window (class and title "Ashvale")
 extern bool IsYear2021;   // true until start-up finds another year
-extern bool IsHalloween;  // 31 October when start-up ran; stays for the whole run
+extern bool IsHalloween;  // 31 October: set by start-up, decided again on the first frame of every session
 
 // The game's process is this one: its id when the image of this process is "Ashvale.exe", else 0.
 uint32_t FindHostProcessId();

@@ -69,6 +69,7 @@ protected:
         // Start-up's search finds the lookup in the game's code; the frame function is this program's.
         host::LookupObjectById = reinterpret_cast<decltype(host::LookupObjectById)>(&Standin_LookupObjectById);
         host::GameFrame = reinterpret_cast<decltype(host::GameFrame)>(&Standin_OverlayGameFrame);
+        SetRelaxed(SessionFirstFrameFlag, false);  // the session has begun: these are its frames
         ASSERT_NE(PatchImport(GetModuleHandleW(nullptr), "user32.dll", "GetAsyncKeyState",
                               reinterpret_cast<void*>(&ScriptedKeyState)),
                   nullptr);

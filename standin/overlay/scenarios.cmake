@@ -23,3 +23,9 @@ foreach(t Game Game_variant)
   target_sources(${t} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/session_game.cpp)
 endforeach()
 
+# The first frame of a session in the game: default settings, and settings that change the game's time, fog,
+# speed and camera.
+standin_scenario(NAME session_default ARGS --gtest_filter=Session.FirstFrameRunsTheSetupOnce)
+standin_scenario(NAME session_applied ARGS --gtest_filter=Session.SettingsAppliedOnTheFirstFrame --hoverlook-dll
+  --ini=Settings.UseHoverlookDll=True --ini=Settings.TimeOfDay=24 --ini=Settings.GameSpeed=3.0
+  --ini=Engine.DisableFog=True)

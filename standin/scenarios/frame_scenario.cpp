@@ -117,14 +117,15 @@ TEST(Hooks, UnhookableTargetFailsTheCommit) {
 TEST(Frames, SecondTickDropsWhatIsAboveASecond) {
     StartFrames();
     const uint64_t from = Standin_JournalSize();
+    const uint64_t refreshes = Standin_JournalCount(kStandinGameCall, "RefreshFrameObject");  // one per session
     Standin_SetResult("?IsActive@WinWindow@GAME@@", 0);
     Standin_RunFrame(1200);  // a tick that finds the window in the background; 200 ms are dropped
     Standin_SetResult("?IsActive@WinWindow@GAME@@", 1);
     Standin_RunFrame(900);  // 900 ms: no tick yet (1100 had the 200 been kept)
-    EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "RefreshFrameObject"), 0u);
+    EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "RefreshFrameObject"), refreshes);
     Standin_RunFrame(100);  // the tick: the window is back in front
     Standin_RunFrame(1000);
-    EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "RefreshFrameObject"), 1u);
+    EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "RefreshFrameObject"), refreshes + 1);
     EXPECT_EQ(Standin_Notes("input", from), (std::vector<std::string>{"key 18 down scan 56 size 40",
                                                                      "key 18 up scan 56 size 40",
                                                                      "key 17 down scan 29 size 40",
@@ -143,8 +144,9 @@ TEST(Frames, DeathNoticeOncePerDeath) {
         Standin_RunFrame(16);
     }
     Standin_SetResult("?GetActionState@Character@GAME@@", 0);
-    // The localized label is not loaded here: the built-in text, with the scale 1.0 the game reads.
-    const std::string notice = "|{^y} R. I. P. (DeathCount: 3)|1|1.00,1.00,1.00,1.00";
+    // The game lacks our own tags here: the session's first frame took the built-in texts. The whole white colour
+    // the game reads.
+    const std::string notice = "{^r}! You Are Dead !|{^y} R. I. P. (DeathCount: 3)|1|1.00,1.00,1.00,1.00";
     EXPECT_EQ(Cinematics(from), (std::vector<std::string>{notice, notice}));
     EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "?ClearCinematicText@Engine@GAME@@"), clears + 2);
 }
@@ -171,7 +173,8 @@ TEST(Hotkeys, ShiftF1TogglesTheInfoBoxesOncePerPress) {
     EXPECT_EQ(Cinematics(from).size(), 1u);  // "now hidden"
     ASSERT_TRUE(Standin_PressKeys({VK_SHIFT, VK_F1}));
     Standin_RunFrame(16);
-    EXPECT_EQ(Cinematics(from), (std::vector<std::string>{"||0|1.00,1.00,1.00,1.00", "||0|1.00,1.00,1.00,1.00"}));
+    EXPECT_EQ(Cinematics(from), (std::vector<std::string>{"{^y} Statistic Infobox disabled!||0|1.00,1.00,1.00,1.00",
+                                                          "{^y} Statistic Infobox enabled!||0|1.00,1.00,1.00,1.00"}));
     EXPECT_EQ(Standin_HudByte(), 1);
 }
 

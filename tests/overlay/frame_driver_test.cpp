@@ -187,6 +187,7 @@ protected:
         MainAppObject = App();
 
         for (std::size_t id = 28; id <= 34; ++id) InfoBoxTexts[id] = L"[" + std::to_wstring(id) + L"]";
+        SessionFirstFrameFlag = false;  // the session setup has its own tests
         PowerOff = AutoPickupOnly = TPAutoAdvance = false;
         NewIllusionAlert = ShowDeathMessage = true;
         InfoBoxVisible = HudVisible = true;

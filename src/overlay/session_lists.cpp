@@ -1,0 +1,30 @@
+#include "overlay/session_lists.h"
+
+#include <windows.h>
+
+#include <utility>
+
+namespace {
+
+SRWLOCK g_lock = SRWLOCK_INIT;
+SessionLists g_lists;
+
+}  // namespace
+
+SessionListsReader::SessionListsReader() noexcept { AcquireSRWLockShared(&g_lock); }
+SessionListsReader::~SessionListsReader() { ReleaseSRWLockShared(&g_lock); }
+const SessionLists& SessionListsReader::operator*() const noexcept { return g_lists; }
+const SessionLists* SessionListsReader::operator->() const noexcept { return &g_lists; }
+
+SessionListsWriter::SessionListsWriter() noexcept { AcquireSRWLockExclusive(&g_lock); }
+SessionListsWriter::~SessionListsWriter() { ReleaseSRWLockExclusive(&g_lock); }
+SessionLists& SessionListsWriter::operator*() const noexcept { return g_lists; }
+SessionLists* SessionListsWriter::operator->() const noexcept { return &g_lists; }
+
+void PublishSessionLists(SessionLists&& built) noexcept {
+    {
+        SessionListsWriter lists;
+        std::swap(*lists, built);
+    }
+    built = SessionLists{};  // the previous session's lists, freed outside the lock
+}
