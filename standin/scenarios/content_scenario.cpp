@@ -159,6 +159,28 @@ TEST(Tags, MissingTagsGetTheBuiltInTextsThroughTheTablesOwnInsertion) {
     }
 }
 
+TEST(Tags, WhileTheGamesInstanceIsNotSetTheLoadingManagerAnswers) {
+    WriteLines(kGameTexts, {"tagKV_msgWarningLine4=Leave now"});
+    std::filesystem::remove(kResourceTexts);
+    Standin_SetResult("?Instance@LocalizationManager@GAME@@", 0);
+    const uint64_t from = Standin_JournalSize();
+    Standin_GameReloadLanguage("English");
+    // Never asked of a manager that is not there.
+    StandinEntry e{};
+    uint64_t asked = 0;
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i) {
+        if (e.kind != kStandinGameCall || !std::strstr(e.name, "?GetText@LocalizationManager@GAME@@")) continue;
+        EXPECT_NE(e.self, nullptr);
+        ++asked;
+    }
+    EXPECT_GE(asked, 7u);
+    const uint64_t manager = reinterpret_cast<uint64_t>(Standin_LocalizationManager());
+    Standin_SetResult("?Instance@LocalizationManager@GAME@@", manager);
+    EXPECT_EQ(Standin_TagText("tagKV_msgWarningLine3"), "To prevent a corrupted char");
+    EXPECT_EQ(Standin_TagText("tagKV_msgWarningLine4"), "Leave now");
+    EXPECT_EQ(Standin_TagTableCheck(false), "");
+}
+
 TEST(Tags, AFullTableTakesOursWithoutBeingRedivided) {
     // 64 tags of the game's: its buckets are exactly as full as the game lets them be.
     std::vector<std::string> game;
