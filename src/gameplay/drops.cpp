@@ -1,0 +1,3 @@
+#include "gameplay/drops.h"
+
+std::array<RelaxedAtomic<std::uint32_t>, kItemClassificationCount> ItemDropCounters;

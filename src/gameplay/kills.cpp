@@ -1,0 +1,3 @@
+#include "gameplay/kills.h"
+
+std::array<RelaxedAtomic<std::uint32_t>, kMonsterClassificationCount> KillCounters;
