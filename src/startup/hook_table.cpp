@@ -5,8 +5,11 @@
 
 #include "gameplay/console.h"
 #include "gameplay/content.h"
+#include "gameplay/crucible_mod.h"
+#include "gameplay/crucible_saves.h"
 #include "gameplay/item_tooltips.h"
 #include "gameplay/loot_rules.h"
+#include "gameplay/main_menu.h"
 #include "gameplay/rule_tweaks.h"
 #include "gameplay/scripts.h"
 #include "hooking/detours.h"
@@ -103,24 +106,24 @@ std::array<HookRow, 101> BuildTable() {
         Row(4, "SkillServices_Character::SendTargetResult", &h::SkillServices_Character::SendTargetResult, G::SkillDebug),
         Row(5, "SkillServices_Character::SendSkillActiveUpdate", &h::SkillServices_Character::SendSkillActiveUpdate, G::SkillDebug),
         Row(6, "Player::UpdateSelf", &h::Player::UpdateSelf, G::AutoPickupOnly),
-        Row(7, "SessionStart", &h::SessionStart, G::Always),
-        Row(8, "CrucibleForceMode", &h::CrucibleForceMode, G::CrucibleMod),
-        Row(9, "CrucibleQuery", &h::CrucibleQuery, G::CrucibleMod),
-        Row(10, "CrucibleQuestReset", &h::CrucibleQuestReset, G::CrucibleMod),
-        Row(11, "LuaManager::Load", &h::LuaManager::Load, G::CrucibleMod),
-        Row(12, "GameEngine::GetPlayerFolder", &h::GameEngine::GetPlayerFolder, G::CrucibleMod),
-        Row(13, "Engine::InitializeMod", &h::Engine::InitializeMod, G::CrucibleMod),
-        Row(14, "GameEngine::PostLuaInitialize", &h::GameEngine::PostLuaInitialize, G::CrucibleMod),
-        Row(15, "GameEngine::GetSharedSavePath", &h::GameEngine::GetSharedSavePath, G::CrucibleMod),
-        Row(16, "GameEngine::LoadPlayerTransfer", &h::GameEngine::LoadPlayerTransfer, G::CrucibleMod),
-        Row(17, "GameEngine::SaveTransferStash", &h::GameEngine::SaveTransferStash, G::CrucibleMod),
-        Row(18, "GameEngine::LoadPlayerFormulas", &h::GameEngine::LoadPlayerFormulas, G::CrucibleMod),
-        Row(19, "GameEngine::SaveFormulas", &h::GameEngine::SaveFormulas, G::CrucibleMod),
-        Row(20, "GameEngine::LoadPlayerTransmutes", &h::GameEngine::LoadPlayerTransmutes, G::CrucibleMod),
-        Row(21, "GameEngine::SaveTransmutes", &h::GameEngine::SaveTransmutes, G::CrucibleMod),
-        Row(22, "Player::ReadNewFormatHeader", &h::Player::ReadNewFormatHeader, G::Always),
+        Row(7, "SessionStart", &h::SessionStart, G::Always, &Hook_SessionStart),
+        Row(8, "CrucibleForceMode", &h::CrucibleForceMode, G::CrucibleMod, &Hook_CrucibleForceMode),
+        Row(9, "CrucibleQuery", &h::CrucibleQuery, G::CrucibleMod, &Hook_ModListRefresh),
+        Row(10, "CrucibleQuestReset", &h::CrucibleQuestReset, G::CrucibleMod, &Hook_CrucibleQuestReset),
+        Row(11, "LuaManager::Load", &h::LuaManager::Load, G::CrucibleMod, &Hook_LuaManager_Load),
+        Row(12, "GameEngine::GetPlayerFolder", &h::GameEngine::GetPlayerFolder, G::CrucibleMod, &Hook_GameEngine_GetPlayerFolder),
+        Row(13, "Engine::InitializeMod", &h::Engine::InitializeMod, G::CrucibleMod, &Hook_Engine_InitializeMod),
+        Row(14, "GameEngine::PostLuaInitialize", &h::GameEngine::PostLuaInitialize, G::CrucibleMod, &Hook_GameEngine_PostLuaInitialize),
+        Row(15, "GameEngine::GetSharedSavePath", &h::GameEngine::GetSharedSavePath, G::CrucibleMod, &Hook_GameEngine_GetSharedSavePath),
+        Row(16, "GameEngine::LoadPlayerTransfer", &h::GameEngine::LoadPlayerTransfer, G::CrucibleMod, &Hook_GameEngine_LoadPlayerTransfer),
+        Row(17, "GameEngine::SaveTransferStash", &h::GameEngine::SaveTransferStash, G::CrucibleMod, &Hook_GameEngine_SaveTransferStash),
+        Row(18, "GameEngine::LoadPlayerFormulas", &h::GameEngine::LoadPlayerFormulas, G::CrucibleMod, &Hook_GameEngine_LoadPlayerFormulas),
+        Row(19, "GameEngine::SaveFormulas", &h::GameEngine::SaveFormulas, G::CrucibleMod, &Hook_GameEngine_SaveFormulas),
+        Row(20, "GameEngine::LoadPlayerTransmutes", &h::GameEngine::LoadPlayerTransmutes, G::CrucibleMod, &Hook_GameEngine_LoadPlayerTransmutes),
+        Row(21, "GameEngine::SaveTransmutes", &h::GameEngine::SaveTransmutes, G::CrucibleMod, &Hook_GameEngine_SaveTransmutes),
+        Row(22, "Player::ReadNewFormatHeader", &h::Player::ReadNewFormatHeader, G::Always, &Hook_Player_ReadNewFormatHeader),
         Row(23, "GameEngine::ExitPlayingMode", &h::GameEngine::ExitPlayingMode, G::Always),
-        Row(24, "Region::Update", &h::Region::Update, G::Always),
+        Row(24, "Region::Update", &h::Region::Update, G::Always, &Hook_Region_Update),
         Row(25, "Skill_DispelMagic::CreateProjectile", &h::Skill_DispelMagic::CreateProjectile, G::NullificationNotify),
         Row(26, "GraphicsMTRenderer::BuildScene", &h::GraphicsMTRenderer::BuildScene, G::MainMenuZoom),
         Row(27, "HeroRecordList", &h::HeroRecordList, G::NotPowerOff, &Hook_HeroRecordList),

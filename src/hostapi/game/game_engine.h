@@ -2,15 +2,14 @@
 #pragma once
 
 #include "hostapi/game/layout.h"
+#include "hostapi/game/screen_message.h"
 
 namespace GAME {
-
-class ScreenMessage;
 
 class GameEngine {
 public:
     std::uint8_t pad_000[0x38];
-    VectorView<ScreenMessage> screenMessages;  // 0x038: the queue of on-screen messages
+    mem::vector<ScreenMessage> screenMessages;  // 0x038: the queue of on-screen messages
     std::uint8_t pad_050[0x198 - 0x50];
     std::uint8_t defaultSkillProfileStart;    // 0x198: stands in for a skill without a profile
     std::uint8_t pad_199[0x1028 - 0x199];

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "hostapi/game/layout.h"
+#include "hostapi/game/mod_list_entry.h"
 
 namespace GAME {
 
 class SessionDescription;
-class ModListEntry;
 class MainMenu;
 class MenuRedraw;
 class MusicOwner;
@@ -23,9 +23,7 @@ public:
     std::uint8_t pad_234[0x240 - 0x234];
     std::uint32_t state;                      // 0x240: 8 is tested
     std::uint8_t pad_244[0x260 - 0x244];
-    ModListEntry* modsBegin;                  // 0x260: the installed mods
-    ModListEntry* modsEnd;                    // 0x268
-    std::uint8_t pad_270[0x278 - 0x270];
+    mem::vector<ModListEntry> mods;           // 0x260: the installed mods (begin, end at 0x268, capacity)
     MainMenu* mainMenu;                       // 0x278: may be null
     MenuRedraw* redraw;                       // 0x280
     std::uint8_t pad_288[0x370 - 0x288];
@@ -55,8 +53,7 @@ KV_GAME_FIELD(GameState, vtable, 0x0);
 KV_GAME_FIELD(GameState, sessionDescription, 0x218);
 KV_GAME_FIELD(GameState, phase, 0x230);
 KV_GAME_FIELD(GameState, state, 0x240);
-KV_GAME_FIELD(GameState, modsBegin, 0x260);
-KV_GAME_FIELD(GameState, modsEnd, 0x268);
+KV_GAME_FIELD(GameState, mods, 0x260);
 KV_GAME_FIELD(GameState, mainMenu, 0x278);
 KV_GAME_FIELD(GameState, redraw, 0x280);
 KV_GAME_FIELD(GameState, menuCameraAngle, 0x370);
