@@ -17,6 +17,7 @@
 #include "loot/loot_api.h"
 #include "items/game_text_line.h"
 #include "items/items_api.h"
+#include "crucible/crucible_api.h"
 #include "localization/localization_impl.h"
 #include "content/content_impl.h"
 
@@ -186,15 +187,13 @@ public:
     static const char* GetVersion() { return SI_SCALL(const char*); }
     bool HasSurvivalDLC() const { return SI_CALL(bool); }
     virtual bool Initialize() { return SI_CALL(bool); }
-    bool InitializeMod(const std::string& modName, const std::string& basePath) {
-        return SI_CALL(bool, &modName, &basePath);
-    }
+    bool InitializeMod(const std::string& modName, const std::string& basePath);
     bool IsExpansion1Enabled() const { return SI_CALL(bool); }
     bool IsExpansion1Loaded() const { return SI_CALL(bool); }
     bool IsExpansion2Enabled() const { return SI_CALL(bool); }
     bool IsExpansion2Loaded() const { return SI_CALL(bool); }
-    void LoadSurvival1Database() { SI_CALL(void); }
-    void LoadSurvival2Database() { SI_CALL(void); }
+    void LoadSurvival1Database();
+    void LoadSurvival2Database();
     void RemoveModDirectory() { SI_CALL(void); }
     bool SaveScreenShot(const char* path, int format) const { return SI_CALL(bool, path, format); }
     void SetLuaGlueLogging(bool on) { SI_CALL(void, on); }
@@ -239,7 +238,7 @@ public:
         SI_CALL(void, partition, &path, &name, a, b, c);
         return Standin_AddSource(this, partition, path.data(), path.size(), name.data(), name.size(), a, b, c);
     }
-    void RemoveSourcesFromPartition(int partition) { SI_CALL(void, partition); }
+    void RemoveSourcesFromPartition(int partition);
 };
 
 class SI_ENGINE GameInfo {
@@ -257,7 +256,10 @@ public:
     }
     unsigned int GetPlayerLevel() const { return SI_CALL(unsigned int); }
     WString GetPlayerName() { SI_CALL(void); return {}; }
-    void SetModName(const WString& name) { SI_CALL(void, &name); }
+    void SetModName(const WString& name) {
+        SI_CALL(void, &name);
+        Standin_SetGameModName(reinterpret_cast<const wchar_t*>(name.data()));
+    }
 };
 
 class SI_ENGINE GraphicsCanvas {
@@ -358,7 +360,7 @@ private:
 
 class SI_ENGINE LuaManager {
 public:
-    bool Load(const std::string& script) { return SI_CALL(bool, &script); }
+    bool Load(const std::string& script);
 };
 
 class SI_ENGINE Object {
@@ -369,9 +371,7 @@ public:
 
 class SI_ENGINE ObjectManager {
 public:
-    Object* CacheObjectEx(const char* path, Object* owner, unsigned int flags) {
-        return SI_CALL(Object*, path, owner, flags);
-    }
+    Object* CacheObjectEx(const char* path, Object* owner, unsigned int flags);
     Object* CreateObjectFromFile(const char* record, unsigned int id, bool load) {
         return SI_CALL(Object*, record, id, load);
     }
@@ -734,22 +734,20 @@ public:
         SI_CALL(void);
         return *static_cast<const PlayerTransmutes*>(Standin_PlayerTransmutes());
     }
-    void GetSharedSavePath(SharedSave kind, std::string& out, bool a, bool b, bool c) const {
-        SI_CALL(void, kind, &out, a, b, c);
-    }
+    void GetSharedSavePath(SharedSave kind, std::string& out, bool a, bool b, bool c) const;
     static std::string GetUserSettingsFolder() { SI_SCALL(void); return {}; }
     void HandleExperienceNotification(unsigned int a, unsigned int b, unsigned int c) { SI_CALL(void, a, b, c); }
     void InitiatePlayerTeleport(int x, int y, int z, int kind, bool flag) { SI_CALL(void, x, y, z, kind, flag); }
-    void LoadPlayerFormulas() { SI_CALL(void); }
-    void LoadPlayerTransfer() { SI_CALL(void); }
-    void LoadPlayerTransmutes() { SI_CALL(void); }
+    void LoadPlayerFormulas();
+    void LoadPlayerTransfer();
+    void LoadPlayerTransmutes();
     bool MainPlayerCanUsePersonalTeleport() const { return SI_CALL(bool); }
-    void PostLuaInitialize() { SI_CALL(void); }
-    void SaveFormulas() { SI_CALL(void); }
-    void SaveTransferStash() { SI_CALL(void); }
-    void SaveTransmutes() { SI_CALL(void); }
+    void PostLuaInitialize();
+    void SaveFormulas();
+    void SaveTransferStash();
+    void SaveTransmutes();
     void SetGameBalanceLevel(unsigned int level) { SI_CALL(void, level); }
-    void SetGameMode(unsigned int mode) { SI_CALL(void, mode); }
+    void SetGameMode(unsigned int mode);
     void SetLuaGlueLogging(bool on) { SI_CALL(void, on); }
 };
 
@@ -895,7 +893,7 @@ public:
     virtual float CapRunSpeed(float speed) const { return SI_CALL(float, speed); }
     virtual float CapSpellCastSpeed(float speed) const { return SI_CALL(float, speed); }
     void CreateDisplayPlayer() { SI_CALL(void); }
-    WString GetClassNameA() { SI_CALL(void); return {}; }
+    WString GetClassNameA();
     Player* GetDisplayPlayer() const { return SI_CALL(Player*); }
     PlayerHotSlotCtrl* GetPlayerHotSlotCtrl() { return SI_CALL(PlayerHotSlotCtrl*); }
     const unsigned short* GetPlayerName() const {
@@ -912,9 +910,7 @@ public:
     virtual bool IsInventorySpaceAvailable(Item* item) const { return SI_CALL(bool, item); }
     void PlayInventoryFullSound() { SI_CALL(void); }
     static bool ReadNewFormatHeader(CheckedReader& reader, WString& name, bool& a, std::string& b, unsigned int& c,
-                                    bool& d, unsigned char& e) {
-        return SI_SCALL(bool, &reader, &name, &a, &b, &c, &d, &e);
-    }
+                                    bool& d, unsigned char& e);
     virtual float RegisterCombatTextCrit(float value) { return SI_CALL(float, value); }
     void SetIsInMainQuest(bool on) { SI_CALL(void, on); }
     virtual void UpdateSelf(int timeStep) { SI_CALL(void, timeStep); }

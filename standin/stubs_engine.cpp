@@ -63,6 +63,39 @@ const std::string& Object::GetObjectName() const {
     return *static_cast<const std::string*>(Standin_ObjectName(this));
 }
 
+// The Crucible group's: the survival content, the object cache, the file system's partitions and the Lua manager
+// (crucible/).
+bool Engine::InitializeMod(const std::string& modName, const std::string& basePath) {
+    SI_CALL(void, &modName, &basePath);
+    return Standin_CrucibleInitializeMod(modName.data(), modName.size(), basePath.data(), basePath.size());
+}
+
+void Engine::LoadSurvival1Database() {
+    SI_CALL(void);
+    Standin_CrucibleLoadSurvivalDatabase(1);
+}
+
+void Engine::LoadSurvival2Database() {
+    SI_CALL(void);
+    Standin_CrucibleLoadSurvivalDatabase(2);
+}
+
+Object* ObjectManager::CacheObjectEx(const char* path, Object* owner, unsigned int flags) {
+    SI_CALL(void, path, owner, flags);
+    Standin_CrucibleCacheObject(path);
+    return nullptr;
+}
+
+void FileSystem::RemoveSourcesFromPartition(int partition) {
+    SI_CALL(void, partition);
+    Standin_CrucibleRemoveSources(partition);
+}
+
+bool LuaManager::Load(const std::string& script) {
+    SI_CALL(void, &script);
+    return Standin_CrucibleLuaLoad(this, script.data(), script.size());
+}
+
 WString LocalizationManager::GetText(const char* tag) {
     SI_CALL(void, tag);
     unsigned short buf[1024];

@@ -137,6 +137,12 @@ std::wstring FormatWithTags(void* manager, const std::wstring& format, const cha
     }
     return text;
 }
+// The manager's table of virtual functions (read-only, as the game's): the second slot is called once a mod's
+// databases are loaded; the others do nothing here.
+void ManagerSlot(void*) {}
+void ModDatabasesLoaded(void*) { Standin_JournalNote(kStandinNote, "localization", "mod databases loaded"); }
+void* const kManagerVTable[4] = {reinterpret_cast<void*>(&ManagerSlot), reinterpret_cast<void*>(&ModDatabasesLoaded),
+                                 reinterpret_cast<void*>(&ManagerSlot), reinterpret_cast<void*>(&ManagerSlot)};
 
 template <class Fn>
 Fn EngineExport(const char* name) {
@@ -148,6 +154,8 @@ Fn EngineExport(const char* name) {
 void Standin_SetupLocalization() {
     if (g_manager == nullptr) {
         g_manager = static_cast<char*>(VirtualAlloc(nullptr, 0x200, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        void* const* table = kManagerVTable;
+        std::memcpy(g_manager, &table, sizeof table);
         Standin_ConstructGameString(g_manager + sl::kLanguageName, "English", 7);
         Standin_TagMapInit(Table(g_manager, false));
         Standin_TagMapInit(Table(g_manager, true));
@@ -156,6 +164,14 @@ void Standin_SetupLocalization() {
 }
 
 void Standin_AddTextSource(int partition, const char* folder) { g_sources.push_back({partition, folder}); }
+
+void Standin_RemoveMountedFolders(int partition) {
+    for (size_t i = g_sources.size(); i-- > 0;)
+        if (g_sources[i].partition == partition) g_sources.erase(g_sources.begin() + static_cast<ptrdiff_t>(i));
+}
+
+size_t Standin_MountedFolderCount() { return g_sources.size(); }
+const char* Standin_MountedFolder(size_t i) { return g_sources[i].folder.c_str(); }
 
 STANDIN_LOCALIZATION_API void Standin_SetTagText(const char* tag, const wchar_t* text) {
     Standin_TagMapSet(Table(g_manager, false), tag, std::strlen(tag), reinterpret_cast<const unsigned short*>(text),

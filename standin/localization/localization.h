@@ -42,3 +42,8 @@ STANDIN_LOCALIZATION_API size_t Standin_TagTableFault(int second, char* why, siz
 void Standin_SetupLocalization();
 // Called by the file system for a folder it mounts: its language files count from the next load on.
 void Standin_AddTextSource(int partition, const char* folder);
+// Called by the file system when the game takes the folders of a partition away.
+void Standin_RemoveMountedFolders(int partition);
+// The folders mounted now, in mount order (the Lua manager finds scripts in them).
+size_t Standin_MountedFolderCount();
+const char* Standin_MountedFolder(size_t i);

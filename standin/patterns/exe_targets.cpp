@@ -1,16 +1,12 @@
-// The executable's functions that start-up finds by pattern.
+// The executable's functions that start-up finds by pattern. The Crucible's four are crucible/exe_crucible.cpp's.
 #include <windows.h>
 
 #include "patterns/pattern_function.h"
 
 STANDIN_PATTERN_FUNCTION(ConsoleInit)
 STANDIN_PATTERN_FUNCTION(BuildLifeDisplayLine)
-STANDIN_PATTERN_FUNCTION(CrucibleForceMode)
-STANDIN_PATTERN_FUNCTION(SessionStart)
-STANDIN_PATTERN_FUNCTION(CrucibleQuestReset)
 STANDIN_PATTERN_FUNCTION(GroundItemLabels)
 STANDIN_PATTERN_FUNCTION(AddGroundItemLabel)
-STANDIN_PATTERN_FUNCTION(CrucibleQuery)
 STANDIN_PATTERN_FUNCTION(RenderUI)
 STANDIN_PATTERN_FUNCTION(CreateMenuPlayer)
 STANDIN_PATTERN_FUNCTION(AttachMenuPlayer)

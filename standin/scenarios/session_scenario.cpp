@@ -54,8 +54,8 @@ TEST(Session, FirstFrameRunsTheSetupOnce) {
     for (const char* never : {kSetTimeScale, kEnableFog, kSetTime, kSetTimeEnabled, kSetMovementExtents})
         EXPECT_TRUE(JournalCalls(never).empty()) << never;
     // The game set its Lua state up through Kelvane before the session: the greeting runs in it, and Kelvane's own
-    // database being loaded, its main script is loaded.
-    EXPECT_EQ(JournalNotes("lua print"), (std::vector<std::string>{"\"Hello\" from Lua! QZ"}));
+    // database being loaded, its main script (from the own resources) runs too.
+    EXPECT_EQ(JournalNotes("lua print"), (std::vector<std::string>{"\"Hello\" from Lua! QZ", "Kelvane\t1.107.0"}));
     EXPECT_EQ(JournalCalls("?Load@LuaManager@GAME@@").size(), scriptsLoaded + 1);
     EXPECT_EQ(CameraField(STANDIN_CAMERA_FAR_CLIP), 0.0f);
     EXPECT_EQ(Standin_JournalCount(kStandinNote, "console unexpected"), 0u);
