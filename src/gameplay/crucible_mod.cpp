@@ -61,8 +61,8 @@ std::string CrucibleModResourcePath;  // base data path + "mods/" + name + "/res
 std::wstring CrucibleModeLabel;
 bool CrucibleLabelEnabled = true;     // off for good once the mod is "CharView"
 bool ModListFirstCall = true;
-// The session description's mod name, resource path and resource text, as the game's own mode left them.
-std::string SessionModTexts[3];
+// The session description's resource text as the game's own mode left it.
+std::string SessionResourceText;
 
 std::uint32_t GameMode() noexcept {
     GAME::GameEngine* gameEngine = GetGameEngine();
@@ -209,32 +209,24 @@ void KeepSessionDescription(GAME::GameState* state) noexcept {
     GAME::SessionDescription* description = state->sessionDescription;
     if (description == nullptr) return;
     const std::uint32_t mode = GameMode();
-    try {
-        if (mode == kOwnContentMode) {
-            SessionModTexts[0].assign(description->modName.view());
-            SessionModTexts[1].assign(description->modResourcePath.view());
-            SessionModTexts[2].assign(description->modResourceText.view());
+    if (mode == kOwnContentMode) {
+        try {
+            SessionResourceText.assign(description->modResourceText.view());
+        } catch (...) {
+            // Out of memory: the text taken last time stands.
         }
-    } catch (...) {
         return;
     }
-    if (!CrucibleModFound) return;
-    if (mode == kModGameMode) {
-        description->modName.assign(CrucibleModName());
-        description->modResourcePath.assign(CrucibleModResourcePath);
-        description->modResourceText.assign(SessionModTexts[2]);
-        const std::int32_t row = SelectedModRow(state);
-        if (row < 0 || static_cast<std::size_t>(row) >= state->mods.size()) return;
-        const GAME::ModListEntry& entry = state->mods[static_cast<std::size_t>(row)];
-        description->modName.assign(entry.name.view());
-        description->modResourcePath.assign(entry.resource.view());
-        if (static_cast<std::size_t>(row) < SavedModList.size())
-            description->modResourceText.assign(SavedModList[static_cast<std::size_t>(row)].resource);
-    } else if (mode == kOwnContentMode) {
-        description->modName.assign(SessionModTexts[0]);
-        description->modResourcePath.assign(SessionModTexts[1]);
-        description->modResourceText.assign(SessionModTexts[2]);
-    }
+    if (mode != kModGameMode || !CrucibleModFound) return;
+    // The mod as the menu's row names it, or as found in the list when no row is picked.
+    const std::int32_t row = SelectedModRow(state);
+    const auto i = static_cast<std::size_t>(row);
+    const bool fromRow = row >= 0 && i < state->mods.size();
+    description->modName.assign(fromRow ? state->mods[i].name.view() : CrucibleModName());
+    description->modResourcePath.assign(fromRow ? state->mods[i].resource.view()
+                                                : std::string_view(CrucibleModResourcePath));
+    description->modResourceText.assign(fromRow && i < SavedModList.size() ? std::string_view(SavedModList[i].resource)
+                                                                           : std::string_view(SessionResourceText));
 }
 
 std::string_view CrucibleModName() noexcept {

@@ -32,8 +32,8 @@ extern RelaxedAtomic<bool> ScriptsCrucibleLoaded;
 // found, the list keeps only the mod; not found, Crucible with a mod is off for the rest of the process. A list
 // still empty gives no verdict. Then shows the Crucible label.
 void DetectCrucibleMod(GAME::GameState* state) noexcept;
-// On every menu update while Crucible with a mod is on: keeps the session description naming the mod, or the row
-// picked in the menu's mod list.
+// On every menu update while Crucible with a mod is on: in a mod game the session description names the mod, or the
+// row picked in the menu's mod list; in the game's own mode its resource text is kept for that.
 void KeepSessionDescription(GAME::GameState* state) noexcept;
 
 // ---- replacements
