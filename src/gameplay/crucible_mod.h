@@ -23,8 +23,8 @@ class GameState;
 // name. Any thread may ask.
 std::string_view CrucibleModName() noexcept;
 
-// The mod's "scripts_crucible/main.lua" was loaded in this session; cleared at each session start and when play
-// ends (the exit from play clears it too).
+// The mod's "scripts_crucible/main.lua" was loaded in this session; cleared at each session start, and by the exit
+// from play when play ends.
 extern RelaxedAtomic<bool> ScriptsCrucibleLoaded;
 
 // ---- the main menu's part, on the calls of the menu's update that do the menu work (game's update thread)

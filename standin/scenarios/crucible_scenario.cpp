@@ -146,8 +146,9 @@ TEST(CrucibleMod, TheMenuFindsTheModAndListsOnlyIt) {
     Standin_CrucibleRefreshMods();
     EXPECT_EQ(GameCalls("CrucibleQuery", from), 0u);
     EXPECT_EQ(Mods(), std::vector<std::string>{"Dravenmoor|" + resource});
-    // The setting stays as the player wrote it.
+    // The setting stays as the player wrote it, in the file and in memory.
     EXPECT_EQ(IniText("CrucibleMod", "ModName"), "DRAVENMOOR");
+    EXPECT_EQ(Standin_RunLua("return kv_getCrucibleMode()"), (std::vector<std::string>{"true", "DRAVENMOOR"}));
 }
 
 TEST(CrucibleMod, TheSessionDescriptionNamesTheModOrItsRow) {
@@ -513,6 +514,8 @@ TEST(CrucibleMissing, TheMenuSaysTheModIsMissingAndLeavesTheListAndTheSettingAlo
     EXPECT_EQ(Mods(), std::vector<std::string>{"Other|Other.arc"});
     EXPECT_EQ(IniText("CrucibleMod", "ModName"), "Ghost");
     EXPECT_EQ(IniText("CrucibleMod", "active"), "True");
+    // In memory too the name is the player's; the mod is off.
+    EXPECT_EQ(Standin_RunLua("return kv_getCrucibleMode()"), (std::vector<std::string>{"false", "Ghost"}));
     // The mod is off: the game refreshes its own list, and any session starts.
     const uint64_t from = Standin_JournalSize();
     Standin_CrucibleRefreshMods();
