@@ -386,10 +386,17 @@ TEST_F(DamageStats, NoHitIsLostWhileTheMainThreadRolls) {
     constexpr int kThreads = 3;
     constexpr int kHits = 100000;
     std::atomic<int> running{kThreads};
+    std::atomic<int> rolled{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < kHits; ++i) RecordHit(t == 2 ? kPet : kDealt, static_cast<std::uint32_t>(i % 500), 5, 1.0f);
+            for (int i = 0; i < kHits; ++i) {
+                // Halfway, wait for a roll made after this point: some hits of every thread fall before a roll
+                // and some after it, however the threads are scheduled.
+                if (i == kHits / 2)
+                    for (const int seen = rolled.load(); rolled.load() == seen;) std::this_thread::yield();
+                RecordHit(t == 2 ? kPet : kDealt, static_cast<std::uint32_t>(i % 500), 5, 1.0f);
+            }
             running.fetch_sub(1);
         });
     double dealt = 0, pet = 0;
@@ -398,7 +405,7 @@ TEST_F(DamageStats, NoHitIsLostWhileTheMainThreadRolls) {
     int rolls = 0;
     while (running.load() > 0 || rolls == 0) {
         RollDamageStatistics(++frame);
-        ++rolls;
+        rolled.store(++rolls);
         dealt += S().Dealt.TotalLastSecond;
         pet += S().Pet.TotalLastSecond;
         mostTargets = std::max(mostTargets, S().Dealt.TargetCount);
@@ -410,5 +417,4 @@ TEST_F(DamageStats, NoHitIsLostWhileTheMainThreadRolls) {
     EXPECT_EQ(dealt, 2.0 * kHits);
     EXPECT_EQ(pet, 1.0 * kHits);
     EXPECT_LE(mostTargets, 500);
-    EXPECT_GT(rolls, 1);
 }
