@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdarg>
 #include <cstdint>
-#include <cwchar>
 #include <string>
 
 #include "hostapi/text_util.h"
@@ -71,16 +69,6 @@ const wchar_t* Number(std::size_t slot, float value) {
     return g_numbers[slot].c_str();
 }
 
-void Emit(const InfoLineWriter& out, const wchar_t* format, ...) {
-    if (out.buffer.empty()) return;
-    va_list args;
-    va_start(args, format);
-    std::vswprintf(out.buffer.data(), out.buffer.size(), format, args);
-    va_end(args);
-    out.buffer.back() = L'\0';
-    out.append(out.list, std::wstring_view(out.buffer.data(), std::wcslen(out.buffer.data())));
-}
-
 void Raise(float& best, float value) {
     if (value > best) best = value;
 }
@@ -118,18 +106,18 @@ void TakeHealth(HealthDamage& h, float HealthDamage::*first, ListValues& v) {
 
 void PrintGroup(const InfoLineWriter& out, const ListValues& v, const ListFormats& f, const Colors& c,
                 InfoBoxTextId label, bool withAverage) {
-    Emit(out, f.headline, c.first, InfoBoxTexts[label].c_str(), Number(0, v.headline[0]), c.first,
-         InfoBoxTexts[kTextTargets].c_str(), v.targetCount, c.total, Number(1, v.headline[1]), c.highest,
-         Number(2, v.headline[2]), v.averageText);
+    WriteInfoLine(out, f.headline, c.first, InfoBoxTexts[label].c_str(), Number(0, v.headline[0]), c.first,
+                  InfoBoxTexts[kTextTargets].c_str(), v.targetCount, c.total, Number(1, v.headline[1]), c.highest,
+                  Number(2, v.headline[2]), v.averageText);
     for (std::size_t i = 0; i < v.rowCount; ++i) {
         const TypeRow& r = v.rows[i];
-        Emit(out, r.type < kFirstDurationDamageType ? f.row : f.durationRow, c.first,
-             CombatAttributeTypeNames[r.type].c_str(), Number(0, r.values[0]), c.total, Number(1, r.values[1]),
-             c.highest, Number(2, r.values[2]), withAverage ? Number(3, r.values[3]) : L"");
+        WriteInfoLine(out, r.type < kFirstDurationDamageType ? f.row : f.durationRow, c.first,
+                      CombatAttributeTypeNames[r.type].c_str(), Number(0, r.values[0]), c.total, Number(1, r.values[1]),
+                      c.highest, Number(2, r.values[2]), withAverage ? Number(3, r.values[3]) : L"");
     }
     if (v.healthShown)
-        Emit(out, f.health, c.first, DamageToHealthLabel.c_str(), Number(0, v.health[0]), c.total,
-             Number(1, v.health[1]), c.highest, Number(2, v.health[2]), c.highest, Number(3, v.health[3]));
+        WriteInfoLine(out, f.health, c.first, DamageToHealthLabel.c_str(), Number(0, v.health[0]), c.total,
+                      Number(1, v.health[1]), c.highest, Number(2, v.health[2]), c.highest, Number(3, v.health[3]));
 }
 
 }  // namespace
@@ -191,16 +179,16 @@ void AppendIncomingDamageLines(const InfoLineWriter& out) {
     const wchar_t* first = ShowDetailedIncomingDamage_fontColorW.c_str();
     const wchar_t* total = ShowDetailedIncomingDamageTotal_fontColorW.c_str();
     const wchar_t* highest = ShowDetailedIncomingDamageHighest_fontColorW.c_str();
-    Emit(out, L"%ls%ls: {^w}%ls %ls(%ls) %ls[%ls]", first, InfoBoxTexts[kTextIncomingDps].c_str(),
-         Number(0, v.headline[0]), total, Number(1, v.headline[1]), highest, Number(2, v.headline[2]));
+    WriteInfoLine(out, L"%ls%ls: {^w}%ls %ls(%ls) %ls[%ls]", first, InfoBoxTexts[kTextIncomingDps].c_str(),
+                  Number(0, v.headline[0]), total, Number(1, v.headline[1]), highest, Number(2, v.headline[2]));
     for (std::size_t i = 0; i < v.rowCount; ++i) {
         const TypeRow& r = v.rows[i];
         // The character after the colour code marks a row with current damage; the render hook accentuates it.
         const wchar_t* marker = r.values[0] > 0.0f || r.values[1] > 0.0f ? L">" : L" ";
-        Emit(out,
-             r.type < kFirstDurationDamageType ? L"%ls%ls %ls: {^w}%ls %ls(%ls) %ls[%ls]"
-                                               : L"%ls%ls (DoT) %ls: {^w}%ls %ls(%ls) %ls[%ls]",
-             first, marker, CombatAttributeTypeNames[r.type].c_str(), Number(0, r.values[0]), total,
-             Number(1, r.values[1]), highest, Number(2, r.values[2]));
+        WriteInfoLine(out,
+                      r.type < kFirstDurationDamageType ? L"%ls%ls %ls: {^w}%ls %ls(%ls) %ls[%ls]"
+                                                        : L"%ls%ls (DoT) %ls: {^w}%ls %ls(%ls) %ls[%ls]",
+                      first, marker, CombatAttributeTypeNames[r.type].c_str(), Number(0, r.values[0]), total,
+                      Number(1, r.values[1]), highest, Number(2, r.values[2]));
     }
 }

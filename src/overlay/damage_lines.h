@@ -7,16 +7,7 @@
 // three IncomingDamage counterparts.
 #pragma once
 
-#include <span>
-#include <string_view>
-
-// Where the lines go: each is formatted into `buffer` (cut to fit, always terminated), then handed to `append`,
-// which copies it into its list.
-struct InfoLineWriter {
-    std::span<wchar_t> buffer;
-    void (*append)(void* list, std::wstring_view line);
-    void* list;
-};
+#include "overlay/info_box_lines.h"
 
 // With ShowDetailedDPS: the headline, a row per type the player has hit (unless collapsed), the damage-to-health row.
 void AppendDealtDamageLines(const InfoLineWriter& out);

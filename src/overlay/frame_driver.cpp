@@ -12,6 +12,7 @@
 #include "hostapi/host_globals.h"
 #include "overlay/damage_hooks.h"
 #include "overlay/damage_stats.h"
+#include "overlay/info_box_lines.h"
 #include "overlay/session_setup.h"
 #include "startup/constants.h"
 #include "startup/cross_thread_flags.h"
@@ -234,11 +235,13 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     if (Relaxed(DeathScreenshotPendingFlag)) LineRebuildCountdown = -1;
     if (LineRebuildCountdown >= 0) return;
     LineRebuildCountdown = kRebuildEveryMs;
+    BeginInfoBoxRebuild();
     if (!Relaxed(InfoBoxVisible) || !Relaxed(HudVisible)) {
         DropUnshownDamage();
         return;
     }
 
+    BuildInfoBoxLines(player);
     if (DamageListsOn()) ResetDamageStats();
     std::uint32_t frameCount = 0;
     const bool rollTick = IsDamageRollTick(frameCount);

@@ -177,8 +177,10 @@ TEST_F(DamageStatsInTheGame, TheGamesCombatMakesTheLinesAfterARoll) {
               (Lines{L"{^4}Pets DPS: {^w}40 {^4}Targets: 1 {^5}(40) {^6}[40]",
                      L"{^4} {^O}Fire {^w}0 {^5}(40) {^6}[40]",
                      L"{^4} Damage to Health {^w}0 {^5}(30) {^6}[30] {^6}<30>"}));
+    // The boxes printed the incoming headline on each rebuild tick: the one before the roll raised its best from
+    // that second's 25.
     EXPECT_EQ(Print(&AppendIncomingDamageLines),
-              (Lines{L"{^7}Incoming DPS: {^w}0 {^8}(25) {^9}[0]", L"{^7}> {^M}Vitality: {^w}0 {^8}(25) {^9}[25]"}));
+              (Lines{L"{^7}Incoming DPS: {^w}0 {^8}(25) {^9}[25]", L"{^7}> {^M}Vitality: {^w}0 {^8}(25) {^9}[25]"}));
 
     // What the game refuses counts nothing: a dead monster, a monster that takes no damage, no combat manager.
     void* dead = Monster();

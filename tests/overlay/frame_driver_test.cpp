@@ -22,6 +22,7 @@
 #include "overlay/damage_hooks.h"
 #include "overlay/damage_stats.h"
 #include "overlay/frame_driver.h"
+#include "overlay/info_box_lines.h"
 #include "startup/constants.h"
 #include "startup/cross_thread_flags.h"
 #include "startup/settings.h"
@@ -46,6 +47,7 @@ struct Game {
     bool hasAreaTag = true;
     GameString areaTag;
     bool shiftHeld = false;
+    bool singlePlayer = false;
 } g;
 
 alignas(16) unsigned char g_playerBytes[64];
@@ -107,6 +109,10 @@ const GameString* FakeAreaTag(const GAME::Engine* engine) {
     EXPECT_EQ(engine, g_engine);
     return g.hasAreaTag ? &g.areaTag : nullptr;
 }
+// The rebuild's game-speed line: single-player or not, and a game running twice as fast.
+GAME::GameInfo* FakeGameInfo(GAME::Engine*) { return nullptr; }
+bool FakeSinglePlayer(const GAME::GameInfo*) { return g.singlePlayer; }
+float FakeTimeScale() { return 2.0f; }
 void FakeRefresh(void* frame) {
     EXPECT_EQ(frame, Frame());
     g.calls.push_back("refresh");
@@ -177,6 +183,9 @@ protected:
         host::Engine::GetGraphicsEngine = &FakeGraphics;
         host::Engine::GetAreaNameTag = reinterpret_cast<decltype(host::Engine::GetAreaNameTag)>(&FakeAreaTag);
         host::IsGameTimePaused = &FakePaused;
+        host::Engine::GetGameInfo = &FakeGameInfo;
+        host::GameInfo::GetIsSinglePlayer = &FakeSinglePlayer;
+        host::GetTimeScale = &FakeTimeScale;
 
         g = Game{};
         std::memset(g_appBytes, 0, sizeof g_appBytes);
@@ -504,6 +513,40 @@ TEST_F(FrameDriver, DamageRollsOnARebuildTickOnceASecondOfFramesHasPassed) {
         EXPECT_EQ(DamageStatistics.Dealt.DamageLastSecond[5], c.outcome == kRolled ? 100.0f : 0.0f);
         EXPECT_EQ(DamageStatistics.LastRollFrame, c.outcome == kKept ? 1000u : c.frameCount);
     }
+}
+
+TEST_F(FrameDriver, ARebuildTickEmptiesTheBoxesAndRefillsThemWhileShown) {
+    struct Case {
+        const char* what;
+        std::int32_t elapsed;
+        bool boxes, hud, configurator;
+        std::vector<std::wstring> box1, box2;
+    };
+    const std::wstring notice = L"{^r}close it";
+    const Case cases[] = {
+        {"no rebuild tick", 16, true, true, false, {L"old"}, {L"old 2"}},
+        {"shown", 80, true, true, false, {L" Speed: {^w}2.00x"}, {}},
+        {"boxes hidden", 80, false, true, false, {}, {}},
+        {"HUD hidden, settings window open", 80, true, false, true, {notice}, {}},
+        {"shown, settings window open", 80, true, true, true, {notice, L" Speed: {^w}2.00x"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        g.singlePlayer = true;
+        InfoBoxTexts[1] = L"Speed";
+        InfoBoxTexts[19] = notice;
+        InfoBoxLines[kInfoBox1].Append(L"old");
+        InfoBoxLines[kInfoBox2].Append(L"old 2");
+        g.elapsed = c.elapsed;
+        InfoBoxVisible = c.boxes;
+        HudVisible = c.hud;
+        ConfiguratorOpenFlag = c.configurator;
+        RunFrame();
+        EXPECT_EQ(std::vector<std::wstring>(InfoBoxLines[kInfoBox1].begin(), InfoBoxLines[kInfoBox1].end()), c.box1);
+        EXPECT_EQ(std::vector<std::wstring>(InfoBoxLines[kInfoBox2].begin(), InfoBoxLines[kInfoBox2].end()), c.box2);
+    }
+    ConfiguratorOpenFlag = false;
 }
 
 TEST_F(FrameDriver, AResetRequestWaitsForATickWithADamageListOn) {
