@@ -17,6 +17,7 @@
 #include "hostapi/text_util.h"
 #include "overlay/damage_hooks.h"
 #include "overlay/frame_driver.h"
+#include "overlay/ui_render.h"
 #include "startup/neutral_replacements.h"
 #include "startup/pause_hook.h"
 #include "startup/settings.h"
@@ -159,7 +160,7 @@ std::array<HookRow, 101> BuildTable() {
         Row(57, "BuildLifeDisplayLine", &h::BuildLifeDisplayLine, G::NotPowerOff),
         Row(58, "LifeManaValueText", &h::LifeManaValueText, G::NotPowerOff),
         Row(59, "GameFrame", &h::GameFrame, G::NotPowerOff, &Hook_GameFrame),
-        Row(60, "RenderUI", &h::RenderUI, G::NotPowerOff),
+        Row(60, "RenderUI", &h::RenderUI, G::NotPowerOff, &Hook_RenderUI),
         Row(61, "Character::OnAddToWorld", &h::Character::OnAddToWorld, G::NotPowerOff, &Hook_Character_OnAddToWorld),
         Row(62, "Quest2::Load", &h::Quest2::Load, G::NotPowerOff, &Hook_Quest2_Load),
         Row(63, "Character::ImDying", &h::Character::ImDying, G::NotPowerOff),

@@ -1,0 +1,3 @@
+#include "overlay/health_bars.h"
+
+void DrawHealthBars(GAME::FontStyle&, GAME::GraphicsCanvas*) noexcept {}
