@@ -20,6 +20,7 @@
 #include "crucible/crucible_api.h"
 #include "localization/localization_impl.h"
 #include "content/content_impl.h"
+#include "overlay/canvas_api.h"
 
 #if defined(STANDIN_MODULE_ENGINE)
 #define SI_ENGINE __declspec(dllexport)
@@ -264,19 +265,32 @@ public:
 
 class SI_ENGINE GraphicsCanvas {
 public:
-    int GetHeight() const { return SI_CALL(int); }
-    int GetWidth() const { return SI_CALL(int); }
-    void RenderRect(const Rect& rect, const Color& color) { SI_CALL(void, &rect, &color); }
+    int GetHeight() const {
+        SI_CALL(void);
+        return Standin_CanvasHeight(this);
+    }
+    int GetWidth() const {
+        SI_CALL(void);
+        return Standin_CanvasWidth(this);
+    }
+    void RenderRect(const Rect& rect, const Color& color) {
+        SI_CALL(void, &rect, &color);
+        Standin_CanvasRect(this, &rect.x, &color.r);
+    }
     void RenderRect(const Rect& dest, const Rect& source, const RenderTexture* texture, const Color& color) {
         SI_CALL(void, &dest, &source, texture, &color);
+        Standin_CanvasTexturedRect(this, &dest.x, &source.x, texture, &color.r);
     }
     void RenderText2d(const Rect& rect, const Color& color, const unsigned short* text, GraphicsFont2* font, int size,
                       GraphicsXAlign xAlign, GraphicsYAlign yAlign, FontStyleFlag style, int layout) {
         SI_CALL(void, &rect, &color, text, font, size, xAlign, yAlign, style, layout);
+        Standin_CanvasText(this, &rect.x, &color.r, text, font, size, xAlign, yAlign, style, layout);
     }
     void RenderText2dBox(int x, int y, const Color& background, const unsigned short* text, GraphicsFont2* font,
                          int size, bool border, const Color* borderColor, FontStyleFlag style, int layout) {
         SI_CALL(void, x, y, &background, text, font, size, border, borderColor, style, layout);
+        Standin_CanvasTextBox(this, x, y, &background.r, text, font, size, border,
+                              borderColor != nullptr ? &borderColor->r : nullptr, style, layout);
     }
 };
 
@@ -430,7 +444,10 @@ public:
 
 class SI_ENGINE StyleManager {
 public:
-    FontStyle* GetStyle(const std::string& path) { return SI_CALL(FontStyle*, &path); }
+    FontStyle* GetStyle(const std::string& path) {
+        SI_CALL(void, &path);
+        return static_cast<FontStyle*>(Standin_StyleByPath(this, path.data(), path.size()));
+    }
 };
 
 class SI_ENGINE TableDepot {

@@ -6,6 +6,7 @@
 
 #include "import_patch.h"
 #include "objects/host_objects.h"
+#include "overlay/ui_frames.h"
 #include "runtime/standin_runtime.h"
 
 extern "C" uint64_t Standin_GameFrame(void*, uint64_t, uint64_t, uint64_t);  // patterns/exe_targets.cpp
@@ -137,6 +138,7 @@ void Standin_SetupFrames() {
 void Standin_RunFrame(int elapsedMs) {
     Standin_SetResult("?GetElapsedTime@Timer@GAME@@", static_cast<uint64_t>(static_cast<int64_t>(elapsedMs)));
     Standin_GameFrame(Standin_HostObjects()->frame, 0x5a, 0, 0);
+    Standin_RenderFrameUi();
 }
 
 uint64_t Standin_GameFrames() { return Standin_JournalCount(kStandinGameCall, "GameFrame"); }

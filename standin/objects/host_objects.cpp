@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "content/game_content.h"
+#include "overlay/canvas.h"
 #include "runtime/standin_runtime.h"
 #include "standin_objects.h"
 
@@ -196,6 +197,7 @@ void Standin_SetupHostObjects(void* engine, void* gameEngine, void* app, void* w
     Standin_SetResult("?GetGraphicsEngine@Engine@GAME@@", reinterpret_cast<uint64_t>(o.graphics));
     Standin_SetResult("?GetGameInfo@Engine@GAME@@", reinterpret_cast<uint64_t>(o.gameInfo));
     Standin_SetResult("?Get@?$Singleton@VObjectManager@GAME@@@GAME@@", reinterpret_cast<uint64_t>(o.objectManager));
+    Standin_SetResult("?Get@?$Singleton@VStyleManager@GAME@@@GAME@@", reinterpret_cast<uint64_t>(Standin_StyleManager()));
     Standin_SetCanvas(0, 0);
     Standin_SetupContent(app, engine, o.console, o.player);
 }
@@ -260,8 +262,7 @@ STANDIN_OBJECTS_API void Standin_SetCanvas(int width, int height) {
     void* canvas = width > 0 ? g_objects.canvas : nullptr;
     Put(g_objects.graphics, standin::kGraphicsCanvas, canvas);
     Standin_SetResult("?GetCanvas@GraphicsEngine@GAME@@", reinterpret_cast<uint64_t>(canvas));
-    Standin_SetResult("?GetWidth@GraphicsCanvas@GAME@@", static_cast<uint64_t>(width));
-    Standin_SetResult("?GetHeight@GraphicsCanvas@GAME@@", static_cast<uint64_t>(height));
+    Standin_CanvasResize(g_objects.canvas, width, height);
 }
 
 extern "C" bool Standin_ConsoleExecute(void* command, const char* const* words, size_t count, char* description,

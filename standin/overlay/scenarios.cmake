@@ -29,3 +29,20 @@ standin_scenario(NAME session_default ARGS --gtest_filter=Session.FirstFrameRuns
 standin_scenario(NAME session_applied ARGS --gtest_filter=Session.SettingsAppliedOnTheFirstFrame --hoverlook-dll
   --ini=Settings.UseHoverlookDll=True --ini=Settings.TimeOfDay=24 --ini=Settings.GameSpeed=3.0
   --ini=Engine.DisableFog=True)
+
+# The game's canvas, text styles and textures and its UI render pass (Engine.dll: canvas.cpp, drawing with GDI and
+# saving PNG files with Kelvane's writer); the floating texts its renderer keeps, as the game's own classes (MSVC
+# target); the executable's render pass after each frame.
+set(floating_texts_OBJ ${STANDIN_GEN}/floating_texts.obj)
+add_custom_command(OUTPUT ${floating_texts_OBJ}
+  COMMAND ${STANDIN_CLANGXX} ${STANDIN_CLANG_FLAGS} -c ${CMAKE_CURRENT_LIST_DIR}/floating_texts.cpp
+          -o ${floating_texts_OBJ}.full
+  COMMAND ${STANDIN_OBJCOPY} --remove-section=.drectve ${floating_texts_OBJ}.full ${floating_texts_OBJ}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/floating_texts.cpp msvc_prelude.h
+  COMMENT "MSVC-ABI floating texts of Engine.dll" VERBATIM)
+target_sources(Engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/canvas.cpp ${floating_texts_OBJ}
+  ${CMAKE_SOURCE_DIR}/src/hostapi/png_writer.cpp)
+target_include_directories(Engine PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(Engine PRIVATE gdi32)
+target_sources(Ashvale PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ui_frames.cpp)
+target_link_libraries(Ashvale PRIVATE Engine)

@@ -1,7 +1,6 @@
 // Engine.dll's functions that start-up finds by pattern.
 #include "patterns/pattern_function.h"
 
-STANDIN_PATTERN_FUNCTION(MeasureText)
 
 // Where each search's pattern lies in this module, for the tests' knobs.
 extern "C" const uint64_t StandinEnginePatternSites[38];
