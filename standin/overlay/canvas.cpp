@@ -244,22 +244,24 @@ void NoteForeign(const char* what) { Standin_JournalNote(kStandinNote, "canvas-f
 
 // ---- the game's own scene and interface, which its pass draws before anything else
 
-void DrawScene() {
+// Painted once per canvas size, copied at the start of every pass.
+uint32_t* g_scene = nullptr;
+
+void PaintScene() {
     const int w = g_canvas.width;
     const int h = g_canvas.height;
     GdiFlush();
-    for (int y = 0; y < h; ++y) {
-        const float t = static_cast<float>(y) / static_cast<float>(h);
-        const auto r = static_cast<uint32_t>(22 + 30 * t);
-        const auto g = static_cast<uint32_t>(26 + 38 * t);
-        const auto b = static_cast<uint32_t>(36 + 8 * t);
-        uint32_t* row = g_canvas.pixels + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            // Hills on the horizon, darker than the sky.
-            const float ridge = static_cast<float>(h) * (0.45f + 0.05f * std::sin(static_cast<float>(x) * 0.011f) +
-                                                         0.03f * std::sin(static_cast<float>(x) * 0.037f));
-            row[x] = static_cast<float>(y) > ridge ? (r * 3 / 4) << 16 | (g * 4 / 5) << 8 | (b * 3 / 4)
-                                                   : r << 16 | g << 8 | b;
+    for (int x = 0; x < w; ++x) {
+        // Hills on the horizon, darker than the sky.
+        const float ridge = static_cast<float>(h) * (0.45f + 0.05f * std::sin(static_cast<float>(x) * 0.011f) +
+                                                     0.03f * std::sin(static_cast<float>(x) * 0.037f));
+        for (int y = 0; y < h; ++y) {
+            const float t = static_cast<float>(y) / static_cast<float>(h);
+            const auto r = static_cast<uint32_t>(22 + 30 * t);
+            const auto g = static_cast<uint32_t>(26 + 38 * t);
+            const auto b = static_cast<uint32_t>(36 + 8 * t);
+            g_canvas.pixels[static_cast<std::size_t>(y) * w + x] =
+                static_cast<float>(y) > ridge ? (r * 3 / 4) << 16 | (g * 4 / 5) << 8 | (b * 3 / 4) : r << 16 | g << 8 | b;
         }
     }
     // The game's interface: a bar of skill slots and the two globes.
@@ -278,6 +280,12 @@ void DrawScene() {
             Fill(cx - half, cy + static_cast<float>(dy), 2.0f * half, 1.0f, globes[g]);
         }
     }
+    std::memcpy(g_scene, g_canvas.pixels, static_cast<std::size_t>(w) * h * sizeof(uint32_t));
+}
+
+void DrawScene() {
+    GdiFlush();
+    std::memcpy(g_canvas.pixels, g_scene, static_cast<std::size_t>(g_canvas.width) * g_canvas.height * sizeof(uint32_t));
 }
 
 }  // namespace
@@ -373,11 +381,17 @@ extern "C" __declspec(dllexport) __attribute__((noipa)) void Standin_MeasureText
 // ---- for the game's set-up, scenarios and the demo
 
 STANDIN_CANVAS_API void Standin_CanvasResize(void* canvas, int width, int height) {
+    if (g_scene != nullptr && canvas == g_canvas.object && width == g_canvas.width && height == g_canvas.height) {
+        DrawScene();
+        return;
+    }
     if (g_canvas.dc != nullptr) {
         SelectObject(g_canvas.dc, g_canvas.previous);
         DeleteObject(g_canvas.bitmap);
         DeleteDC(g_canvas.dc);
     }
+    if (g_scene != nullptr) VirtualFree(g_scene, 0, MEM_RELEASE);
+    g_scene = nullptr;
     g_canvas = Canvas{canvas, 0, 0, nullptr, nullptr, nullptr, nullptr};
     if (width <= 0 || height <= 0) return;
     BITMAPINFO info{};
@@ -392,6 +406,9 @@ STANDIN_CANVAS_API void Standin_CanvasResize(void* canvas, int width, int height
     const HDC dc = CreateCompatibleDC(nullptr);
     if (bitmap == nullptr || dc == nullptr) return;
     g_canvas = Canvas{canvas, width, height, dc, bitmap, SelectObject(dc, bitmap), static_cast<uint32_t*>(bits)};
+    g_scene = static_cast<uint32_t*>(VirtualAlloc(nullptr, static_cast<std::size_t>(width) * height * sizeof(uint32_t),
+                                                  MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (g_scene != nullptr) PaintScene();
 }
 
 STANDIN_CANVAS_API uint32_t Standin_CanvasPixel(int x, int y) {
@@ -433,7 +450,7 @@ uint64_t g_floatingTextsShown = 0;
 }  // namespace
 
 STANDIN_CANVAS_API void Standin_GameUiPass(void* renderer, void* canvas) {
-    if (Ours(canvas)) DrawScene();
+    if (Ours(canvas) && g_scene != nullptr) DrawScene();
     g_floatingTextsShown = Standin_FloatingTextsPass(renderer, Ours(canvas) ? canvas : nullptr);
 }
 

@@ -46,3 +46,12 @@ target_include_directories(Engine PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(Engine PRIVATE gdi32)
 target_sources(Ashvale PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ui_frames.cpp)
 target_link_libraries(Ashvale PRIVATE Engine)
+
+# Kelvane's render hook on a game program of its own: the boxes' lines chosen by the test, what the canvas drew
+# read from its journal.
+add_executable(standin_info_boxes ${CMAKE_CURRENT_LIST_DIR}/info_boxes_e2e.cpp)
+target_compile_options(standin_info_boxes PRIVATE ${KELVANE_WARNINGS})
+target_include_directories(standin_info_boxes PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(standin_info_boxes PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
+set_target_properties(standin_info_boxes PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
+standin_scenario(NAME info_boxes_in_game EXE standin_info_boxes)
