@@ -6,6 +6,7 @@
 
 #include "import_patch.h"
 #include "objects/host_objects.h"
+#include "overlay/demo_picture.h"
 #include "overlay/ui_frames.h"
 #include "runtime/standin_runtime.h"
 
@@ -269,6 +270,8 @@ int Standin_DemoFrames() {
                 "time(s) and sends %s\n",
                 static_cast<unsigned long long>(refreshes), KeysSent(from).c_str());
     fine = fine && refreshes == 1;
+
+    fine = Standin_DemoPicture(L"kelvane-overlay.png") && fine;
 
     std::printf("  %llu frames in all\n", static_cast<unsigned long long>(Standin_GameFrames() - before));
     if (!fine) std::printf("Something above did not go as it should.\n");

@@ -1,0 +1,89 @@
+#include "overlay/demo_picture.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "frames/game_frames.h"
+#include "objects/host_objects.h"
+#include "overlay/canvas.h"
+#include "overlay/combat.h"
+#include "runtime/standin_runtime.h"
+#include "standin_objects.h"
+
+namespace {
+
+void SetFloat(const char* key, double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Standin_SetResult(key, bits);
+}
+
+uint32_t IdOf(const void* object) {
+    uint32_t id;
+    std::memcpy(&id, static_cast<const char*>(object) + kObjectId, sizeof id);
+    return id;
+}
+
+alignas(16) unsigned char g_playStats[0x100];
+
+}  // namespace
+
+bool Standin_DemoPicture(const wchar_t* path) {
+    Standin_SetCanvas(1280, 720);
+    Standin_RunFrame(16);
+    if (Standin_HudByte() == 0) Standin_PressKeys({VK_CONTROL, VK_F1});  // the boxes show only with the HUD
+    void* player = Standin_HostObjects()->player;
+    Standin_MakeCombatant(player, 12000);
+    const uint32_t me = IdOf(player);
+
+    // A game session: the player's money and experience as the session began, then what it has now.
+    Standin_SetResult("?GetCurrentMoney@Character@GAME@@", 152400);
+    Standin_SetResult("?GetExperiencePoints@Character@GAME@@", 3200000);
+    Standin_SetResult("?GetNextLevelExperience@Character@GAME@@", 3900000);
+    Standin_SetResult("?GetPlayStats@Character@GAME@@", reinterpret_cast<uint64_t>(g_playStats));
+    SetFloat("?DesignerCalculateOffensiveAbility@Character@GAME@@", 2104.6);
+    SetFloat("?DesignerCalculateDefensiveAbility@Character@GAME@@", 1874.2);
+    SetFloat("?DesignerCalculateProbabilityToHit@Character@GAME@@", 96.4);
+    SetFloat("?DesignerCalculateCriticalChance@Character@GAME@@", 0.112);
+    Standin_SetResult("?GetFrameCount@Engine@GAME@@", 1000);
+    Standin_RunFrame(16);  // the session's first frame
+    Standin_SetResult("?GetCurrentMoney@Character@GAME@@", 1398650);
+    Standin_SetResult("?GetExperiencePoints@Character@GAME@@", 3385000);
+
+    // A fight: the player and his wolf against two monsters, which strike back.
+    void* ghoul = Standin_NewCombatant("Monster", "records/creatures/enemies/ghoul.dbr", 1e9);
+    void* wraith = Standin_NewCombatant("Monster", "records/creatures/enemies/wraith.dbr", 1e9);
+    void* wolf = Standin_NewCombatant("Monster", "records/creatures/pets/wolf.dbr", 1e9);
+    const uint32_t wolfId = IdOf(wolf);
+    Standin_SetPets(player, &wolfId, 1);
+    uint32_t frameCount = 1000;
+    for (int second = 0; second < 4; ++second) {
+        Standin_Hit(ghoul, me, 1840.0f + 70.0f * second, 8);     // lightning
+        Standin_Hit(wraith, me, 1325.0f, 5);                      // cold
+        Standin_Hit(ghoul, me, 612.0f, 6);                        // fire
+        Standin_Hit(wraith, wolfId, 488.0f + 20.0f * second, 4);  // physical
+        Standin_Hit(player, IdOf(ghoul), 236.0f, 9);              // vitality
+        Standin_Hit(player, IdOf(wraith), 158.0f + 10.0f * second, 5);
+        for (int frame = 0; frame < 13; ++frame) {
+            frameCount += 5;
+            Standin_SetResult("?GetFrameCount@Engine@GAME@@", frameCount);
+            Standin_RunFrame(80);
+        }
+    }
+    Standin_Hit(player, IdOf(wraith), 170.0f, 5);  // the cold hurts now: its row stands out
+    Standin_RunFrame(80);
+
+    const uint64_t from = Standin_JournalSize();
+    Standin_RunFrame(16);
+    std::size_t lines = 0;
+    for (const CanvasCall& c : Standin_CanvasCalls(from))
+        if (c.kind == "box" || (c.kind == "text" && c.xAlign == 1)) ++lines;
+    const bool saved = Standin_SaveCanvas(path);
+    std::printf("  The game draws its interface, and Kelvane its info boxes over it: %zu lines in the last frame\n",
+                lines);
+    std::printf("  %ls%ls\n", saved ? L"A picture of that frame: " : L"The picture could not be saved: ", path);
+    return saved && lines != 0;
+}
