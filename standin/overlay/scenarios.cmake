@@ -56,3 +56,13 @@ target_link_libraries(standin_info_boxes PRIVATE kelvane_core GTest::gtest_main 
 set_target_properties(standin_info_boxes PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME info_boxes_in_game EXE standin_info_boxes)
 target_sources(Ashvale PRIVATE ${CMAKE_CURRENT_LIST_DIR}/demo_picture.cpp)
+
+# Kelvane's info boxes in the game (scenarios/info_box_scenario.cpp): one box, then two with box 2 aligned right;
+# the damage taken in the colour code "{^-}", which draws a box-1 line with the style's flag 2.
+standin_scenario(NAME info_boxes_one ARGS --gtest_filter=InfoBoxes.OneBox*:InfoBoxes.Nothing*
+  --ini=Settings.InfoBoxPosX=40 --ini=Settings.InfoBoxPosY=100
+  "--ini=Settings.ShowDetailedIncomingDamage_fontColor={^-}")
+standin_scenario(NAME info_boxes_two ARGS --gtest_filter=InfoBoxes.TwoBoxes*
+  --ini=Settings.Use2InfoBoxes=True --ini=Settings.InfoBox2AlignRight=True
+  --ini=Settings.InfoBox2PosX=900 --ini=Settings.InfoBox2PosY=400
+  "--ini=Settings.ShowDetailedIncomingDamage_fontColor={^-}")
