@@ -1,6 +1,5 @@
-// Engine.dll's functions that start-up finds by pattern.
+// Engine.dll's functions that start-up finds by pattern (the text measurer is the canvas's: overlay/canvas.cpp).
 #include "patterns/pattern_function.h"
-
 
 // Where each search's pattern lies in this module, for the tests' knobs.
 extern "C" const uint64_t StandinEnginePatternSites[38];
