@@ -48,8 +48,10 @@ TEST(Session, FirstFrameRunsTheSetupOnce) {
               (std::vector<std::string>{"game.spawn \"records/items/pelmark_relic.dbr\"",
                                         "game.spawn \"records/items/Halloween_Hat.dbr\""}));
     for (const char* once : {"RefreshFrameObject", "?GetBaseFolder@GameEngine@GAME@@", "?GetLogPath@Engine@GAME@@",
-                             "?GetCurrentMoney@Character@GAME@@", "?GetPlayerName@Player@GAME@@"})
+                             "?GetPlayerName@Player@GAME@@"})
         EXPECT_EQ(JournalCalls(once).size(), 1u) << once;
+    // The money: once as the session's baseline, once more by the items line of the fifth frame's rebuild tick.
+    EXPECT_EQ(JournalCalls("?GetCurrentMoney@Character@GAME@@").size(), 2u);
     EXPECT_EQ(JournalCalls("?Localize@LocalizationManager@GAME@@").size(), 215u + 233u);
     for (const char* never : {kSetTimeScale, kEnableFog, kSetTime, kSetTimeEnabled, kSetMovementExtents})
         EXPECT_TRUE(JournalCalls(never).empty()) << never;
