@@ -265,7 +265,11 @@ int Standin_DemoFrames() {
     Standin_RunFrame(1000);
     Standin_SetResult("?IsActive@WinWindow@GAME@@", 1);
     Standin_RunFrame(1000);
-    const uint64_t refreshes = Standin_JournalCount(kStandinGameCall, "RefreshFrameObject");
+    // The session's first frame refreshed the frame too: only what came of the window's return counts.
+    uint64_t refreshes = 0;
+    StandinEntry e{};
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinGameCall && std::strcmp(e.name, "RefreshFrameObject") == 0) ++refreshes;
     std::printf("  The game window goes to the background and comes back: Kelvane refreshes the game's frame %llu "
                 "time(s) and sends %s\n",
                 static_cast<unsigned long long>(refreshes), KeysSent(from).c_str());

@@ -32,26 +32,23 @@ alignas(16) unsigned char g_playStats[0x100];
 }  // namespace
 
 bool Standin_DemoPicture(const wchar_t* path) {
-    Standin_SetCanvas(1280, 720);
-    Standin_RunFrame(16);
     if (Standin_HudByte() == 0) Standin_PressKeys({VK_CONTROL, VK_F1});  // the boxes show only with the HUD
     void* player = Standin_HostObjects()->player;
     Standin_MakeCombatant(player, 12000);
     const uint32_t me = IdOf(player);
 
-    // A game session: the player's money and experience as the session began, then what it has now.
-    Standin_SetResult("?GetCurrentMoney@Character@GAME@@", 152400);
-    Standin_SetResult("?GetExperiencePoints@Character@GAME@@", 3200000);
-    Standin_SetResult("?GetNextLevelExperience@Character@GAME@@", 3900000);
+    // Ten minutes of play (the session began with the demo's first frame, the player without money or experience):
+    // what the player has now, and what the game makes of his abilities.
+    for (int second = 0; second < 600; ++second) Standin_RunFrame(1000);
+    Standin_SetResult("?GetCurrentMoney@Character@GAME@@", 24650);
+    Standin_SetResult("?GetExperiencePoints@Character@GAME@@", 185000);
+    Standin_SetResult("?GetNextLevelExperience@Character@GAME@@", 700000);
     Standin_SetResult("?GetPlayStats@Character@GAME@@", reinterpret_cast<uint64_t>(g_playStats));
     SetFloat("?DesignerCalculateOffensiveAbility@Character@GAME@@", 2104.6);
     SetFloat("?DesignerCalculateDefensiveAbility@Character@GAME@@", 1874.2);
     SetFloat("?DesignerCalculateProbabilityToHit@Character@GAME@@", 96.4);
     SetFloat("?DesignerCalculateCriticalChance@Character@GAME@@", 0.112);
-    Standin_SetResult("?GetFrameCount@Engine@GAME@@", 1000);
-    Standin_RunFrame(16);  // the session's first frame
-    Standin_SetResult("?GetCurrentMoney@Character@GAME@@", 1398650);
-    Standin_SetResult("?GetExperiencePoints@Character@GAME@@", 3385000);
+    Standin_SetCanvas(1280, 720);
 
     // A fight: the player and his wolf against two monsters, which strike back.
     void* ghoul = Standin_NewCombatant("Monster", "records/creatures/enemies/ghoul.dbr", 1e9);
