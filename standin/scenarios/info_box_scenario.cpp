@@ -55,7 +55,7 @@ TEST(InfoBoxes, OneBoxHoldsEveryLine) {
     const std::uint64_t passes = GamePasses();
     const std::vector<CanvasCall> calls = Frame();
     EXPECT_EQ(GamePasses(), passes + 1);
-    ASSERT_GE(calls.size(), 7u);
+    ASSERT_EQ(calls.size(), 7u);
     for (std::size_t i = 0; i < calls.size(); ++i) {
         SCOPED_TRACE(calls[i].text);
         EXPECT_EQ(calls[i].kind, "box");
@@ -63,7 +63,17 @@ TEST(InfoBoxes, OneBoxHoldsEveryLine) {
         EXPECT_EQ(calls[i].y, 100 + 22 * static_cast<float>(i));
     }
     // Kills (2 lines), items (2), experience (1), then the damage taken: its headline and the row of the hit.
-    EXPECT_TRUE(StartsWith(calls[0].text, "{^y} ")) << calls[0].text;
+    std::vector<std::string> texts;
+    for (const CanvasCall& c : calls) texts.push_back(c.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "{^y} Kills: {^w}0",
+                         " {^r}N: {^w}0 {^p}B: {^w}0 {^o}H: {^w}0 {^y}Ch: {^w}0 {^w}C: {^w}0",
+                         "{^y} Items: {^w}0 {^o}Iron Bits: {^w}0",
+                         " {^w}C: {^w}0 {^y}M:{^w} 0 {^g}R:{^w} 0 {^b}E:{^w} 0 {^p}L:{^w} 0",
+                         "{^y} Exp: {^w}0 {^y}Exp/Min: {^w}0 {^y}LvlUp ~ 0h:00m",
+                         "{^-}Incoming DPS: {^w}75 {^y}(0) {^r}[75]",
+                         "{^-}> Vitality: {^w}75 {^y}(0) {^r}[75]",
+                     }));
     const CanvasCall& headline = calls[calls.size() - 2];
     const CanvasCall& row = calls.back();
     EXPECT_TRUE(StartsWith(headline.text, "{^-}")) << headline.text;
