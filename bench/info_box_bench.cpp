@@ -174,9 +174,11 @@ int main(int argc, char** argv) {
         for (const bool right : {false, true}) {
             InfoBoxLines[kInfoBox1].clear();
             InfoBoxLines[kInfoBox2].clear();
-            for (int i = 0; i < lines; ++i)
-                InfoBoxLines[i % 4 == 3 ? kInfoBox2 : kInfoBox1].Append(
-                    i % 5 == 0 ? L"{^r}> {^M}Vitality: {^w}1,234 {^y}(5,678) {^r}[9,012]" : L"{^y} Kills: {^w}1,234,567");
+            for (int i = 0; i < lines; ++i) {
+                const wchar_t* text = i % 5 == 0 ? L"{^r}> {^M}Vitality: {^w}1,234 {^y}(5,678) {^r}[9,012]"
+                                                 : L"{^y} Kills: {^w}1,234,567";
+                InfoBoxLines[i % 4 == 3 ? kInfoBox2 : kInfoBox1].Append(text);
+            }
             InfoBoxAlignRight = InfoBox2AlignRight = right;
             Hook_RenderUI(nullptr, canvas);  // the styles' paths are made on first use
             const long long before = g_allocations.load();

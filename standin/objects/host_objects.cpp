@@ -197,7 +197,8 @@ void Standin_SetupHostObjects(void* engine, void* gameEngine, void* app, void* w
     Standin_SetResult("?GetGraphicsEngine@Engine@GAME@@", reinterpret_cast<uint64_t>(o.graphics));
     Standin_SetResult("?GetGameInfo@Engine@GAME@@", reinterpret_cast<uint64_t>(o.gameInfo));
     Standin_SetResult("?Get@?$Singleton@VObjectManager@GAME@@@GAME@@", reinterpret_cast<uint64_t>(o.objectManager));
-    Standin_SetResult("?Get@?$Singleton@VStyleManager@GAME@@@GAME@@", reinterpret_cast<uint64_t>(Standin_StyleManager()));
+    Standin_SetResult("?Get@?$Singleton@VStyleManager@GAME@@@GAME@@",
+                      reinterpret_cast<uint64_t>(Standin_StyleManager()));
     Standin_SetCanvas(0, 0);
     Standin_SetupContent(app, engine, o.console, o.player);
 }

@@ -1,5 +1,5 @@
-// The game's canvas, text styles and an item's picture, and its UI render pass (Engine.dll; see canvas.h). No function-local
-// statics and no heap of our own: what this module keeps lives in fixed globals and GDI objects.
+// The game's canvas, text styles and an item's picture, and its UI render pass (Engine.dll; see canvas.h). No
+// function-local statics and no heap of our own: what this module keeps lives in fixed globals and GDI objects.
 #define STANDIN_ENGINE_BUILD
 #include <windows.h>
 
@@ -133,7 +133,8 @@ void Fill(float x, float y, float width, float height, const float* colour) {
             uint32_t out = 0;
             for (int c = 0; c < 3; ++c) {
                 const float under = static_cast<float>((row[px] >> (16 - 8 * c)) & 0xFF);
-                const auto v = static_cast<uint32_t>(std::lround(under + (std::clamp(source[c], 0.0f, 255.0f) - under) * a));
+                const float over = std::clamp(source[c], 0.0f, 255.0f);
+                const auto v = static_cast<uint32_t>(std::lround(under + (over - under) * a));
                 out |= v << (16 - 8 * c);
             }
             row[px] = out;
@@ -260,8 +261,9 @@ void PaintScene() {
             const auto r = static_cast<uint32_t>(22 + 30 * t);
             const auto g = static_cast<uint32_t>(26 + 38 * t);
             const auto b = static_cast<uint32_t>(36 + 8 * t);
+            const bool hill = static_cast<float>(y) > ridge;
             g_canvas.pixels[static_cast<std::size_t>(y) * w + x] =
-                static_cast<float>(y) > ridge ? (r * 3 / 4) << 16 | (g * 4 / 5) << 8 | (b * 3 / 4) : r << 16 | g << 8 | b;
+                hill ? (r * 3 / 4) << 16 | (g * 4 / 5) << 8 | (b * 3 / 4) : r << 16 | g << 8 | b;
         }
     }
     // The game's interface: a bar of skill slots and the two globes.
@@ -285,7 +287,8 @@ void PaintScene() {
 
 void DrawScene() {
     GdiFlush();
-    std::memcpy(g_canvas.pixels, g_scene, static_cast<std::size_t>(g_canvas.width) * g_canvas.height * sizeof(uint32_t));
+    const std::size_t pixels = static_cast<std::size_t>(g_canvas.width) * g_canvas.height;
+    std::memcpy(g_canvas.pixels, g_scene, pixels * sizeof(uint32_t));
 }
 
 }  // namespace
@@ -317,8 +320,10 @@ extern "C" void Standin_CanvasTexturedRect(void* canvas, const float* destinatio
     const int top = static_cast<int>(destination[1]);
     for (int y = std::max(0, top); y < std::min(g_canvas.height, top + static_cast<int>(destination[3])); ++y) {
         for (int x = std::max(0, left); x < std::min(g_canvas.width, left + static_cast<int>(destination[2])); ++x) {
-            const auto sx = static_cast<uint32_t>(source[0] + static_cast<float>(x - left) * source[2] / destination[2]);
-            const auto sy = static_cast<uint32_t>(source[1] + static_cast<float>(y - top) * source[3] / destination[3]);
+            const auto sx =
+                static_cast<uint32_t>(source[0] + static_cast<float>(x - left) * source[2] / destination[2]);
+            const auto sy =
+                static_cast<uint32_t>(source[1] + static_cast<float>(y - top) * source[3] / destination[3]);
             if (sx >= t->width || sy >= t->height) continue;
             const uint32_t p = t->pixels[sy * t->width + sx];
             const float texel[4] = {static_cast<float>((p >> 16) & 0xFF) / 255.0f * colour[0],

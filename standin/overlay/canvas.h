@@ -1,7 +1,7 @@
 // The game's canvas as the stand-in draws it (Engine.dll, canvas.cpp): a 32-bit bitmap of the canvas's size that
 // the canvas functions really draw into with GDI, the colour escapes "{^x}" of a text switching its colour; each
 // call journalled (note "canvas"), so that tests read what was drawn where, and the picture can be saved as PNG.
-// Also the game's text styles and textures, and its UI render pass with the floating texts it keeps.
+// Also the game's text styles, an item's picture, and its UI render pass with the floating texts it keeps.
 #pragma once
 #include <cstddef>
 #include <cstdint>

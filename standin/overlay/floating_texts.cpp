@@ -74,7 +74,8 @@ extern "C" unsigned long long Standin_FloatingTextsPass(void* renderer, void* ca
     mem::vector<FloatingTextEvent>& v = static_cast<UiRenderer*>(renderer)->floatingTexts;
     const unsigned long long count = static_cast<unsigned long long>(v.last - v.first);
     for (FloatingTextEvent* e = v.first; e != v.last; ++e) {
-        if (canvas != nullptr) Standin_CanvasFloatingText(canvas, e->text.data(), static_cast<unsigned long long>(e - v.first));
+        if (canvas != nullptr)
+            Standin_CanvasFloatingText(canvas, e->text.data(), static_cast<unsigned long long>(e - v.first));
         e->~FloatingTextEvent();
     }
     v.last = v.first;

@@ -113,7 +113,8 @@ protected:
 
     void SetUp() override {
         Standin_SetCanvas(1920, 1080);
-        Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<uint64_t>(Standin_HostObjects()->player));
+        void* player = Standin_HostObjects()->player;
+        Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<uint64_t>(player));
         Standin_SetResult("?GetRegion@Entity@GAME@@", reinterpret_cast<uint64_t>(g_region));
         Standin_SetResult("?IsExpansion1Enabled@Engine@GAME@@", 1);
         Standin_SetResult("?GetOptions@Engine@GAME@@", reinterpret_cast<uint64_t>(g_options));
