@@ -52,6 +52,9 @@ start)
     "$ws" -p </dev/null >/dev/null 2>&1
   fi
   [ -f "$WINEPREFIX/system.reg" ] || "$(wine_bin)" wineboot -i </dev/null >/dev/null 2>&1
+  # No window manager runs on this display: windows are Wine's own to place and decorate, and closing one does not
+  # wait two seconds for a window manager to answer.
+  "$(wine_bin)" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
   echo "wine ready: prefix $WINEPREFIX, display $DISPLAY"
   ;;
 stop)
