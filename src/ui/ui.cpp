@@ -19,6 +19,35 @@ HINSTANCE OwnInstance() noexcept {
     return module;
 }
 
+// The picture in a file, stretched to `width` x `height`, as a brush; null when the file cannot be read.
+HBRUSH StretchedPicture(const std::wstring& path, int width, int height) noexcept {
+    auto* picture = static_cast<HBITMAP>(
+        LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    if (picture == nullptr) return nullptr;
+    HBRUSH brush = nullptr;
+    BITMAP info{};
+    HDC screen = GetDC(nullptr);
+    HDC from = CreateCompatibleDC(screen);
+    HDC to = CreateCompatibleDC(screen);
+    HBITMAP stretched = CreateCompatibleBitmap(screen, width, height);
+    if (GetObjectW(picture, sizeof info, &info) != 0 && from != nullptr && to != nullptr && stretched != nullptr) {
+        HGDIOBJ oldFrom = SelectObject(from, picture);
+        HGDIOBJ oldTo = SelectObject(to, stretched);
+        SetStretchBltMode(to, HALFTONE);
+        SetBrushOrgEx(to, 0, 0, nullptr);
+        StretchBlt(to, 0, 0, width, height, from, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+        SelectObject(from, oldFrom);
+        SelectObject(to, oldTo);
+        brush = CreatePatternBrush(stretched);
+    }
+    if (stretched != nullptr) DeleteObject(stretched);
+    if (to != nullptr) DeleteDC(to);
+    if (from != nullptr) DeleteDC(from);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(picture);
+    return brush;
+}
+
 HFONT MakeFont(int pixels) noexcept {
     return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
@@ -51,17 +80,7 @@ void Widget::enable(bool on) const noexcept { EnableWindow(handle_, on ? TRUE : 
 
 bool Widget::enabled() const noexcept { return IsWindowEnabled(handle_) != FALSE; }
 
-void Widget::setText(std::wstring_view text) const {
-    SetWindowTextW(handle_, std::wstring(text).c_str());
-    // A transparent label leaves its old text on the parent's background unless that is drawn anew.
-    if ((GetWindowLongPtrW(handle_, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0) {
-        RECT r{};
-        GetWindowRect(handle_, &r);
-        HWND parent = GetParent(handle_);
-        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
-        RedrawWindow(parent, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    }
-}
+void Widget::setText(std::wstring_view text) const { SetWindowTextW(handle_, std::wstring(text).c_str()); }
 
 std::wstring Widget::text() const {
     std::wstring out(static_cast<size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
@@ -122,8 +141,7 @@ Form::Form(const FormStyle& style) {
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
     font_ = MakeFont(style.fontHeight);
     if (!style.background.empty())
-        background_ = static_cast<HBITMAP>(
-            LoadImageW(nullptr, style.background.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        background_ = StretchedPicture(style.background, style.clientWidth, style.clientHeight);
     window_ = CreateWindowExW(kExStyle, kFormClass, style.caption.c_str(), kStyle, style.x, style.y,
                               outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, this);
     if (window_ == nullptr) return;
@@ -167,12 +185,7 @@ Label& Form::label(Rect at, std::wstring_view text, LabelLook look) {
         if (font != nullptr) ownFonts_.push_back(font);
     }
     const DWORD style = SS_NOPREFIX | (look.centered ? SS_CENTER | SS_CENTERIMAGE : SS_LEFT);
-    HWND made = makeControl(WC_STATICW, style, at, text, font);
-    if (made != nullptr && look.transparent) {
-        SetWindowLongPtrW(made, GWL_EXSTYLE, GetWindowLongPtrW(made, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
-        transparent_.push_back(made);
-    }
-    return adopt(std::make_unique<Label>(), made);
+    return adopt(std::make_unique<Label>(), makeControl(WC_STATICW, style, at, text, font));
 }
 
 Group& Form::group(Rect at, std::wstring_view caption) {
@@ -192,7 +205,7 @@ CheckBox& Form::checkBox(Rect at, std::wstring_view text, bool checked, std::fun
 }
 
 Slider& Form::slider(Rect at, int maximum, int value, std::function<void(int)> onChange) {
-    HWND made = makeControl(TRACKBAR_CLASSW, TBS_HORZ | TBS_BOTTOM | WS_TABSTOP, at, {}, nullptr);
+    HWND made = makeControl(TRACKBAR_CLASSW, TBS_HORZ | TBS_NOTICKS | WS_TABSTOP, at, {}, nullptr);
     Slider& s = adopt(std::make_unique<Slider>(std::move(onChange)), made);
     SendMessageW(made, TBM_SETRANGEMIN, FALSE, 0);
     SendMessageW(made, TBM_SETRANGEMAX, FALSE, maximum);
@@ -250,20 +263,13 @@ Widget* Form::widgetOf(HWND control) const noexcept {
     return w->handle_ == control ? w : nullptr;
 }
 
-void Form::paintBackground(HDC dc) const {
-    RECT client{};
-    GetClientRect(window_, &client);
-    BITMAP info{};
-    HDC source = CreateCompatibleDC(dc);
-    if (source == nullptr) return;
-    if (GetObjectW(background_, sizeof info, &info) != 0) {
-        HGDIOBJ old = SelectObject(source, background_);
-        SetStretchBltMode(dc, HALFTONE);
-        SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-        SelectObject(source, old);
-    }
-    DeleteDC(source);
+// The background brush, aligned so that a control paints the part of the picture that lies under it.
+LRESULT Form::backgroundFor(HDC dc, HWND control) const noexcept {
+    POINT at{0, 0};
+    MapWindowPoints(control, window_, &at, 1);
+    SetBrushOrgEx(dc, -at.x, -at.y, nullptr);
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(background_);
 }
 
 void Form::run() {
@@ -300,15 +306,14 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             if (background_ == nullptr) break;
-            paintBackground(reinterpret_cast<HDC>(wParam));
+            RECT client;
+            GetClientRect(window_, &client);
+            SetBrushOrgEx(reinterpret_cast<HDC>(wParam), 0, 0, nullptr);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, background_);
             return 1;
         case WM_CTLCOLORSTATIC:
-            for (HWND t : transparent_) {
-                if (t != reinterpret_cast<HWND>(lParam)) continue;
-                SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-                return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-            }
-            break;
+            if (background_ == nullptr) break;
+            return backgroundFor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
         case WM_CLOSE:
             DestroyWindow(window_);
             return 0;

@@ -55,7 +55,6 @@ private:
     HWND handle_ = nullptr;
 };
 
-// Plain text; `setText` redraws what lies behind a transparent one.
 class Label final : public Widget {};
 
 class Group final : public Widget {};
@@ -110,8 +109,7 @@ private:
 
 struct LabelLook {
     bool centered = false;
-    bool transparent = false;  // the form's background shows around the text
-    int fontHeight = 0;        // pixels; 0: the form's font
+    int fontHeight = 0;  // pixels; 0: the form's font
 };
 
 struct FormStyle {
@@ -122,7 +120,8 @@ struct FormStyle {
     int clientHeight = 0;
     int fontHeight = 13;       // pixels, of the controls' text
     std::wstring iconFrom;     // a module whose first icon the form shows; none when empty or iconless
-    std::wstring background;   // a bitmap file stretched over the form; none when empty or unreadable
+    std::wstring background;   // a bitmap file stretched over the form, and seen behind the text of its labels,
+                               // check boxes, frames and sliders; none when empty or unreadable
 };
 
 // A top-level window: caption bar, close box and taskbar button; no resizing, minimising or maximising.
@@ -137,7 +136,6 @@ public:
     // False when the window could not be made; the form then shows nothing and `run` returns at once.
     bool created() const noexcept { return window_ != nullptr; }
     HWND handle() const noexcept { return window_; }
-    bool hasBackground() const noexcept { return background_ != nullptr; }
 
     Label& label(Rect at, std::wstring_view text, LabelLook look = {});
     Group& group(Rect at, std::wstring_view caption);
@@ -164,17 +162,16 @@ private:
     W& adopt(std::unique_ptr<W> widget, HWND made);
     Widget* widgetOf(HWND control) const noexcept;
     bool owns(HWND window) const noexcept;
-    void paintBackground(HDC dc) const;
+    LRESULT backgroundFor(HDC dc, HWND control) const noexcept;
 
     HWND window_ = nullptr;
     HWND tooltips_ = nullptr;
     HFONT font_ = nullptr;
     std::vector<HFONT> ownFonts_;
-    HBITMAP background_ = nullptr;
+    HBRUSH background_ = nullptr;  // the picture stretched to the client area
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     std::vector<std::unique_ptr<Widget>> widgets_;  // control id - 1
-    std::vector<HWND> transparent_;
 };
 
 // The top-left corner that centres `size` pixels on a screen of `screen` pixels; 0 when it does not fit.
