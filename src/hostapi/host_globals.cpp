@@ -42,9 +42,11 @@ bool IsSinglePlayer() {
     return host::GameInfo::GetIsSinglePlayer(host::Engine::GetGameInfo(GetEngine()));
 }
 
-void SetAmbianceTimeEnabled(bool enabled) {
+void SetAmbianceTimeEnabled(bool enabled) { SetAmbianceTime(TimeOfDay, enabled); }
+
+void SetAmbianceTime(float hour, bool enabled) {
     GAME::AmbianceManager* ambiance = GetEngine()->ambianceManager;
-    host::AmbianceManager::SetTime(ambiance, TimeOfDay);
+    host::AmbianceManager::SetTime(ambiance, hour);
     host::AmbianceManager::SetTimeEnabled(ambiance, enabled);
 }
 

@@ -29,6 +29,8 @@ bool IsSinglePlayer();
 
 // Sets the hour of the `TimeOfDay` setting first, then lets the day cycle run (true) or stand still (false).
 void SetAmbianceTimeEnabled(bool enabled);
+// The same with an hour of the caller's.
+void SetAmbianceTime(float hour, bool enabled);
 float GetAmbianceTime();
 
 namespace hostapi {

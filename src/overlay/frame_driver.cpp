@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "configurator/game_requests.h"
 #include "gameplay/rule_tweaks.h"
 #include "gameplay/teleport_list.h"
 #include "hostapi/game/app_object.h"
@@ -202,6 +203,7 @@ std::size_t FormatDeathCountText(std::wstring_view label, std::uint32_t deaths,
 void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     host::GameFrame(frame, value);
     if (PowerOff) return;
+    ServeGameRequests();
     GAME::GameEngine* gameEngine = GetGameEngine();
     GAME::Player* player = host::GameEngine::GetMainPlayer(gameEngine);
     if (player == nullptr) return;
