@@ -1,8 +1,9 @@
-// Settings read: ConfiguratorVK_F1.
+// Settings read: ConfiguratorVK_F1, ConfiguratorVK_F5.
 #include "startup/hotkey_thread.h"
 
 #include <thread>
 
+#include "configurator/open_configurator.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
@@ -68,6 +69,10 @@ void PollHotkeysOnce() {
     }
     if (Held(key) && Held(VK_CONTROL)) {
         Toggle(HudVisible);
+        Sleep(kAfterToggleMs);
+    }
+    if (Held(ConfiguratorVK_F5) && Held(VK_CONTROL)) {
+        OpenConfigurator();
         Sleep(kAfterToggleMs);
     }
     Sleep(kPassMs);

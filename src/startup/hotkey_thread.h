@@ -1,7 +1,8 @@
 // Our one thread: it waits for the game window, then polls the hotkeys while that window is active.
 //   Shift + VK_F1   shows or hides the info boxes (InfoBoxVisible)
 //   Ctrl + VK_F1    shows or hides the game's HUD (HudVisible)
-// VK_F1 is the setting ConfiguratorVK_F1.
+//   Ctrl + VK_F5    opens the settings window, whose loop then runs on this thread until it closes
+// VK_F1 and VK_F5 are the settings ConfiguratorVK_F1 and ConfiguratorVK_F5.
 #pragma once
 
 #include <windows.h>
