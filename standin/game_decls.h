@@ -21,6 +21,7 @@
 #include "localization/localization_impl.h"
 #include "content/content_impl.h"
 #include "overlay/canvas_api.h"
+#include "configurator/options_api.h"
 
 #if defined(STANDIN_MODULE_ENGINE)
 #define SI_ENGINE __declspec(dllexport)
@@ -182,7 +183,11 @@ public:
         char path[1024];
         return std::string(path, Standin_LogPath(path, sizeof path));
     }
-    std::string GetNormalSettingsPath() const { SI_CALL(void); return {}; }
+    std::string GetNormalSettingsPath() const {
+        SI_CALL(void);
+        char path[512];
+        return std::string(path, Standin_NormalSettingsPath(path, sizeof path));
+    }
     Options* GetOptions() { return SI_CALL(Options*); }
     ResourceLoader* GetResourceLoader() { return SI_CALL(ResourceLoader*); }
     static const char* GetVersion() { return SI_SCALL(const char*); }
@@ -397,10 +402,13 @@ public:
     enum FloatName : int {};
     enum Int2Name : int {};
     bool GetBool(BoolName name) const { return SI_CALL(bool, name); }
-    float GetFloat(FloatName name) const { return SI_CALL(float, name); }
+    float GetFloat(FloatName name) const { SI_CALL(void, name); return Standin_OptionFloat(name); }
     void GetInt2(Int2Name name, int& width, int& height);
-    bool Save(const std::string& path) { return SI_CALL(bool, &path); }
-    void SetFloat(FloatName name, float value) { SI_CALL(void, name, value); }
+    bool Save(const std::string& path) {
+        SI_CALL(void, &path);
+        return Standin_OptionsSaved(path.data(), path.size());
+    }
+    void SetFloat(FloatName name, float value) { SI_CALL(void, name, value); Standin_SetOptionFloat(name, value); }
 };
 
 class SI_ENGINE Region {

@@ -124,7 +124,10 @@ void journal_add(const StandinEntry& e) {
             g_entryCap = cap;
         }
     }
-    if (g_entryCount < g_entryCap) g_entries[g_entryCount++] = e;
+    if (g_entryCount < g_entryCap) {
+        g_entries[g_entryCount] = e;
+        g_entries[g_entryCount++].thread = GetCurrentThreadId();
+    }
     ReleaseSRWLockExclusive(&g_journalLock);
 }
 

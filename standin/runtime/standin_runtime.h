@@ -35,6 +35,7 @@ struct StandinEntry {
     char text[512];
     const void* self;
     uint64_t args[10];
+    uint32_t thread;  // the thread that made the entry
 };
 
 STANDIN_API uint64_t Standin_JournalSize();

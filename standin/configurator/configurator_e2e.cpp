@@ -1,0 +1,801 @@
+// The settings window in the stand-in game, driven as a player would, with messages. Kelvane's code is linked
+// into this program: a thread of its own opens the window as the hotkey thread does, this program's main thread
+// serves the window's game requests as the game's per-frame driver does, and a driver thread finds the controls
+// and drives them. After each action the settings file, the globals and the game calls (with the thread that
+// made them) are checked.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "configurator/configurator_window.h"
+#include "configurator/game_options.h"
+#include "configurator/game_requests.h"
+#include "configurator/open_configurator.h"
+#include "gameplay/teleport_list.h"
+#include "hostapi/host_globals.h"
+#include "import_patch.h"
+#include "objects/host_objects.h"
+#include "runtime/standin_runtime.h"
+#include "startup/cross_thread_flags.h"
+#include "startup/settings.h"
+#include "startup/settings_table.h"
+
+extern "C" __declspec(dllimport) void* Standin_SetupGame(void* window);
+
+namespace {
+
+constexpr char kIni[] = "./Kelvane.ini";
+alignas(16) unsigned char g_options[0x100];
+
+std::atomic<DWORD> g_windowThread{0};
+
+UINT WINAPI JournalSendInput(UINT count, LPINPUT inputs, int size) {
+    for (UINT i = 0; i < count; ++i) {
+        char text[96];
+        std::snprintf(text, sizeof text, "key %u %s scan %u size %d", inputs[i].ki.wVk,
+                      (inputs[i].ki.dwFlags & KEYEVENTF_KEYUP) ? "up" : "down", inputs[i].ki.wScan, size);
+        Standin_JournalNote(kStandinNote, "input", text);
+    }
+    return count;
+}
+
+// ---- the settings file and the journal
+
+std::string IniValue(const char* section, const char* key) {
+    char value[256] = {};
+    GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, kIni);
+    return value;
+}
+
+std::vector<StandinEntry> Entries(uint64_t from, int kind, const char* name) {
+    std::vector<StandinEntry> out;
+    StandinEntry e{};
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kind && (name == nullptr || std::strstr(e.name, name) != nullptr)) out.push_back(e);
+    return out;
+}
+
+std::vector<std::string> Notes(uint64_t from, const char* kind) {
+    std::vector<std::string> out;
+    for (const StandinEntry& e : Entries(from, kStandinNote, kind)) out.emplace_back(e.text);
+    return out;
+}
+
+// Waits until the game was asked `count` times for `name` since `from`.
+bool WaitForCalls(uint64_t from, const char* name, size_t count) {
+    for (int i = 0; i < 400; ++i) {
+        if (Entries(from, kStandinGameCall, name).size() >= count) return true;
+        Sleep(5);
+    }
+    return false;
+}
+
+double FloatArg(const StandinEntry& e, int i) {
+    double d;
+    std::memcpy(&d, &e.args[i], sizeof d);
+    return d;
+}
+
+// ---- the window's controls
+
+struct Control {
+    HWND handle;
+    std::wstring windowClass;
+    std::wstring text;
+};
+
+// Every control of the form, in the order the window made them.
+std::vector<Control> Controls(HWND form) {
+    std::vector<std::pair<int, Control>> found;
+    EnumChildWindows(
+        form,
+        [](HWND child, LPARAM list) -> BOOL {
+            wchar_t cls[64] = {};
+            wchar_t text[512] = {};
+            GetClassNameW(child, cls, 64);
+            GetWindowTextW(child, text, 512);
+            reinterpret_cast<std::vector<std::pair<int, Control>>*>(list)->push_back(
+                {GetDlgCtrlID(child), Control{child, cls, text}});
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Control> out;
+    for (auto& [id, c] : found) out.push_back(std::move(c));
+    return out;
+}
+
+bool IsCheckBox(const Control& c) {
+    return c.windowClass == L"Button" && (GetWindowLongW(c.handle, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX;
+}
+bool IsPushButton(const Control& c) {
+    return c.windowClass == L"Button" && (GetWindowLongW(c.handle, GWL_STYLE) & BS_TYPEMASK) == BS_PUSHBUTTON;
+}
+bool IsGroup(const Control& c) {
+    return c.windowClass == L"Button" && (GetWindowLongW(c.handle, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// The `nth` control (from 0) that passes `kind` and reads `text`; null when there is none.
+HWND Find(HWND form, bool (*kind)(const Control&), std::wstring_view text, int nth = 0) {
+    for (const Control& c : Controls(form))
+        if (kind(c) && c.text == text && nth-- == 0) return c.handle;
+    return nullptr;
+}
+
+std::vector<HWND> Sliders(HWND form) {
+    std::vector<HWND> out;
+    for (const Control& c : Controls(form))
+        if (c.windowClass == TRACKBAR_CLASSW) out.push_back(c.handle);
+    return out;
+}
+
+// The control the window made `offset` places after `control` (a slider's text beside it).
+HWND Beside(HWND control, int offset) {
+    const std::vector<Control> all = Controls(GetParent(control));
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].handle == control && i + offset < all.size()) return all[i + offset].handle;
+    return nullptr;
+}
+
+std::wstring TextOf(HWND control) {
+    wchar_t text[512] = {};
+    GetWindowTextW(control, text, 512);
+    return text;
+}
+
+bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void Click(HWND control) { SendMessageW(control, BM_CLICK, 0, 0); }
+
+void MoveSlider(HWND slider, int position) {
+    SendMessageW(slider, TBM_SETPOS, TRUE, position);
+    SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(slider));
+    SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(slider));
+}
+int SliderPosition(HWND slider) { return static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0)); }
+int SliderMaximum(HWND slider) { return static_cast<int>(SendMessageW(slider, TBM_GETRANGEMAX, 0, 0)); }
+
+HWND WaitForForm() {
+    for (int i = 0; i < 500; ++i) {
+        if (HWND form = FindWindowW(nullptr, kConfiguratorCaption); form != nullptr && IsWindowVisible(form)) return form;
+        Sleep(10);
+    }
+    return nullptr;
+}
+
+class ConfiguratorInTheGame : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        MainAppObject = static_cast<GAME::AppObject*>(Standin_SetupGame(nullptr));
+        Standin_CaptureDebugStrings(0);
+        PatchImport(GetModuleHandleW(nullptr), "user32.dll", "SendInput", reinterpret_cast<void*>(&JournalSendInput));
+    }
+
+    void SetUp() override {
+        Standin_SetResult("?GetOptions@Engine@GAME@@", reinterpret_cast<uint64_t>(g_options));
+        Standin_SetResult("?GetIsSinglePlayer@GameInfo@GAME@@", 1);
+        Standin_SetResult("?MainPlayerCanUsePersonalTeleport@GameEngine@GAME@@", 1);
+        Standin_SetCanvas(1920, 1080);
+        PowerOff = false;
+        SetRelaxed(PlayingModeFlag, true);
+    }
+
+    // Opens the window as the hotkey thread does, on a thread of its own, while this thread serves the window's
+    // requests as the game's main thread does; `drive` runs on a third thread once the window shows, and the
+    // window is closed after it if it is still open. No game call is made on the window's thread.
+    void WithWindow(const std::function<void(HWND)>& drive) {
+        const uint64_t from = Standin_JournalSize();
+        std::atomic<bool> closed{false};
+        std::thread window([&] {
+            g_windowThread = GetCurrentThreadId();
+            OpenConfigurator();
+            closed = true;
+        });
+        std::thread driver([&] {
+            HWND form = WaitForForm();
+            if (form == nullptr) {
+                ADD_FAILURE() << "the window did not open";
+                return;
+            }
+            drive(form);
+            if (IsWindow(form)) PostMessageW(form, WM_CLOSE, 0, 0);
+        });
+        while (!closed) {
+            ServeGameRequests();
+            ServeTeleportListRequests();
+            Sleep(2);
+        }
+        window.join();
+        driver.join();
+        ServeGameRequests();  // what the window left on closing
+        ServeTeleportListRequests();
+        for (const StandinEntry& e : Entries(from, kStandinGameCall, nullptr))
+            EXPECT_NE(e.thread, g_windowThread.load()) << e.name << " was called on the window's thread";
+        EXPECT_FALSE(Relaxed(ConfiguratorOpenFlag));
+    }
+};
+
+// ---- every check box
+
+struct BoxKey {
+    const wchar_t* label;
+    int nth;  // among boxes of the same label, in the window's order
+    const char* section;
+    const char* key;
+};
+
+// Written from the window's description, not from Kelvane's settings table: a box writing a wrong key or into a
+// wrong section fails here.
+const BoxKey kBoxKeys[] = {
+    {L"Components/Scrap/...", 0, "Settings", "AutoPickup"},
+    {L"Lore Notes", 0, "Settings", "AutoPickupLore"},
+    {L"Blueprints", 0, "Settings", "AutoPickupBP"},
+    {L"Rare Items", 0, "Settings", "AutoPickupRareItems"},
+    {L"Show Bleaker Diff.", 0, "Settings", "ShowBleakerDifficulty"},
+    {L"Show OA/DA", 0, "Settings", "ShowOADA"},
+    {L"Kill Counter", 0, "Settings", "ShowKills"},
+    {L"Item Counter", 0, "Settings", "ShowItems"},
+    {L"Show Buffs Text", 0, "Settings", "ShowBuffs"},
+    {L"Only Temp Buffs", 0, "Settings", "ShowOnlyTempBuffs"},
+    {L"Show DeBuffs Text", 0, "Settings", "ShowDebuffs"},
+    {L"Show Potions CD", 0, "Settings", "ShowPotionCD"},
+    {L"Show Skills CD", 0, "Settings", "ShowSkillsCooldown"},
+    {L"Show ItemSkills CD", 0, "Settings", "ShowItemSkillsCooldown"},
+    {L"Show Exp. Received", 0, "Settings", "ShowExperienceReceived"},
+    {L"Time To Level Up", 0, "Settings", "ShowTimeToLevelUp"},
+    {L"Exp./Min.", 0, "Settings", "ShowExpPerMin"},
+    {L"Use 2 InfoBoxes", 0, "Settings", "Use2InfoBoxes"},
+    {L"Legendary Items SFX", 0, "Settings", "DroppedLegendarySfxNotification"},
+    {L"Double Rare Affix Items SFX", 0, "Settings", "DroppedDoubleRareSfxNotification"},
+    {L"Hide All HealthBars", 0, "Settings", "HideHealthBars"},
+    {L"Nemesis Alert", 0, "Settings", "NemesisAlert"},
+    {L"Killed Heroes+ CSV List", 0, "Settings", "SaveCSV"},
+    {L"GameLog Saving", 0, "Settings", "SaveGameLog"},
+    {L"CombatLog in Console", 0, "Settings", "CombatLogConsole"},
+    {L"Show Inactive Item Skills", 0, "Settings", "ShowInactiveItemSkills"},
+    {L"Show Inactive Devotion Skills", 0, "Settings", "ShowInactiveDevotionSkills"},
+    {L"Affixes must be on ONE item!", 0, "Settings", "AffixNotificationAND"},
+    {L"Show Monster Health Bars", 0, "Settings", "ShowMonsterValues"},
+    {L"Show Hero+ Debuff Icons", 0, "Settings", "HeroDebuffIcons"},
+    {L"Debuff Icons as Text", 0, "Settings", "HeroDebuffIconsInTextform"},
+    {L"Alternate Mode", 0, "Settings", "DisplayMonsterAlternateMode"},
+    {L"Hide Names", 0, "Settings", "MonsterHealthHideNames"},
+    {L"Hide Health Values", 0, "Settings", "MonsterHealthHideValues"},
+    {L"Hide Health (%)", 0, "Settings", "MonsterHealthValuesHidePercent"},
+    {L"Use 3 colors for health bar", 0, "Settings", "MonsterHealthColorTrafficLights"},
+    {L"Use only 1 Text Line", 0, "Settings", "MonsterHealthValuesOneRow"},
+    {L"Hide Player Pets", 0, "Settings", "HidePets"},
+    {L"Hide MP Pets", 0, "Settings", "MPHidePets"},
+    {L"Always show Hero+ Monster", 0, "Settings", "AlwaysShowHero+Monster"},
+    {L"Always show Arcane Monster", 0, "Settings", "AlwaysShowArcaneMonster"},
+    {L"Always show Hero/Boss Names", 0, "Settings", "AlwaysShowBossName"},
+    {L"Show Player Values", 0, "Settings", "ShowPlayerValues"},
+    {L"Show MultiPlayer Values", 0, "Settings", "ShowMultiplayerValues"},
+    {L"Hide Name", 0, "Settings", "HealthHideNames"},
+    {L"Hide Health Values", 1, "Settings", "HealthHideValues"},
+    {L"Hide Health (%)", 1, "Settings", "HealthValuesHidePercent"},
+    {L"Use 3 colors for health bar", 1, "Settings", "HealthColorTrafficLights"},
+    {L"Use only 1 Text Line", 1, "Settings", "HealthValuesOneRow"},
+    {L"Dealt DPS List", 0, "Settings", "ShowDetailedDPS"},
+    {L"Collapse List", 0, "Settings", "CollapseDealtDpsList"},
+    {L"Pets DPS List", 0, "Settings", "ShowDetailedDPSPets"},
+    {L"Collapse List", 1, "Settings", "CollapsePetsDpsList"},
+    {L"Incoming DPS List", 0, "Settings", "ShowDetailedIncomingDamage"},
+    {L"Collapse List", 2, "Settings", "CollapseIncomingDpsList"},
+    {L"'*' New Transmog available", 0, "Settings", "NewIllusionMarker"},
+    {L"'!' Item is craftable", 0, "Settings", "BPItems_Marker"},
+    {L"'[MI+]' MI with 1 Rare Affix", 0, "Settings", "MI+_Marker"},
+    {L"'[MI++]' MI with 2 Rare Affixes", 0, "Settings", "MI++_Marker"},
+    {L"'[DR]' Double Rare Item", 0, "Settings", "DoubleRare_Marker"},
+    {L"Extended Item Info", 0, "Settings", "ExtendedItemInfo"},
+    {L"Show BP Ingredients as Icons", 0, "Settings", "ShowIngredientsAsImage"},
+    {L"Disable Fog", 0, "Engine", "DisableFog"},
+    {L"Auto Spawn Pets", 0, "Settings", "AutoSpawnPets"},
+    {L"MaxLevel200", 0, "Experimental", "MaxLevel200"},
+    {L"MaxLevel200 EasyMode", 0, "Experimental", "MaxLevel200EasyMode"},
+    {L"Keep Illusions", 0, "Experimental", "KeepIllusions"},
+};
+
+}  // namespace
+
+TEST_F(ConfiguratorInTheGame, EveryCheckBoxSetsItsGlobalAndWritesItsKeyAtOnce) {
+    // Every box usable: a content mod runs, health bars may use several colours, the extra group is shown.
+    SetRelaxed(DravenmoorActive, true);
+    HealthValuesUseSingleColor = false;
+    EnableMiscellaneousCB = true;
+    AlwaysShowHeroPlusMonster = false;
+    AlwaysShowArcaneMonster = false;
+    WithWindow([](HWND form) {
+        size_t boxes = 0;
+        for (const Control& c : Controls(form)) boxes += IsCheckBox(c) ? 1 : 0;
+        // The table's boxes, "Auto next" and "Dummy 5".
+        EXPECT_EQ(boxes, std::size(kBoxKeys) + 2);
+        for (const BoxKey& row : kBoxKeys) {
+            SCOPED_TRACE(testing::Message() << row.section << " " << row.key);
+            HWND box = Find(form, IsCheckBox, row.label, row.nth);
+            ASSERT_NE(box, nullptr);
+            const SettingKey* key = FindSettingKey(row.section, row.key);
+            ASSERT_NE(key, nullptr);
+            const bool before = Checked(box);
+            EXPECT_EQ(key->asBool(), before);
+            for (const bool now : {!before, before}) {
+                Click(box);
+                EXPECT_EQ(Checked(box), now);
+                EXPECT_EQ(key->asBool(), now);
+                EXPECT_EQ(IniValue(row.section, row.key), now ? "True" : "False");
+            }
+        }
+    });
+}
+
+TEST_F(ConfiguratorInTheGame, AutoNextFlipsItsSettingAndDummyWritesNothing) {
+    EnableMiscellaneousCB = true;
+    TPAutoAdvance = false;
+    WithWindow([](HWND form) {
+        HWND autoNext = Find(form, IsCheckBox, L"Auto next");
+        ASSERT_NE(autoNext, nullptr);
+        // Whatever the box shows, the setting flips.
+        SendMessageW(autoNext, BM_SETCHECK, BST_CHECKED, 0);
+        Click(autoNext);
+        EXPECT_TRUE(TPAutoAdvance);
+        EXPECT_EQ(IniValue("Settings", "TPAutoAdvance"), "True");
+        Click(autoNext);
+        EXPECT_FALSE(TPAutoAdvance);
+        EXPECT_EQ(IniValue("Settings", "TPAutoAdvance"), "False");
+
+        WritePrivateProfileStringA("Settings", "ShowKills", "marker", kIni);
+        HWND dummy = Find(form, IsCheckBox, L"Dummy 5");
+        ASSERT_NE(dummy, nullptr);
+        char before[4096] = {};
+        GetPrivateProfileSectionA("Settings", before, sizeof before, kIni);
+        Click(dummy);
+        char after[4096] = {};
+        GetPrivateProfileSectionA("Settings", after, sizeof after, kIni);
+        EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
+    });
+}
+
+TEST_F(ConfiguratorInTheGame, OnlyOneOfTheAlwaysShowBoxesStaysChecked) {
+    AlwaysShowHeroPlusMonster = true;
+    AlwaysShowArcaneMonster = false;
+    WithWindow([](HWND form) {
+        HWND heroPlus = Find(form, IsCheckBox, L"Always show Hero+ Monster");
+        HWND arcane = Find(form, IsCheckBox, L"Always show Arcane Monster");
+        ASSERT_TRUE(heroPlus && arcane);
+        ASSERT_TRUE(Checked(heroPlus));
+        Click(arcane);
+        EXPECT_TRUE(Checked(arcane));
+        EXPECT_FALSE(Checked(heroPlus));
+        EXPECT_TRUE(AlwaysShowArcaneMonster);
+        EXPECT_FALSE(AlwaysShowHeroPlusMonster);
+        EXPECT_EQ(IniValue("Settings", "AlwaysShowArcaneMonster"), "True");
+        EXPECT_EQ(IniValue("Settings", "AlwaysShowHero+Monster"), "False");
+        // Unchecking writes only its own key.
+        WritePrivateProfileStringA("Settings", "AlwaysShowHero+Monster", "untouched", kIni);
+        Click(arcane);
+        EXPECT_FALSE(AlwaysShowArcaneMonster);
+        EXPECT_EQ(IniValue("Settings", "AlwaysShowArcaneMonster"), "False");
+        EXPECT_EQ(IniValue("Settings", "AlwaysShowHero+Monster"), "untouched");
+        // And the other way round.
+        Click(heroPlus);
+        Click(arcane);
+        Click(heroPlus);
+        EXPECT_TRUE(Checked(heroPlus));
+        EXPECT_FALSE(Checked(arcane));
+        EXPECT_EQ(IniValue("Settings", "AlwaysShowArcaneMonster"), "False");
+        EXPECT_EQ(IniValue("Settings", "AlwaysShowHero+Monster"), "True");
+    });
+}
+
+TEST_F(ConfiguratorInTheGame, BoxesThatNeedAModOrSeveralColoursAreDisabledWithout) {
+    SetRelaxed(DravenmoorActive, false);
+    SetRelaxed(DomActive, false);
+    SetRelaxed(PathOfAshvaleActive, false);
+    HealthValuesUseSingleColor = true;
+    EnableMiscellaneousCB = false;
+    WithWindow([](HWND form) {
+        for (const auto& [label, nth] : {std::pair{L"Show Bleaker Diff.", 0}, std::pair{L"Use 3 colors for health bar", 0},
+                                         std::pair{L"Use 3 colors for health bar", 1}}) {
+            HWND box = Find(form, IsCheckBox, label, nth);
+            ASSERT_NE(box, nullptr);
+            EXPECT_FALSE(IsWindowEnabled(box));
+        }
+        EXPECT_EQ(Find(form, IsCheckBox, L"Dummy 5"), nullptr);
+        EXPECT_EQ(Find(form, IsGroup, L" Misc Stuff II "), nullptr);
+    });
+    SetRelaxed(PathOfAshvaleActive, true);
+    HealthValuesUseSingleColor = false;
+    WithWindow([](HWND form) {
+        EXPECT_TRUE(IsWindowEnabled(Find(form, IsCheckBox, L"Show Bleaker Diff.")));
+        EXPECT_TRUE(IsWindowEnabled(Find(form, IsCheckBox, L"Use 3 colors for health bar", 1)));
+    });
+    SetRelaxed(PathOfAshvaleActive, false);
+}
+
+// ---- sliders
+
+TEST_F(ConfiguratorInTheGame, InfoBoxSlidersReachTheCanvasEdgesAndWriteThePositions) {
+    Standin_SetCanvas(2560, 1440);
+    Use2InfoBoxes = false;
+    InfoBoxAlignRight = false;
+    InfoBoxPosX = 40;
+    InfoBox2PosY = 300;
+    WithWindow([](HWND form) {
+        const std::vector<HWND> sliders = Sliders(form);
+        ASSERT_EQ(sliders.size(), 6u);  // four info-box sliders, time of day, game speed
+        EXPECT_EQ(SliderMaximum(sliders[0]), 2560);
+        EXPECT_EQ(SliderMaximum(sliders[1]), 1440);
+        EXPECT_EQ(SliderPosition(sliders[0]), 40);
+        EXPECT_EQ(SliderPosition(sliders[3]), 300);
+        // The box's alignment is written with its position, as it stands.
+        WritePrivateProfileStringA("Settings", "InfoBoxAlignRight", "stale", kIni);
+        MoveSlider(sliders[0], 812);
+        EXPECT_EQ(InfoBoxPosX, 812);
+        EXPECT_EQ(IniValue("Settings", "InfoBoxPosX"), "812");
+        EXPECT_EQ(IniValue("Settings", "InfoBoxAlignRight"), "False");
+        EXPECT_EQ(TextOf(Beside(sliders[0], -1)), L"InfoBox1 x: 812");
+        MoveSlider(sliders[1], 1440);
+        EXPECT_EQ(IniValue("Settings", "InfoBoxPosY"), "1440");
+
+        // The second box's sliders follow "Use 2 InfoBoxes".
+        EXPECT_FALSE(IsWindowEnabled(sliders[2]));
+        EXPECT_FALSE(IsWindowEnabled(sliders[3]));
+        Click(Find(form, IsCheckBox, L"Use 2 InfoBoxes"));
+        EXPECT_TRUE(IsWindowEnabled(sliders[2]));
+        EXPECT_TRUE(IsWindowEnabled(sliders[3]));
+        MoveSlider(sliders[3], 77);
+        EXPECT_EQ(InfoBox2PosY, 77);
+        EXPECT_EQ(IniValue("Settings", "InfoBox2PosY"), "77");
+    });
+    Standin_SetCanvas(1920, 1080);
+}
+
+TEST_F(ConfiguratorInTheGame, TimeOfDayKeepsTheCycleSettingAndTellsTheGameOnItsMainThread) {
+    TimeOfDay = 0.0f;
+    Standin_SetResult("?GetTime@AmbianceManager@GAME@@", 0x402C000000000000ull);  // 14.0
+    const uint64_t from = Standin_JournalSize();
+    WithWindow([from](HWND form) {
+        HWND slider = Sliders(form)[4];
+        HWND cycle = Find(form, IsGroup, L"Day/Night Cycle enabled!");
+        ASSERT_NE(cycle, nullptr);
+        HWND label = Beside(slider, -1);
+        EXPECT_EQ(TextOf(label), L" Time Of Day (14 o'clock)");  // the game's hour while its cycle runs
+        EXPECT_EQ(SliderPosition(slider), 0);
+
+        MoveSlider(slider, 15);
+        EXPECT_EQ(TimeOfDay, 15.0f);
+        EXPECT_EQ(IniValue("Settings", "TimeOfDay"), "15");
+        EXPECT_EQ(TextOf(cycle), L"Day/Night Cycle disabled!");
+        EXPECT_EQ(TextOf(label), L" Time Of Day (15 o'clock)");
+        ASSERT_TRUE(WaitForCalls(from, "?SetTimeEnabled@AmbianceManager@GAME@@", 1));
+
+        MoveSlider(slider, 0);
+        // The game starts its cycle again at 9; the setting keeps 0, the cycle's value, as the file does.
+        EXPECT_EQ(TimeOfDay, 0.0f);
+        EXPECT_EQ(IniValue("Settings", "TimeOfDay"), "0");
+        EXPECT_EQ(TextOf(cycle), L"Day/Night Cycle enabled! ");
+        EXPECT_EQ(TextOf(label), L" Time Of Day (9 o'clock)");
+        ASSERT_TRUE(WaitForCalls(from, "?SetTimeEnabled@AmbianceManager@GAME@@", 2));
+    });
+    std::vector<StandinEntry> times;
+    for (const StandinEntry& e : Entries(from, kStandinGameCall, "@AmbianceManager@GAME@@"))
+        if (std::strncmp(e.name, "?SetTime", 8) == 0) times.push_back(e);
+    ASSERT_EQ(times.size(), 4u);
+    EXPECT_NE(std::strstr(times[0].name, "?SetTime@"), nullptr);
+    EXPECT_EQ(FloatArg(times[0], 0), 15.0);
+    EXPECT_EQ(times[1].args[0], 0u);  // the cycle stands still
+    EXPECT_EQ(FloatArg(times[2], 0), 9.0);
+    EXPECT_EQ(times[3].args[0], 1u);  // and runs again
+    for (const StandinEntry& e : times) EXPECT_EQ(e.thread, GetCurrentThreadId()) << e.name;
+}
+
+TEST_F(ConfiguratorInTheGame, GameSpeedSnapsToOneAndTellsTheGameOnItsMainThread) {
+    GameSpeed = 10.0f;  // beyond the slider: it starts at its end
+    const uint64_t from = Standin_JournalSize();
+    struct Case {
+        int moved;
+        int shown;
+        const char* written;
+        const wchar_t* label;
+    };
+    const Case cases[] = {
+        {0, 0, "0.500", L"Game Speed: 0.50"},   {49, 50, "1.000", L"Game Speed: 1.00"},
+        {51, 50, "1.000", L"Game Speed: 1.00"}, {52, 52, "1.020", L"Game Speed: 1.02"},
+        {250, 250, "3.000", L"Game Speed: 3.00"}, {50, 50, "1.000", L"Game Speed: 1.00"},
+    };
+    WithWindow([&](HWND form) {
+        HWND slider = Sliders(form)[5];
+        EXPECT_EQ(SliderPosition(slider), kGameSpeedSliderMax);
+        EXPECT_NE(Find(form, IsGroup, L" Time Scale "), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(slider));
+        size_t calls = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.moved);
+            MoveSlider(slider, c.moved);
+            EXPECT_EQ(SliderPosition(slider), c.shown);
+            EXPECT_EQ(IniValue("Settings", "GameSpeed"), c.written);
+            EXPECT_EQ(TextOf(Beside(slider, 1)), c.label);
+            ASSERT_TRUE(WaitForCalls(from, "?SetTimeScale@GAME@@", ++calls));
+            EXPECT_NEAR(FloatArg(Entries(from, kStandinGameCall, "?SetTimeScale@GAME@@").back(), 0),
+                        std::atof(c.written), 1e-6);
+        }
+    });
+    for (const StandinEntry& e : Entries(from, kStandinGameCall, "?SetTimeScale@GAME@@"))
+        EXPECT_EQ(e.thread, GetCurrentThreadId());
+}
+
+TEST_F(ConfiguratorInTheGame, GameSpeedOnlyInSinglePlayer) {
+    Standin_SetResult("?GetIsSinglePlayer@GameInfo@GAME@@", 0);
+    WithWindow([](HWND form) {
+        EXPECT_NE(Find(form, IsGroup, L" Time Scale (only in SP)"), nullptr);
+        EXPECT_FALSE(IsWindowEnabled(Sliders(form)[5]));
+    });
+}
+
+// ---- buttons and the game
+
+TEST_F(ConfiguratorInTheGame, FogAndTheDpsResetReachTheGame) {
+    DisableFog = false;
+    SetRelaxed(ResetDamageStatsFlag, false);
+    const uint64_t from = Standin_JournalSize();
+    WithWindow([from](HWND form) {
+        HWND fog = Find(form, IsCheckBox, L"Disable Fog");
+        Click(fog);
+        ASSERT_TRUE(WaitForCalls(from, "?EnableFog@GraphicsEngine@GAME@@", 1));
+        Click(fog);
+        ASSERT_TRUE(WaitForCalls(from, "?EnableFog@GraphicsEngine@GAME@@", 2));
+        Click(Find(form, IsPushButton, L"Reset DPS"));
+        EXPECT_TRUE(Relaxed(ResetDamageStatsFlag));
+    });
+    const auto fog = Entries(from, kStandinGameCall, "?EnableFog@GraphicsEngine@GAME@@");
+    ASSERT_EQ(fog.size(), 2u);
+    EXPECT_EQ(fog[0].args[0], 0u);  // fog off
+    EXPECT_EQ(fog[1].args[0], 1u);
+    EXPECT_EQ(fog[0].self, Standin_HostObjects()->graphics);
+    EXPECT_EQ(IniValue("Engine", "DisableFog"), "False");
+    SetRelaxed(ResetDamageStatsFlag, false);
+}
+
+// ---- the teleport list
+
+void WriteFileText(const char* path, const char* text) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::vector<std::wstring> ComboItems(HWND combo) {
+    std::vector<std::wstring> items;
+    const int n = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        wchar_t text[256] = {};
+        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+void Choose(HWND combo, int index) {
+    SendMessageW(combo, CB_SETCURSEL, index, 0);
+    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+// The teleport panel's list: the combo box right after its label.
+HWND TeleportCombo(HWND form) { return Beside(Find(form, [](const Control& c) { return c.windowClass == L"Static"; },
+                                                   L"Teleport List"), 1); }
+
+TEST_F(ConfiguratorInTheGame, TeleportToAsksTheFrameDriverForTheChosenPlaceAndCloses) {
+    // The window reads the file anew when it opens.
+    WriteFileText(kTeleportListPath, "Port_Town, 10.00, 1.00, -20.00,\nRiver, 1.50, 2.50, 3.50,\nHill, 100.00, 0.00, 7.00,\n");
+    TeleportIndex = 7;  // beyond the list: the first place is shown
+    SetRelaxed(TeleportRequestFlag, false);
+    bool closedByItself = false;
+    WithWindow([&closedByItself](HWND form) {
+        HWND combo = TeleportCombo(form);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(ComboItems(combo), (std::vector<std::wstring>{L"Port_Town", L"River", L"Hill"}));
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(TeleportIndex, 0);
+        Choose(combo, 2);
+        EXPECT_EQ(TeleportIndex, 2);
+        EXPECT_FALSE(Relaxed(TeleportRequestFlag));
+        Click(Find(form, IsPushButton, L"Teleport to"));
+        for (int i = 0; i < 200 && IsWindow(form); ++i) Sleep(10);
+        closedByItself = !IsWindow(form);
+    });
+    EXPECT_TRUE(closedByItself);
+    EXPECT_TRUE(Relaxed(TeleportRequestFlag));
+    EXPECT_EQ(TeleportIndex, 2);
+    SetRelaxed(TeleportRequestFlag, false);
+}
+
+TEST_F(ConfiguratorInTheGame, TheTeleportPanelIsDisabledWithoutPermissionAndTeleportToWithoutPlaces) {
+    WriteFileText(kTeleportListPath, "Port_Town, 10.00, 1.00, -20.00,\n");
+    Standin_SetResult("?MainPlayerCanUsePersonalTeleport@GameEngine@GAME@@", 0);
+    WithWindow([](HWND form) {
+        for (HWND control : {Find(form, [](const Control& c) { return c.windowClass == L"Static"; }, L"Teleport List"),
+                             TeleportCombo(form), Find(form, IsPushButton, L"Teleport to"),
+                             Find(form, IsPushButton, L"Save Pos.")}) {
+            ASSERT_NE(control, nullptr);
+            EXPECT_FALSE(IsWindowEnabled(control));
+        }
+    });
+    // A file without a single place: nothing to teleport to, a place may still be saved.
+    WriteFileText(kTeleportListPath, "\n");
+    Standin_SetResult("?MainPlayerCanUsePersonalTeleport@GameEngine@GAME@@", 1);
+    SetRelaxed(TeleportRequestFlag, false);
+    WithWindow([](HWND form) {
+        EXPECT_TRUE(ComboItems(TeleportCombo(form)).empty());
+        HWND teleportTo = Find(form, IsPushButton, L"Teleport to");
+        EXPECT_FALSE(IsWindowEnabled(teleportTo));
+        EXPECT_TRUE(IsWindowEnabled(Find(form, IsPushButton, L"Save Pos.")));
+        Click(teleportTo);
+        Sleep(100);
+        EXPECT_TRUE(IsWindow(form));
+    });
+    EXPECT_FALSE(Relaxed(TeleportRequestFlag));
+}
+
+// ---- opening and closing
+
+TEST_F(ConfiguratorInTheGame, ExitEscapeAndTheCloseBoxEachCloseIt) {
+    const std::vector<std::pair<const char*, std::function<void(HWND)>>> ways = {
+        {"Exit", [](HWND form) { Click(Find(form, IsPushButton, L"Exit")); }},
+        {"Escape on a box in a group",
+         [](HWND form) { PostMessageW(Find(form, IsCheckBox, L"Kill Counter"), WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"close box", [](HWND form) { PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        std::atomic<bool> closedByItself{false};
+        WithWindow([&, way = way](HWND form) {
+            EXPECT_TRUE(Relaxed(ConfiguratorOpenFlag));
+            way(form);
+            for (int i = 0; i < 200 && IsWindow(form); ++i) Sleep(10);
+            closedByItself = !IsWindow(form);
+        });
+        EXPECT_TRUE(closedByItself);
+    }
+}
+
+TEST_F(ConfiguratorInTheGame, TheGameOptionIsHeldWhileOpenThenPutBackAndSaved) {
+    Standin_SetOptionFloat(kStandinHeldOption, kStandinHeldOptionStart);
+    const uint64_t from = Standin_JournalSize();
+    WithWindow([from](HWND) {
+        ASSERT_TRUE(WaitForCalls(from, "?SetFloat@Options@GAME@@", 1));
+        EXPECT_EQ(Standin_OptionFloat(kStandinHeldOption), 1.0f);
+    });
+    EXPECT_EQ(Standin_OptionFloat(kStandinHeldOption), kStandinHeldOptionStart);
+    char base[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, base);
+    EXPECT_EQ(Notes(from, "options saved"), std::vector<std::string>{std::string(base) + "\\Settings\\options.txt"});
+    // Ctrl is released for the game, whether or not it is still held.
+    EXPECT_EQ(Notes(from, "input"),
+              (std::vector<std::string>{"key 17 down scan 29 size 40", "key 17 up scan 29 size 40"}));
+}
+
+TEST_F(ConfiguratorInTheGame, OpensOnlyWhilePlayingAndNotUnderPowerOff) {
+    for (const auto& [playing, powerOff] : {std::pair{false, false}, std::pair{true, true}}) {
+        SetRelaxed(PlayingModeFlag, playing);
+        PowerOff = powerOff;
+        const uint64_t from = Standin_JournalSize();
+        std::thread([] { OpenConfigurator(); }).join();
+        ServeGameRequests();
+        EXPECT_EQ(FindWindowW(nullptr, kConfiguratorCaption), nullptr);
+        EXPECT_TRUE(Entries(from, kStandinGameCall, "?SetFloat@Options@GAME@@").empty());
+        EXPECT_TRUE(Notes(from, "input").empty());
+    }
+    PowerOff = false;
+}
+
+// ---- size, place and background
+
+TEST_F(ConfiguratorInTheGame, ScaledWithATallCanvasAndPlacedOnTheScreen) {
+    struct Case {
+        int canvasHeight;
+        const char* scaleFactor;  // null: not in the file
+        int width;
+        int height;
+    };
+    const Case cases[] = {{1080, nullptr, 960, 768}, {2160, nullptr, 1920, 1536}, {1080, "1.5", 1440, 1152}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.canvasHeight);
+        Standin_SetCanvas(c.canvasHeight * 16 / 9, c.canvasHeight);
+        WritePrivateProfileStringA("Configurator", "ScaleFactor", c.scaleFactor, kIni);
+        WithWindow([&c](HWND form) {
+            RECT client{};
+            GetClientRect(form, &client);
+            EXPECT_EQ(client.right, c.width);
+            EXPECT_EQ(client.bottom, c.height);
+            RECT outer{};
+            GetWindowRect(form, &outer);
+            const int screen = GetSystemMetrics(SM_CXSCREEN);
+            EXPECT_EQ(outer.left, c.width > screen ? 0 : (screen - c.width) / 2);
+        });
+    }
+    WritePrivateProfileStringA("Configurator", "ScaleFactor", nullptr, kIni);
+    Standin_SetCanvas(1920, 1080);
+}
+
+TEST_F(ConfiguratorInTheGame, TheBackgroundPictureFillsTheForm) {
+    // A 2 x 2 picture of one colour, stretched over the whole form.
+    CreateDirectoryA("_KelvaneData", nullptr);
+    CreateDirectoryA("_KelvaneData/Configurator", nullptr);
+    const unsigned char bmp[] = {
+        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                                  // file header
+        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0,       // info header
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                                  //
+        0x40, 0x20, 0xA0, 0x40, 0x20, 0xA0, 0, 0, 0x40, 0x20, 0xA0, 0x40, 0x20, 0xA0, 0, 0,  // BGR rows, padded
+    };
+    HANDLE file = CreateFileA("_KelvaneData/Configurator/ConfiguratorBG.BMP", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bmp, sizeof bmp, &written, nullptr);
+    CloseHandle(file);
+    COLORREF corner = 0;
+    WithWindow([&corner](HWND form) {
+        Sleep(100);
+        RECT client{};
+        GetClientRect(form, &client);
+        HDC dc = GetDC(form);
+        corner = GetPixel(dc, client.right - 3, client.bottom - 3);
+        ReleaseDC(form, dc);
+    });
+    DeleteFileA("_KelvaneData/Configurator/ConfiguratorBG.BMP");
+    EXPECT_EQ(corner, RGB(0xA0, 0x20, 0x40));
+}
+
+TEST_F(ConfiguratorInTheGame, AKeyThatCannotBeWrittenIsReported) {
+    WithWindow([](HWND form) {
+        // Another program holds the file open and lets nobody write it.
+        HANDLE held = CreateFileA(kIni, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const uint64_t from = Standin_JournalSize();
+        const bool before = ShowKills;
+        Click(Find(form, IsCheckBox, L"Kill Counter"));
+        CloseHandle(held);
+        EXPECT_NE(ShowKills, before);  // the game follows the box all the same
+        bool reported = false;
+        for (const StandinEntry& e : Entries(from, kStandinDebugString, nullptr))
+            reported = reported || std::strstr(e.text, "[Settings] ShowKills") != nullptr;
+        EXPECT_TRUE(reported);
+        // The player reads it on the game's console, printed on the game's main thread.
+        for (int i = 0; i < 200 && Notes(from, "console").empty(); ++i) Sleep(5);
+        EXPECT_EQ(Notes(from, "console"),
+                  std::vector<std::string>{"^rKelvane: ./Kelvane.ini could not be written: [Settings] ShowKills"});
+    });
+}
+
+// ---- pure rules
+
+TEST(ConfiguratorRules, ScaleFollowsATallCanvasAndStaysWithinOneToThree) {
+    struct Case {
+        float configured;
+        int canvas;
+        float scale;
+    };
+    const Case cases[] = {{1.0f, 1080, 1.0f},   {1.0f, 2160, 2.0f},  {1.0f, 1440, 1440.0f / 1080.0f},
+                          {1.5f, 2160, 1.5f},   {5.0f, 1080, 3.0f},  {0.5f, 1080, 1.0f},
+                          {NAN, 2160, 2.0f},    {INFINITY, 1080, 1.0f}, {1.0f, 5000, 3.0f}};
+    for (const Case& c : cases) EXPECT_EQ(ConfiguratorScale(c.configured, c.canvas), c.scale) << c.configured << " " << c.canvas;
+}
+
+TEST(ConfiguratorRules, GameSpeedSliderStartsWithinItsRange) {
+    const std::pair<float, int> cases[] = {{1.0f, 50}, {0.5f, 0}, {3.0f, 250}, {1.15f, 65}, {0.1f, 0},
+                                           {10.0f, 250}, {NAN, 50}, {-INFINITY, 50}};
+    for (const auto& [speed, position] : cases) EXPECT_EQ(GameSpeedSliderPosition(speed), position) << speed;
+    for (const auto& [moved, snapped] : {std::pair{48, 48}, std::pair{49, 50}, std::pair{51, 50}, std::pair{52, 52}})
+        EXPECT_EQ(SnapGameSpeedPosition(moved), snapped);
+}
