@@ -1,5 +1,6 @@
 // Settings read and written: every setting of the check-box tables below; InfoBoxPosX, InfoBoxPosY,
-// InfoBoxAlignRight, InfoBox2PosX, InfoBox2PosY, InfoBox2AlignRight, TimeOfDay, GameSpeed. Read only:
+// InfoBoxAlignRight, InfoBox2PosX, InfoBox2PosY, InfoBox2AlignRight, MonsterClassificationFilter, SearchPrefixIndex,
+// SearchSuffixIndex, TimeOfDay, GameSpeed. Read only:
 // HealthValuesUseSingleColor, [Configurator] ScaleFactor and EnableMiscellaneousCB.
 #include "configurator/configurator_window.h"
 
@@ -13,7 +14,10 @@
 #include <vector>
 
 #include "configurator/game_requests.h"
+#include "gameplay/rule_tweaks.h"
 #include "gameplay/teleport_list.h"
+#include "hostapi/text_util.h"
+#include "overlay/session_lists.h"
 #include "startup/cross_thread_flags.h"
 #include "startup/report.h"
 #include "startup/settings.h"
@@ -183,7 +187,7 @@ constexpr int kExitHeight = 20;
 constexpr Place kAutoPickupPlace{10, kExitHeight + 20, 220, 100};
 constexpr Place kInfoBoxPlace{10, kAutoPickupPlace.height + kExitHeight + 30, 220, 380};
 constexpr Place kMiscPlace{10, kAutoPickupPlace.height + kInfoBoxPlace.height + kExitHeight + 40, 220, 200};
-constexpr Place kAffixPlace{240, 84, 240, 92};
+constexpr Place kAffixPlace{240, 80, 240, 96};
 constexpr Place kMonsterPlace{240, kAutoPickupPlace.height + kExitHeight + 60, 240, 340};
 constexpr Place kPlayerPlace{240, kMonsterPlace.y + kMonsterPlace.height + 10, 240, 160};
 constexpr Place kTeleportPlace{490, 84, 220, 96};
@@ -213,12 +217,20 @@ constexpr wchar_t kCycleOnAfterChange[] = L"Day/Night Cycle enabled! ";
 constexpr wchar_t kCycleOff[] = L"Day/Night Cycle disabled!";
 constexpr float kCycleHour = 9.0f;  // the game's hour when the player lets the day/night cycle run again
 
-// Writes one global's key; a key that could not be written is reported, and the player told on the console.
+// Writes one global's key. The profile writer rewrites the whole file, so a file it would not keep whole is left
+// alone; a key that could not be written is reported, and the player told on the game's console.
 void Save(const void* global) {
     const SettingKey* key = FindSettingKey(global);
-    if (key == nullptr || WriteSetting(SettingsFilePath, *key)) return;
-    ReportProblem("%s could not be written: [%s] %s (error %lu)", SettingsFilePath, key->section, key->key,
-                  GetLastError());
+    if (key == nullptr) return;
+    if (CheckSettingsFile(SettingsFilePath).text != SettingsFileText::Kept) {
+        ReportProblem("%s is not left to the profile writer, which would cut it: [%s] %s is not written",
+                      SettingsFilePath, key->section, key->key);
+    } else if (!WriteSetting(SettingsFilePath, *key)) {
+        ReportProblem("%s could not be written: [%s] %s (error %lu)", SettingsFilePath, key->section, key->key,
+                      GetLastError());
+    } else {
+        return;
+    }
     RequestSettingNotWrittenNotice(*key);
 }
 
@@ -226,10 +238,41 @@ bool ContentModActive() {
     return Relaxed(DravenmoorActive) || Relaxed(DomActive) || Relaxed(PathOfAshvaleActive);
 }
 
+// What the window shows of the session lists, copied when it opens: the lists' lock is never held across its loop.
+struct SessionChoices {
+    std::vector<AffixChoice> prefixes;
+    std::vector<AffixChoice> suffixes;
+    std::vector<std::wstring> monsterClasses;  // as the classification list shows them
+    std::wstring gameLogFolder;
+};
+
+SessionChoices CopySessionChoices() {
+    SessionChoices out;
+    std::string logFolder;
+    {
+        SessionListsReader lists;
+        out.prefixes = lists->prefixChoices;
+        out.suffixes = lists->suffixChoices;
+        out.monsterClasses = lists->monsterClassNames;
+        logFolder = lists->gameLogFolder;
+    }
+    // Common, Champion and Hero count with everything above them; Boss stands alone.
+    for (size_t i = 0; i < out.monsterClasses.size() && i < 3; ++i) out.monsterClasses[i] += L" +";
+    ToWideString(out.gameLogFolder, logFolder);
+    return out;
+}
+
+std::vector<std::wstring> DisplayNames(const std::vector<AffixChoice>& choices) {
+    std::vector<std::wstring> names;
+    names.reserve(choices.size());
+    for (const AffixChoice& choice : choices) names.push_back(choice.displayName);
+    return names;
+}
+
 class ConfiguratorWindow {
 public:
     ConfiguratorWindow(float scale, const GameState& game, const ui::FormStyle& style)
-        : scale_(scale), game_(game), form_(style) {}
+        : scale_(scale), game_(game), session_(CopySessionChoices()), form_(style) {}
 
     bool created() const { return form_.created(); }
     void build();
@@ -250,6 +293,9 @@ private:
 
     void infoBoxSlider(int row, const wchar_t* name, RelaxedAtomic<int>& position, int maximum,
                        RelaxedAtomic<bool>* alignRight, ui::Slider*& made);
+    void monsterClassification();
+    void affixChoice(int row, const wchar_t* name, const std::vector<AffixChoice>& choices,
+                     RelaxedAtomic<int>& index, AffixChoice SessionLists::*searchTerm);
     void teleportPanel();
     void timeOfDay();
     void gameSpeed();
@@ -257,6 +303,7 @@ private:
 
     float scale_;
     GameState game_;
+    SessionChoices session_;
     ui::Form form_;
     ui::CheckBox* heroPlusBox_ = nullptr;
     ui::CheckBox* arcaneBox_ = nullptr;
@@ -276,7 +323,7 @@ ui::CheckBox& ConfiguratorWindow::checkRow(ui::Rect at, const CheckRow& row) {
     ui::CheckBox& box = form_.checkBox(at, row.label, initial, std::move(onToggle));
     if (row.tooltip != nullptr) {
         std::wstring tip = row.tooltip;
-        if (row.tip == Tip::NamesLogFolder) tip += L"log.html (log.xml)";
+        if (row.tip == Tip::NamesLogFolder) tip += session_.gameLogFolder + L"log.html (log.xml)";
         form_.tooltip(box, tip);
     }
     if (row.when == When::ContentModActive) box.enable(ContentModActive());
@@ -324,7 +371,7 @@ void ConfiguratorWindow::toggled(const CheckRow& row, bool checked) {
             if (box2Y_ != nullptr) box2Y_->enable(checked);
             break;
         case Also::ApplyFog: RequestFog(!DisableFog); break;
-        case Also::ApplyGameBalance: RequestGame(GameRequest::GameBalance); break;
+        case Also::ApplyGameBalance: RequestGameBalanceLevel(); break;
         default: break;
     }
 }
@@ -342,6 +389,36 @@ void ConfiguratorWindow::infoBoxSlider(int row, const wchar_t* name, RelaxedAtom
                              Save(&position);
                              text.setText(name + std::to_wstring(position));
                          });
+}
+
+// The monster classes whose health bars show: an index the list does not have is shown as no choice.
+void ConfiguratorWindow::monsterClassification() {
+    const Place& g = kMonsterPlace;
+    form_.comboBox(R(g.x + 10, g.y + 20, g.width - 20, 24), session_.monsterClasses, MonsterClassificationFilter,
+                   [](int i) {
+                       MonsterClassificationFilter = i;
+                       Save(&MonsterClassificationFilter);
+                   });
+}
+
+// A prefix or suffix to announce: its list, and the search term the drop notices compare, changed under the
+// session lists' lock. A saved index beyond the list starts at the first choice.
+void ConfiguratorWindow::affixChoice(int row, const wchar_t* name, const std::vector<AffixChoice>& choices,
+                                     RelaxedAtomic<int>& index, AffixChoice SessionLists::*searchTerm) {
+    if (index >= static_cast<int>(choices.size())) index = 0;
+    const ui::Rect at = RowAt(kAffixPlace, 0);
+    const int y = S(kAffixPlace.y + 20 + 2 + 24 * row);
+    const int labelWidth = S(45);
+    form_.label({at.x, y + S(3), labelWidth, at.height}, name);
+    form_.comboBox({at.x + labelWidth, y, at.width - labelWidth, S(22)}, DisplayNames(choices), index,
+                   [&choices, &index, searchTerm](int i) {
+                       index = i;
+                       {
+                           SessionListsWriter lists;
+                           (*lists).*searchTerm = choices[static_cast<size_t>(i)];
+                       }
+                       Save(&index);
+                   });
 }
 
 // The places of the teleport list: label, list, "Teleport to" and "Save Pos." in three rows (a quarter and twice
@@ -452,8 +529,11 @@ void ConfiguratorWindow::build() {
 
     frame(kAffixPlace, L" Dropped Item Affix Notification ");
     checkRows(kAffixPlace, kAffixRows);
+    affixChoice(1, L"Prefix", session_.prefixes, SearchPrefixIndex, &SessionLists::searchPrefix);
+    affixChoice(2, L"Suffix", session_.suffixes, SearchSuffixIndex, &SessionLists::searchSuffix);
 
     frame(kMonsterPlace, L" Monster Stuff ");
+    monsterClassification();
     checkRows(kMonsterPlace, kMonsterRows, 2);
 
     frame(kPlayerPlace, L" Player Stuff ");

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "gameplay/console.h"
 #include "gameplay/teleport_list.h"
-#include "hostapi/console_output.h"
 #include "hostapi/game_string.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
@@ -27,6 +27,7 @@ static_assert(kSlots >= kKinds && std::has_single_bit(kSlots));
 constexpr std::int32_t kHeldOption = 10;  // Options::FloatName
 constexpr float kHeldValue = 1.0f;
 constexpr DWORD kPollMs = 5;
+constexpr std::int32_t kErrorSeverity = 1;  // a console report in the colour of errors
 
 constinit std::array<std::atomic<std::uint8_t>, kSlots> g_ring{};
 constinit std::atomic<std::uint32_t> g_head{0};  // the next to serve; written by the main thread
@@ -90,9 +91,9 @@ void TellSettingNotWritten(std::uint64_t index) noexcept {
     const auto keys = SettingKeys();
     if (index >= keys.size()) return;
     char line[160];
-    std::snprintf(line, sizeof line, "^rKelvane: %s could not be written: [%s] %s", SettingsFilePath,
+    std::snprintf(line, sizeof line, "Kelvane: %s could not be written: [%s] %s", SettingsFilePath,
                   keys[index].section, keys[index].key);
-    ConsolePrint(line);
+    ConsoleReport(kErrorSeverity, line);
 }
 
 void Serve(GameRequest kind, std::uint64_t value) noexcept {
@@ -111,7 +112,6 @@ void Serve(GameRequest kind, std::uint64_t value) noexcept {
             if (engine->ambianceManager != nullptr) SetAmbianceTime(std::bit_cast<float>(low), (value >> 32) != 0);
             break;
         case GameRequest::TimeScale: host::SetTimeScale(std::bit_cast<float>(low)); break;
-        case GameRequest::GameBalance: break;
         case GameRequest::SettingNotWritten: TellSettingNotWritten(value); break;
         case GameRequest::Count: break;
     }

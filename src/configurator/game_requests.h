@@ -18,7 +18,6 @@ enum class GameRequest : std::uint8_t {
     Fog,                  // GraphicsEngine::EnableFog of the running engine
     AmbianceTime,         // the ambiance hour, then whether the day/night cycle runs
     TimeScale,            // GAME::SetTimeScale
-    GameBalance,          // the balance level for the difficulty (MaxLevel200EasyMode)
     SettingNotWritten,    // tells the player on the game's console that a key could not be written
     Count
 };

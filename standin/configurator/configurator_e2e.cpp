@@ -22,9 +22,11 @@
 #include "configurator/game_options.h"
 #include "configurator/game_requests.h"
 #include "configurator/open_configurator.h"
+#include "gameplay/console.h"
 #include "gameplay/teleport_list.h"
 #include "hostapi/host_globals.h"
 #include "import_patch.h"
+#include "overlay/session_lists.h"
 #include "objects/host_objects.h"
 #include "runtime/standin_runtime.h"
 #include "startup/cross_thread_flags.h"
@@ -178,6 +180,7 @@ protected:
     static void SetUpTestSuite() {
         MainAppObject = static_cast<GAME::AppObject*>(Standin_SetupGame(nullptr));
         Standin_CaptureDebugStrings(0);
+        PrintConsoleReports();  // as the game's console start-up does
         PatchImport(GetModuleHandleW(nullptr), "user32.dll", "SendInput", reinterpret_cast<void*>(&JournalSendInput));
     }
 
@@ -566,6 +569,58 @@ TEST_F(ConfiguratorInTheGame, FogAndTheDpsResetReachTheGame) {
     SetRelaxed(ResetDamageStatsFlag, false);
 }
 
+// ---- the session's lists
+
+std::vector<std::wstring> ComboItems(HWND combo);
+void Choose(HWND combo, int index);
+
+// The lists a session's first frame publishes.
+void PublishLists() {
+    SessionLists lists;
+    lists.prefixChoices = {{L"", ""}, {L"Blazing", "tagPrefixBlazing"}, {L"Frozen", "tagPrefixFrozen"}};
+    lists.suffixChoices = {{L"", ""}, {L"of Ruin", "tagSuffixRuin"}};
+    lists.monsterClassNames = {L"Common", L"Champion", L"Hero", L"Boss"};
+    lists.gameLogFolder = "C:\\Games\\Logs\\";
+    PublishSessionLists(std::move(lists));
+}
+
+HWND ComboAfter(HWND form, const wchar_t* label) {
+    return Beside(Find(form, [](const Control& c) { return c.windowClass == L"Static"; }, label), 1);
+}
+
+TEST_F(ConfiguratorInTheGame, ClassificationAndAffixListsComeFromTheSession) {
+    PublishLists();
+    MonsterClassificationFilter = 7;  // no such class: no choice shown, the setting left as it is
+    SearchPrefixIndex = 5;            // beyond the list: the first choice
+    SearchSuffixIndex = 1;
+    WithWindow([](HWND form) {
+        HWND classes = Beside(Find(form, IsGroup, L" Monster Stuff "), 1);
+        EXPECT_EQ(ComboItems(classes), (std::vector<std::wstring>{L"Common +", L"Champion +", L"Hero +", L"Boss"}));
+        EXPECT_EQ(SendMessageW(classes, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(MonsterClassificationFilter, 7);
+        Choose(classes, 2);
+        EXPECT_EQ(MonsterClassificationFilter, 2);
+        EXPECT_EQ(IniValue("Settings", "MonsterClassificationFilter"), "2");
+
+        HWND prefixes = ComboAfter(form, L"Prefix");
+        HWND suffixes = ComboAfter(form, L"Suffix");
+        EXPECT_EQ(ComboItems(prefixes), (std::vector<std::wstring>{L"", L"Blazing", L"Frozen"}));
+        EXPECT_EQ(SendMessageW(prefixes, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(SearchPrefixIndex, 0);
+        EXPECT_EQ(SendMessageW(suffixes, CB_GETCURSEL, 0, 0), 1);
+        Choose(prefixes, 2);
+        Choose(suffixes, 0);
+        EXPECT_EQ(SearchPrefixIndex, 2);
+        EXPECT_EQ(IniValue("Settings", "SearchPrefixIndex"), "2");
+        EXPECT_EQ(SearchSuffixIndex, 0);
+        EXPECT_EQ(IniValue("Settings", "SearchSuffixIndex"), "0");
+        SessionListsReader lists;
+        EXPECT_EQ(lists->searchPrefix.tag, "tagPrefixFrozen");
+        EXPECT_EQ(lists->searchPrefix.displayName, L"Frozen");
+        EXPECT_EQ(lists->searchSuffix.tag, "");
+    });
+}
+
 // ---- the teleport list
 
 void WriteFileText(const char* path, const char* text) {
@@ -776,6 +831,32 @@ TEST_F(ConfiguratorInTheGame, AKeyThatCannotBeWrittenIsReported) {
         EXPECT_EQ(Notes(from, "console"),
                   std::vector<std::string>{"^rKelvane: ./Kelvane.ini could not be written: [Settings] ShowKills"});
     });
+}
+
+TEST_F(ConfiguratorInTheGame, AFileTheProfileWriterWouldCutIsLeftAlone) {
+    // A NUL byte in the player's file: the profile writer would drop everything after it.
+    const char bytes[] = "[Settings]\r\nShowKills=False\r\n\0[Camera]\r\nPatchFrustumDistance=True\r\n";
+    const std::string before(bytes, sizeof bytes - 1);
+    HANDLE file = CreateFileA(kIni, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, before.data(), static_cast<DWORD>(before.size()), &written, nullptr);
+    CloseHandle(file);
+    const uint64_t from = Standin_JournalSize();
+    WithWindow([](HWND form) {
+        const bool shown = ShowKills;
+        Click(Find(form, IsCheckBox, L"Kill Counter"));
+        EXPECT_NE(ShowKills, shown);
+    });
+    std::string after(before.size() + 16, '\0');
+    file = CreateFileA(kIni, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD read = 0;
+    ReadFile(file, after.data(), static_cast<DWORD>(after.size()), &read, nullptr);
+    CloseHandle(file);
+    after.resize(read);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Notes(from, "console"),
+              std::vector<std::string>{"^rKelvane: ./Kelvane.ini could not be written: [Settings] ShowKills"});
+    DeleteFileA(kIni);
 }
 
 // ---- pure rules
