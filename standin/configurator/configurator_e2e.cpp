@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -22,12 +21,14 @@
 #include "configurator/game_options.h"
 #include "configurator/game_requests.h"
 #include "configurator/open_configurator.h"
+#include "configurator/window_driver.h"
 #include "gameplay/console.h"
 #include "gameplay/teleport_list.h"
 #include "hostapi/host_globals.h"
 #include "import_patch.h"
-#include "overlay/session_lists.h"
 #include "objects/host_objects.h"
+#include "overlay/session_lists.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 #include "startup/cross_thread_flags.h"
 #include "startup/settings.h"
@@ -83,98 +84,6 @@ bool WaitForCalls(uint64_t from, const char* name, size_t count) {
     return false;
 }
 
-double FloatArg(const StandinEntry& e, int i) {
-    double d;
-    std::memcpy(&d, &e.args[i], sizeof d);
-    return d;
-}
-
-// ---- the window's controls
-
-struct Control {
-    HWND handle;
-    std::wstring windowClass;
-    std::wstring text;
-};
-
-// Every control of the form, in the order the window made them.
-std::vector<Control> Controls(HWND form) {
-    std::vector<std::pair<int, Control>> found;
-    EnumChildWindows(
-        form,
-        [](HWND child, LPARAM list) -> BOOL {
-            wchar_t cls[64] = {};
-            wchar_t text[512] = {};
-            GetClassNameW(child, cls, 64);
-            GetWindowTextW(child, text, 512);
-            reinterpret_cast<std::vector<std::pair<int, Control>>*>(list)->push_back(
-                {GetDlgCtrlID(child), Control{child, cls, text}});
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Control> out;
-    for (auto& [id, c] : found) out.push_back(std::move(c));
-    return out;
-}
-
-bool IsCheckBox(const Control& c) {
-    return c.windowClass == L"Button" && (GetWindowLongW(c.handle, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX;
-}
-bool IsPushButton(const Control& c) {
-    return c.windowClass == L"Button" && (GetWindowLongW(c.handle, GWL_STYLE) & BS_TYPEMASK) == BS_PUSHBUTTON;
-}
-bool IsGroup(const Control& c) {
-    return c.windowClass == L"Button" && (GetWindowLongW(c.handle, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
-}
-
-// The `nth` control (from 0) that passes `kind` and reads `text`; null when there is none.
-HWND Find(HWND form, bool (*kind)(const Control&), std::wstring_view text, int nth = 0) {
-    for (const Control& c : Controls(form))
-        if (kind(c) && c.text == text && nth-- == 0) return c.handle;
-    return nullptr;
-}
-
-std::vector<HWND> Sliders(HWND form) {
-    std::vector<HWND> out;
-    for (const Control& c : Controls(form))
-        if (c.windowClass == TRACKBAR_CLASSW) out.push_back(c.handle);
-    return out;
-}
-
-// The control the window made `offset` places after `control` (a slider's text beside it).
-HWND Beside(HWND control, int offset) {
-    const std::vector<Control> all = Controls(GetParent(control));
-    for (size_t i = 0; i < all.size(); ++i)
-        if (all[i].handle == control && i + offset < all.size()) return all[i + offset].handle;
-    return nullptr;
-}
-
-std::wstring TextOf(HWND control) {
-    wchar_t text[512] = {};
-    GetWindowTextW(control, text, 512);
-    return text;
-}
-
-bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-void Click(HWND control) { SendMessageW(control, BM_CLICK, 0, 0); }
-
-void MoveSlider(HWND slider, int position) {
-    SendMessageW(slider, TBM_SETPOS, TRUE, position);
-    SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(slider));
-    SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(slider));
-}
-int SliderPosition(HWND slider) { return static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0)); }
-int SliderMaximum(HWND slider) { return static_cast<int>(SendMessageW(slider, TBM_GETRANGEMAX, 0, 0)); }
-
-HWND WaitForForm() {
-    for (int i = 0; i < 500; ++i) {
-        if (HWND form = FindWindowW(nullptr, kConfiguratorCaption); form != nullptr && IsWindowVisible(form)) return form;
-        Sleep(10);
-    }
-    return nullptr;
-}
-
 class ConfiguratorInTheGame : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -205,7 +114,7 @@ protected:
             closed = true;
         });
         std::thread driver([&] {
-            HWND form = WaitForForm();
+            HWND form = WaitForConfigurator(5000);
             if (form == nullptr) {
                 ADD_FAILURE() << "the window did not open";
                 return;
@@ -495,9 +404,9 @@ TEST_F(ConfiguratorInTheGame, TimeOfDayKeepsTheCycleSettingAndTellsTheGameOnItsM
         if (std::strncmp(e.name, "?SetTime", 8) == 0) times.push_back(e);
     ASSERT_EQ(times.size(), 4u);
     EXPECT_NE(std::strstr(times[0].name, "?SetTime@"), nullptr);
-    EXPECT_EQ(FloatArg(times[0], 0), 15.0);
+    EXPECT_EQ(JournalDouble(times[0], 0), 15.0);
     EXPECT_EQ(times[1].args[0], 0u);  // the cycle stands still
-    EXPECT_EQ(FloatArg(times[2], 0), 9.0);
+    EXPECT_EQ(JournalDouble(times[2], 0), 9.0);
     EXPECT_EQ(times[3].args[0], 1u);  // and runs again
     for (const StandinEntry& e : times) EXPECT_EQ(e.thread, GetCurrentThreadId()) << e.name;
 }
@@ -529,7 +438,7 @@ TEST_F(ConfiguratorInTheGame, GameSpeedSnapsToOneAndTellsTheGameOnItsMainThread)
             EXPECT_EQ(IniValue("Settings", "GameSpeed"), c.written);
             EXPECT_EQ(TextOf(Beside(slider, 1)), c.label);
             ASSERT_TRUE(WaitForCalls(from, "?SetTimeScale@GAME@@", ++calls));
-            EXPECT_NEAR(FloatArg(Entries(from, kStandinGameCall, "?SetTimeScale@GAME@@").back(), 0),
+            EXPECT_NEAR(JournalDouble(Entries(from, kStandinGameCall, "?SetTimeScale@GAME@@").back(), 0),
                         std::atof(c.written), 1e-6);
         }
     });
@@ -571,9 +480,6 @@ TEST_F(ConfiguratorInTheGame, FogAndTheDpsResetReachTheGame) {
 
 // ---- the session's lists
 
-std::vector<std::wstring> ComboItems(HWND combo);
-void Choose(HWND combo, int index);
-
 // The lists a session's first frame publishes.
 void PublishLists() {
     SessionLists lists;
@@ -582,10 +488,6 @@ void PublishLists() {
     lists.monsterClassNames = {L"Common", L"Champion", L"Hero", L"Boss"};
     lists.gameLogFolder = "C:\\Games\\Logs\\";
     PublishSessionLists(std::move(lists));
-}
-
-HWND ComboAfter(HWND form, const wchar_t* label) {
-    return Beside(Find(form, [](const Control& c) { return c.windowClass == L"Static"; }, label), 1);
 }
 
 TEST_F(ConfiguratorInTheGame, ClassificationAndAffixListsComeFromTheSession) {
@@ -602,8 +504,8 @@ TEST_F(ConfiguratorInTheGame, ClassificationAndAffixListsComeFromTheSession) {
         EXPECT_EQ(MonsterClassificationFilter, 2);
         EXPECT_EQ(IniValue("Settings", "MonsterClassificationFilter"), "2");
 
-        HWND prefixes = ComboAfter(form, L"Prefix");
-        HWND suffixes = ComboAfter(form, L"Suffix");
+        HWND prefixes = ListAfter(form, L"Prefix");
+        HWND suffixes = ListAfter(form, L"Suffix");
         EXPECT_EQ(ComboItems(prefixes), (std::vector<std::wstring>{L"", L"Blazing", L"Frozen"}));
         EXPECT_EQ(SendMessageW(prefixes, CB_GETCURSEL, 0, 0), 0);
         EXPECT_EQ(SearchPrefixIndex, 0);
@@ -630,27 +532,6 @@ void WriteFileText(const char* path, const char* text) {
     CloseHandle(file);
 }
 
-std::vector<std::wstring> ComboItems(HWND combo) {
-    std::vector<std::wstring> items;
-    const int n = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        wchar_t text[256] = {};
-        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-        items.emplace_back(text);
-    }
-    return items;
-}
-
-void Choose(HWND combo, int index) {
-    SendMessageW(combo, CB_SETCURSEL, index, 0);
-    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(combo));
-}
-
-// The teleport panel's list: the combo box right after its label.
-HWND TeleportCombo(HWND form) { return Beside(Find(form, [](const Control& c) { return c.windowClass == L"Static"; },
-                                                   L"Teleport List"), 1); }
-
 TEST_F(ConfiguratorInTheGame, TeleportToAsksTheFrameDriverForTheChosenPlaceAndCloses) {
     // The window reads the file anew when it opens.
     WriteFileText(kTeleportListPath, "Port_Town, 10.00, 1.00, -20.00,\nRiver, 1.50, 2.50, 3.50,\nHill, 100.00, 0.00, 7.00,\n");
@@ -658,7 +539,7 @@ TEST_F(ConfiguratorInTheGame, TeleportToAsksTheFrameDriverForTheChosenPlaceAndCl
     SetRelaxed(TeleportRequestFlag, false);
     bool closedByItself = false;
     WithWindow([&closedByItself](HWND form) {
-        HWND combo = TeleportCombo(form);
+        HWND combo = ListAfter(form, L"Teleport List");
         ASSERT_NE(combo, nullptr);
         EXPECT_EQ(ComboItems(combo), (std::vector<std::wstring>{L"Port_Town", L"River", L"Hill"}));
         EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
@@ -680,8 +561,8 @@ TEST_F(ConfiguratorInTheGame, TheTeleportPanelIsDisabledWithoutPermissionAndTele
     WriteFileText(kTeleportListPath, "Port_Town, 10.00, 1.00, -20.00,\n");
     Standin_SetResult("?MainPlayerCanUsePersonalTeleport@GameEngine@GAME@@", 0);
     WithWindow([](HWND form) {
-        for (HWND control : {Find(form, [](const Control& c) { return c.windowClass == L"Static"; }, L"Teleport List"),
-                             TeleportCombo(form), Find(form, IsPushButton, L"Teleport to"),
+        for (HWND control : {Find(form, IsLabel, L"Teleport List"),
+                             ListAfter(form, L"Teleport List"), Find(form, IsPushButton, L"Teleport to"),
                              Find(form, IsPushButton, L"Save Pos.")}) {
             ASSERT_NE(control, nullptr);
             EXPECT_FALSE(IsWindowEnabled(control));
@@ -692,7 +573,7 @@ TEST_F(ConfiguratorInTheGame, TheTeleportPanelIsDisabledWithoutPermissionAndTele
     Standin_SetResult("?MainPlayerCanUsePersonalTeleport@GameEngine@GAME@@", 1);
     SetRelaxed(TeleportRequestFlag, false);
     WithWindow([](HWND form) {
-        EXPECT_TRUE(ComboItems(TeleportCombo(form)).empty());
+        EXPECT_TRUE(ComboItems(ListAfter(form, L"Teleport List")).empty());
         HWND teleportTo = Find(form, IsPushButton, L"Teleport to");
         EXPECT_FALSE(IsWindowEnabled(teleportTo));
         EXPECT_TRUE(IsWindowEnabled(Find(form, IsPushButton, L"Save Pos.")));
@@ -748,7 +629,7 @@ TEST_F(ConfiguratorInTheGame, OpensOnlyWhilePlayingAndNotUnderPowerOff) {
         const uint64_t from = Standin_JournalSize();
         std::thread([] { OpenConfigurator(); }).join();
         ServeGameRequests();
-        EXPECT_EQ(FindWindowW(nullptr, kConfiguratorCaption), nullptr);
+        EXPECT_EQ(FindWindowW(nullptr, kConfiguratorTitle), nullptr);
         EXPECT_TRUE(Entries(from, kStandinGameCall, "?SetFloat@Options@GAME@@").empty());
         EXPECT_TRUE(Notes(from, "input").empty());
     }

@@ -9,3 +9,7 @@ target_include_directories(standin_configurator PRIVATE ${CMAKE_CURRENT_SOURCE_D
 target_link_libraries(standin_configurator PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
 set_target_properties(standin_configurator PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME configurator_window EXE standin_configurator)
+
+# In the game with Kelvane loaded: Ctrl+F5 on the hotkey thread, the window driven between the game's frames.
+target_link_libraries(Ashvale PRIVATE Engine comctl32)
+standin_scenario(NAME configurator_in_game ARGS --gtest_filter=ConfiguratorInGame.*)

@@ -113,7 +113,7 @@ uint64_t Standin_KeyReads() { return g_keyReads.load(); }
 
 bool Standin_WaitHotkeyPasses(uint64_t count) { return WaitUntil(g_passes.load() + count); }
 
-bool Standin_PressKeys(std::initializer_list<int> keys, int passes) {
+uint64_t Standin_HoldKeys(std::initializer_list<int> keys, int passes) {
     int i = 0;
     for (int key : keys)
         if (i < kMaxKeys) g_keys[i++].store(key);
@@ -122,7 +122,11 @@ bool Standin_PressKeys(std::initializer_list<int> keys, int passes) {
     const uint64_t from = g_passes.load() + 1;
     g_holdUntil.store(from + static_cast<uint64_t>(passes));
     g_holdFrom.store(from);
-    const bool done = WaitUntil(from + static_cast<uint64_t>(passes));
+    return from + static_cast<uint64_t>(passes);
+}
+
+bool Standin_PressKeys(std::initializer_list<int> keys, int passes) {
+    const bool done = WaitUntil(Standin_HoldKeys(keys, passes));
     g_holdFrom.store(~0ull);
     return done;
 }

@@ -22,6 +22,9 @@ uint64_t Standin_HotkeyPasses();
 uint64_t Standin_KeyReads();
 // Holds `keys` for the next `passes` whole hotkey passes, then waits until they are over. False on time-out.
 bool Standin_PressKeys(std::initializer_list<int> keys, int passes = 1);
+// Holds `keys` for the next `passes` whole hotkey passes and returns at once (a pass that opens the settings window
+// lasts until the window is closed); returns the number of passes after which they are let go.
+uint64_t Standin_HoldKeys(std::initializer_list<int> keys, int passes = 1);
 // Waits until `count` more passes have ended. False on time-out.
 bool Standin_WaitHotkeyPasses(uint64_t count);
 

@@ -1,0 +1,143 @@
+// The settings window in the game with Kelvane loaded: Ctrl+F5 (scripted keys) opens it on Kelvane's hotkey thread
+// once the game is being played; the game's main thread drives it with messages between its frames, and every game
+// call but the hotkey thread's window test is made on the main thread.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "configurator/game_options.h"
+#include "configurator/window_driver.h"
+#include "frames/game_frames.h"
+#include "runtime/journal_reading.h"
+#include "runtime/standin_runtime.h"
+
+namespace {
+
+alignas(16) unsigned char g_options[0x100];
+constexpr char kPlaces[] = "./Kelvane_TeleportList.txt";
+
+void Frames(int count) {
+    for (int i = 0; i < count; ++i) Standin_RunFrame(16);
+}
+
+// The game being played, whose options and teleport permission the window asks for.
+void StartPlaying() {
+    Standin_SetupFrames();
+    Standin_SetResult("?GetOptions@Engine@GAME@@", reinterpret_cast<uint64_t>(g_options));
+    Standin_SetResult("?GetIsSinglePlayer@GameInfo@GAME@@", 1);
+    Standin_SetResult("?MainPlayerCanUsePersonalTeleport@GameEngine@GAME@@", 1);
+    Frames(1);  // the session's first frame
+}
+
+HWND OpenWithCtrlF5() {
+    Standin_HoldKeys({VK_CONTROL, VK_F5});
+    return WaitForConfigurator(5000, [] { Frames(1); });
+}
+
+// Runs frames until the window is gone and the hotkey thread has finished a pass after it.
+bool FramesUntilClosed(HWND form) {
+    for (int i = 0; i < 500 && IsWindow(form); ++i) Frames(1);
+    const uint64_t passes = Standin_HotkeyPasses();
+    for (int i = 0; i < 500 && Standin_HotkeyPasses() < passes + 1; ++i) {
+        Frames(1);
+        Sleep(5);
+    }
+    return !IsWindow(form) && Standin_HotkeyPasses() > passes;
+}
+
+void WritePlaces(const char* text) {
+    if (FILE* f = std::fopen(kPlaces, "wb")) {
+        std::fputs(text, f);
+        std::fclose(f);
+    }
+}
+
+std::vector<std::string> Notes(const char* kind, uint64_t from) { return Standin_Notes(kind, from); }
+
+std::string IniValue(const char* section, const char* key) {
+    char value[64] = {};
+    GetPrivateProfileStringA(section, key, "", value, sizeof value, "./Kelvane.ini");
+    return value;
+}
+
+// Every game call since `from` was made on this thread, but the hotkey thread's test of the game window.
+void ExpectGameCallsOnThisThread(uint64_t from) {
+    StandinEntry e{};
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i) {
+        if (e.kind != kStandinGameCall || std::strstr(e.name, "?IsActive@WinWindow@GAME@@") != nullptr) continue;
+        EXPECT_EQ(e.thread, GetCurrentThreadId()) << e.name;
+    }
+}
+
+}  // namespace
+
+TEST(ConfiguratorInGame, CtrlF5OpensItWhilePlayingAndTheGameFollowsOnItsMainThread) {
+    WritePlaces("Port_Town, 10.00, 1.00, -20.00,\nRiver, 1.50, 2.50, 3.50,\nHill, 100.00, 0.00, 7.00,\n");
+    const uint64_t from = Standin_JournalSize();
+
+    // In the main menu, before the first frame of play: nothing opens, the game is not asked.
+    ASSERT_TRUE(Standin_PressKeys({VK_CONTROL, VK_F5}));
+    EXPECT_EQ(FindWindowW(nullptr, kConfiguratorTitle), nullptr);
+    EXPECT_TRUE(JournalCalls("?SetFloat@Options@GAME@@").empty());
+
+    StartPlaying();
+    HWND form = OpenWithCtrlF5();
+    ASSERT_NE(form, nullptr);
+    Frames(2);
+    EXPECT_EQ(Standin_OptionFloat(kStandinHeldOption), 1.0f);  // held while the window is open
+
+    const std::string shown = IniValue("Settings", "ShowKills");
+    Click(Find(form, IsCheckBox, L"Kill Counter"));
+    EXPECT_NE(IniValue("Settings", "ShowKills"), shown);
+
+    const size_t scales = JournalCalls("?SetTimeScale@GAME@@").size();
+    MoveSlider(Sliders(form).back(), 150);
+    Frames(2);
+    ASSERT_EQ(JournalCalls("?SetTimeScale@GAME@@").size(), scales + 1);
+    EXPECT_DOUBLE_EQ(JournalDouble(JournalCalls("?SetTimeScale@GAME@@").back(), 0), 2.0);
+    EXPECT_EQ(IniValue("Settings", "GameSpeed"), "2.000");
+
+    HWND places = ListAfter(form, L"Teleport List");
+    EXPECT_EQ(ComboItems(places), (std::vector<std::wstring>{L"Port_Town", L"River", L"Hill"}));
+    Choose(places, 1);
+    const uint64_t beforeTeleport = Standin_JournalSize();
+    Click(Find(form, IsPushButton, L"Teleport to"));
+    ASSERT_TRUE(FramesUntilClosed(form));
+    const std::vector<StandinEntry> jumps = JournalCalls("?InitiatePlayerTeleport@GameEngine@GAME@@");
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_EQ(std::vector<uint64_t>(jumps[0].args, jumps[0].args + 5), (std::vector<uint64_t>{1, 2, 3, 2, 0}));
+
+    // Closed: Ctrl released for the game, the option put back and the game's options saved, the game in front.
+    EXPECT_EQ(Standin_OptionFloat(kStandinHeldOption), kStandinHeldOptionStart);
+    EXPECT_EQ(Notes("options saved", from).size(), 1u);
+    EXPECT_EQ(Notes("input", beforeTeleport),
+              (std::vector<std::string>{"key 17 down scan 29 size 40", "key 17 up scan 29 size 40"}));
+    const std::vector<std::string> window = Notes("window", beforeTeleport);
+    EXPECT_GE(window.size(), 2u);
+    ExpectGameCallsOnThisThread(from);
+}
+
+TEST(ConfiguratorInGame, SavePosAddsThePlayersPlaceAndTheNextOpeningSelectsIt) {
+    WritePlaces("Port_Town, 10.00, 1.00, -20.00,\nRiver, 1.50, 2.50, 3.50,\n");
+    StartPlaying();
+    const uint64_t from = Standin_JournalSize();
+    HWND form = OpenWithCtrlF5();
+    ASSERT_NE(form, nullptr);
+    Click(Find(form, IsPushButton, L"Save Pos."));
+    ASSERT_TRUE(FramesUntilClosed(form));
+    Frames(2);
+
+    form = OpenWithCtrlF5();
+    ASSERT_NE(form, nullptr);
+    HWND places = ListAfter(form, L"Teleport List");
+    EXPECT_EQ(ComboItems(places).size(), 3u);
+    EXPECT_EQ(SendMessageW(places, CB_GETCURSEL, 0, 0), 2);
+    PostMessageW(Find(form, IsCheckBox, L"Kill Counter"), WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(FramesUntilClosed(form));
+    EXPECT_EQ(Notes("options saved", from).size(), 2u);
+    ExpectGameCallsOnThisThread(from);
+}
