@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/game_options.h"
 #include "frames/game_frames.h"
 #include "items/item_fixtures.h"
 #include "items/items.h"
@@ -542,7 +543,7 @@ TEST_F(TooltipsExtended, IngredientLinesShowTheIngredientsIcons) {
     StandinItem shield = equipment("Armor", 40, "Armor::GetUIQualityDescription", L"Sturdy Shield", &shieldIcon);
     void* smallScrap = NewTexture(32);
     Standin_SetTextureFile("items/misc/bitmaps/scrap01_32x32.tex", smallScrap);
-    Standin_SetResult("?GetFloat@Options@GAME@@", 0);
+    Standin_SetOptionFloat(11, 0.0f);
 
     StandinItem blueprint = NewItem("ItemArtifactFormula");
     setIngredients(blueprint.object, {q1.id, q2.id, q3.id, relic.id, artifact.id, sword.id, shield.id});
@@ -567,7 +568,7 @@ TEST_F(TooltipsExtended, IngredientLinesShowTheIngredientsIcons) {
     EXPECT_EQ(Standin_Notes("texture", from), std::vector<std::string>{"items/misc/bitmaps/scrap01_32x32.tex"});
 
     // Option 11 above 0.5: no break above a 33 to 64 pixel icon, still one above a higher one.
-    Standin_SetResult("?GetFloat@Options@GAME@@", 0x3FF0000000000000ull);  // 1.0
+    Standin_SetOptionFloat(11, 1.0f);
     void *axeIcon, *plainIcon, *noIcon, *unloadable;
     StandinItem axe = equipment("Weapon", 128, "Armor::GetUIQualityDescription", L"Heavy", &axeIcon);
     static_cast<unsigned char*>(axe.object)[standin::kEquipmentArmorQuality] = 1;  // uses the armor's description
@@ -587,5 +588,5 @@ TEST_F(TooltipsExtended, IngredientLinesShowTheIngredientsIcons) {
     EXPECT_EQ(Shown(second.object), expectedMore);
     EXPECT_EQ(Standin_Notes("texture", loads),
               std::vector<std::string>{"items/craftingparts/materials/craft_celestiallotus_32x32.tex"});
-    Standin_SetResult("?GetFloat@Options@GAME@@", 0);
+    Standin_SetOptionFloat(11, 0.0f);
 }
