@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/game_options.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
@@ -256,10 +257,7 @@ TEST_F(InfoBoxesInTheGame, TheNewIllusionAlertWithTheGamesExpansionOnly) {
 
     // The game's alert byte moves it below the option's rows: (2 + 1) x 20 + 20.
     UiAlertShift() = 1;
-    const double option = 2.0;
-    uint64_t bits;
-    std::memcpy(&bits, &option, sizeof bits);
-    Standin_SetResult("?GetFloat@Options@GAME@@", bits);
+    Standin_SetOptionFloat(11, 2.0f);
     std::vector<Drawn> drawn = Render();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].y, 80);
