@@ -22,6 +22,7 @@
 #include "content/content_impl.h"
 #include "overlay/canvas_api.h"
 #include "configurator/options_api.h"
+#include "overlay/world.h"
 
 #if defined(STANDIN_MODULE_ENGINE)
 #define SI_ENGINE __declspec(dllexport)
@@ -115,11 +116,18 @@ public:
     }
 };
 static_assert(__builtin_offsetof(WorldCoords, origin) == 8 && sizeof(WorldCoords) == 64, "x, y, z of a world position");
+// An interned name. Its own constructor makes it a class that a static function returns through a hidden pointer.
 class Name {
 public:
     unsigned int id;
+    constexpr Name() : id(0) {}
     SI_ENGINE static const Name noName;
-    SI_ENGINE static Name Create(const char* text) { SI_SCALL(void, text); return Name{}; }
+    SI_ENGINE static Name Create(const char* text) {
+        SI_SCALL(void, text);
+        Name name;
+        name.id = Standin_NameCreate(text);
+        return name;
+    }
 };
 class RTTI_ClassInfo { public: void* vtable; const char* name; const RTTI_ClassInfo* parent; };
 class ItemReplicaInfo { public: unsigned char bytes[0x140]; };
@@ -135,14 +143,25 @@ SI_ENGINE void SetTimeScale(float scale);
 
 class SI_ENGINE Actor {
 public:
-    virtual Coords GetAttachedCoords(const Name& attachPoint) { SI_CALL(void, &attachPoint); return {}; }
+    virtual Coords GetAttachedCoords(const Name& attachPoint) {
+        SI_CALL(void, &attachPoint);
+        Coords coords;
+        Standin_AttachedCoords(this, attachPoint.id, &coords.basis[0].x);
+        return coords;
+    }
     // The tag lies where a character keeps it (+ 0x408).
     const std::string& GetDescriptionTag() const {
         SI_CALL(void);
         return *reinterpret_cast<const std::string*>(reinterpret_cast<const char*>(this) + 0x408);
     }
-    int GetIconPosition() const { return SI_CALL(int); }
-    GraphicsMeshInstance* GetMeshInstance() const { return SI_CALL(GraphicsMeshInstance*); }
+    int GetIconPosition() const {
+        SI_CALL(void);
+        return Standin_IconPosition(this);
+    }
+    GraphicsMeshInstance* GetMeshInstance() const {
+        SI_CALL(void);
+        return static_cast<GraphicsMeshInstance*>(const_cast<void*>(Standin_ActorMeshInstance(this)));
+    }
     virtual void SetScale(float scale) { SI_CALL(void, scale); }
 };
 
@@ -311,13 +330,22 @@ public:
 
 class SI_ENGINE GraphicsMesh {
 public:
-    const AttachPoint* GetAttachPoint(const Name& name) const { return SI_CALL(const AttachPoint*, &name); }
-    const BoundingBox& GetBoundingBox() const { return SI_CALL(const BoundingBox&); }
+    const AttachPoint* GetAttachPoint(const Name& name) const {
+        SI_CALL(void, &name);
+        return static_cast<const AttachPoint*>(Standin_MeshAttachPoint(this, name.id));
+    }
+    const BoundingBox& GetBoundingBox() const {
+        SI_CALL(void);
+        return *reinterpret_cast<const BoundingBox*>(Standin_MeshBoundingBox(this));
+    }
 };
 
 class SI_ENGINE GraphicsMeshInstance {
 public:
-    GraphicsMesh* GetMesh() const { return SI_CALL(GraphicsMesh*); }
+    GraphicsMesh* GetMesh() const {
+        SI_CALL(void);
+        return static_cast<GraphicsMesh*>(const_cast<void*>(Standin_InstanceMesh(this)));
+    }
 };
 
 class SI_ENGINE GraphicsMTRenderer {
@@ -490,7 +518,12 @@ class SI_ENGINE WorldCamera {
 public:
     WorldCoords GetCoords();
     WorldFrustum GetFrustum(const Viewport& viewport, float farPlane);
-    Vec2 Project(const WorldVec3& point, const Viewport& viewport) { SI_CALL(void, &point, &viewport); return {}; }
+    Vec2 Project(const WorldVec3& point, const Viewport& viewport) {
+        SI_CALL(void, &point, &viewport);
+        Vec2 screen;
+        Standin_Project(this, &point, &viewport, &screen.x);
+        return screen;
+    }
     void SetCameraFarPlane(float distance) { SI_CALL(void, distance); }
     void SetCameraPitch(float pitch) { SI_CALL(void, pitch); }
     virtual void SetCameraYaw(float yaw) { SI_CALL(void, yaw); }

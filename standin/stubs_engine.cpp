@@ -5,7 +5,7 @@
 #include "impl_api.h"
 
 namespace GAME {
-const Name Name::noName = {0};
+const Name Name::noName;
 Engine* gEngine = nullptr;
 
 float GetTimeScale() { return SI_SCALL(float); }

@@ -24,7 +24,6 @@ class Armor;
 class AttachPoint;
 class AttackInfo;
 class AttributePak;
-class BoundingBox;
 class CharAttribute;
 class Character;
 class CharacterBio;
@@ -87,7 +86,6 @@ class LootLoader;
 class LuaManager;
 class MarketMiniMart;
 class Monster;
-class Name;
 class NpcMerchant;
 class Object;
 class ObjectManager;
@@ -124,7 +122,6 @@ class Skill_Passive;
 class Skill_SpawnPet;
 class SoundManager;
 class SoundPak;
-class Sphere;
 class StyleManager;
 class TableDepot;
 class TickManager;
@@ -186,6 +183,26 @@ public:
     Vec3 translation;
 };
 
+// A name the game interned (`Name::Create`). It has a constructor of its own in the game, so a static function
+// returns it through a hidden result pointer. What it holds is the game's: room for an id or a pointer.
+class Name {
+public:
+    alignas(8) std::uint8_t handle[8];
+};
+
+// A mesh's bounding box: six floats whose meaning is the game's.
+class BoundingBox {
+public:
+    float b[6];
+};
+
+// A sphere in the coordinates of a region.
+class Sphere {
+public:
+    Vec3 center;
+    float radius;
+};
+
 // A position in a region.
 class WorldVec3 {
 public:
@@ -225,6 +242,7 @@ using FormulaMap = mem::map<GameString, std::uint32_t>;
 
 static_assert(sizeof(Vec2) == 8 && sizeof(Vec3) == 12 && sizeof(IntVec3) == 12);
 static_assert(sizeof(Rect) == 16 && sizeof(Color) == 16 && sizeof(Coords) == 48);
+static_assert(sizeof(BoundingBox) == 24 && sizeof(Sphere) == 16 && offsetof(Sphere, radius) == 12);
 static_assert(sizeof(WorldVec3) == 24 && offsetof(WorldVec3, position) == 8);
 static_assert(sizeof(WorldCoords) == 64 && offsetof(WorldCoords, origin) == 8 && offsetof(WorldCoords, basis) == 24);
 static_assert(offsetof(WorldCoords, basis[1]) == 36, "the second basis row lies at bytes 36 to 47");

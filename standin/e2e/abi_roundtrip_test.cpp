@@ -12,6 +12,7 @@
 #include "hostapi/game_allocator.h"
 #include "hostapi/game_string.h"
 #include "hostapi/host_functions.h"
+#include "overlay/world.h"
 #include "runtime/standin_runtime.h"
 #include "standin_objects.h"
 
@@ -104,6 +105,25 @@ TEST_F(AbiRoundTrip, StaticFunctionReturningString) {
     EXPECT_EQ(std::string(folder->view()), CurrentFolder());
     folder->~GameString();
     ExpectGameHeapBalanced();
+}
+
+// The game's Name has a constructor of its own: the static Create returns it through storage the caller passes
+// first, and the text comes second.
+TEST_F(AbiRoundTrip, StaticFunctionReturningAClassWithAConstructor) {
+    GAME::Name first{}, again{}, other{};
+    std::memset(&first, 0xcc, sizeof first);
+    EXPECT_EQ(host::Name::Create(&first, "HeadFXUP_roundtrip"), &first);
+    host::Name::Create(&again, "HeadFXUP_roundtrip");
+    host::Name::Create(&other, "Light_roundtrip");
+    std::uint32_t ids[3];
+    std::memcpy(&ids[0], &first, 4);
+    std::memcpy(&ids[1], &again, 4);
+    std::memcpy(&ids[2], &other, 4);
+    EXPECT_EQ(ids[0], Standin_NameId("HeadFXUP_roundtrip"));
+    EXPECT_NE(ids[0], 0u);
+    EXPECT_EQ(ids[1], ids[0]);  // interned
+    EXPECT_EQ(ids[2], Standin_NameId("Light_roundtrip"));
+    EXPECT_NE(ids[2], ids[0]);
 }
 
 TEST_F(AbiRoundTrip, FreeFunctionReturningBool) {

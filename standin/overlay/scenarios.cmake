@@ -66,3 +66,5 @@ standin_scenario(NAME info_boxes_two ARGS --gtest_filter=InfoBoxes.TwoBoxes*
   --ini=Settings.Use2InfoBoxes=True --ini=Settings.InfoBox2AlignRight=True
   --ini=Settings.InfoBox2PosX=900 --ini=Settings.InfoBox2PosY=400
   "--ini=Settings.ShowDetailedIncomingDamage_fontColor={^-}")
+
+include(${CMAKE_CURRENT_LIST_DIR}/world.cmake)
