@@ -5,3 +5,7 @@
 
 // Puts the markers in front of the text of the tooltip's first line (its name line).
 void PrependItemMarkers(const GAME::Item* item, mem::vector<GAME::GameTextLine>& lines) noexcept;
+
+// Forgets the markers worked out for the ground labels, so that the next labels are worked out afresh (a new look
+// in the collection changes them). Game's main thread.
+void EmptyItemLabelMarkerCache() noexcept;

@@ -11,6 +11,24 @@
 
 namespace mem {
 
+// The node after `at` in key order: the leftmost node of the right subtree, else the first ancestor reached from a
+// left child; the sentinel after the last node. `Node` is any node with the library's left, parent, right and nil
+// flag.
+template <class Node>
+const Node* NextInOrder(const Node* at) noexcept {
+    if (!at->right->isNil) {
+        at = at->right;
+        while (!at->left->isNil) at = at->left;
+        return at;
+    }
+    const Node* up = at->parent;
+    while (!up->isNil && at == up->right) {
+        at = up;
+        up = up->parent;
+    }
+    return up;
+}
+
 template <class K, class V>
 class map {
 public:
@@ -36,20 +54,8 @@ public:
         const value_type* operator->() const noexcept { return &at_->value; }
         bool operator==(const const_iterator& other) const noexcept { return at_ == other.at_; }
 
-        // In-order successor: the leftmost node of the right subtree, else the first ancestor reached from a
-        // left child. The last node's successor is the sentinel.
         const_iterator& operator++() noexcept {
-            if (!at_->right->isNil) {
-                at_ = at_->right;
-                while (!at_->left->isNil) at_ = at_->left;
-            } else {
-                const node* up = at_->parent;
-                while (!up->isNil && at_ == up->right) {
-                    at_ = up;
-                    up = up->parent;
-                }
-                at_ = up;
-            }
+            at_ = NextInOrder(at_);
             return *this;
         }
 

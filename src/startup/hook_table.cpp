@@ -10,6 +10,7 @@
 #include "gameplay/item_tooltips.h"
 #include "gameplay/loot_rules.h"
 #include "gameplay/main_menu.h"
+#include "gameplay/potions.h"
 #include "gameplay/rule_tweaks.h"
 #include "gameplay/scripts.h"
 #include "hooking/detours.h"
@@ -125,7 +126,7 @@ std::array<HookRow, 101> BuildTable() {
         Row(22, "Player::ReadNewFormatHeader", &h::Player::ReadNewFormatHeader, G::Always, &Hook_Player_ReadNewFormatHeader),
         Row(23, "GameEngine::ExitPlayingMode", &h::GameEngine::ExitPlayingMode, G::Always),
         Row(24, "Region::Update", &h::Region::Update, G::Always, &Hook_Region_Update),
-        Row(25, "Skill_DispelMagic::CreateProjectile", &h::Skill_DispelMagic::CreateProjectile, G::NullificationNotify),
+        Row(25, "Skill_DispelMagic::CreateProjectile", &h::Skill_DispelMagic::CreateProjectile, G::NullificationNotify, &Hook_Skill_DispelMagic_CreateProjectile),
         Row(26, "GraphicsMTRenderer::BuildScene", &h::GraphicsMTRenderer::BuildScene, G::MainMenuZoom),
         Row(27, "HeroRecordList", &h::HeroRecordList, G::NotPowerOff, &Hook_HeroRecordList),
         Row(28, "GameCamera::UpdateTarget", &h::GameCamera::UpdateTarget, G::NotPowerOff),
@@ -172,13 +173,13 @@ std::array<HookRow, 101> BuildTable() {
         Row(69, "Item::Sparkle", &h::Item::Sparkle, G::NotPowerOff, &Hook_Item_Sparkle),
         Row(70, "GameEngine::HandleExperienceNotification", &h::GameEngine::HandleExperienceNotification, G::DisableKilledHeroExpNotification, &Hook_GameEngine_HandleExperienceNotification),
         Row(71, "FactionPack::AdjustValue", &h::FactionPack::AdjustValue, G::DisableFactionRepNotification, &Hook_FactionPack_AdjustValue),
-        Row(72, "HotSlotOptionPotion::GetCooldownCompletion", &h::HotSlotOptionPotion::GetCooldownCompletion, G::NotPowerOff),
+        Row(72, "HotSlotOptionPotion::GetCooldownCompletion", &h::HotSlotOptionPotion::GetCooldownCompletion, G::NotPowerOff, &Hook_HotSlotOptionPotion_GetCooldownCompletion),
         Row(73, "Monster::DropIfNotBroken", &h::Monster::DropIfNotBroken, G::NotPowerOff),
         Row(74, "GameEngine::CreateItemCopy", &h::GameEngine::CreateItemCopy, G::NotPowerOff),
         Row(75, "GameEngineInboundInterface::CreateItem", &h::GameEngineInboundInterface::CreateItem, G::NotPowerOff),
         Row(76, "ControllerCharacter::SendDropItemRandom", &h::ControllerCharacter::SendDropItemRandom, G::NotPowerOff),
-        Row(77, "Item::DetachItem", &h::Item::DetachItem, G::NotPowerOff),
-        Row(78, "Item::AttachItem", &h::Item::AttachItem, G::NotPowerOff),
+        Row(77, "Item::DetachItem", &h::Item::DetachItem, G::NotPowerOff, &Hook_Item_DetachItem),
+        Row(78, "Item::AttachItem", &h::Item::AttachItem, G::NotPowerOff, &Hook_Item_AttachItem),
         Row(79, "LootItemTableRandomizer_Dyn::LoadFromDatabase", &h::LootItemTableRandomizer_Dyn::LoadFromDatabase, G::NotPowerOff, &Hook_LootItemTableRandomizer_Dyn_LoadFromDatabase),
         Row(80, "GameEngineInboundInterface::GameBalanceUpdate", &h::GameEngineInboundInterface::GameBalanceUpdate, G::NotPowerOff, &Hook_GameEngineInboundInterface_GameBalanceUpdate),
         Row(81, "ReadMaxLevel", &h::ReadMaxLevel, G::NotPowerOff, &Hook_ReadMaxLevel),
@@ -188,7 +189,7 @@ std::array<HookRow, 101> BuildTable() {
         Row(85, "LootLoader::Load (by name)", &h::LootLoader::LoadByName, G::NotPowerOff, &Hook_LootLoader_LoadByName),
         Row(86, "LootLoader::Load (by location)", &h::LootLoader::LoadByLocation, G::NotPowerOff, &Hook_LootLoader_LoadByLocation),
         Row(87, "NpcMerchant::Load", &h::NpcMerchant::Load, G::NotPowerOff, &Hook_NpcMerchant_Load),
-        Row(88, "GameEngine::AddItemToTransmutes", &h::GameEngine::AddItemToTransmutes, G::NewIllusionAlert),
+        Row(88, "GameEngine::AddItemToTransmutes", &h::GameEngine::AddItemToTransmutes, G::NewIllusionAlert, &Hook_GameEngine_AddItemToTransmutes),
         Row(89, "Player::CapAttackSpeed", &h::Player::CapAttackSpeed, G::RemoveAttackSpeedCap, &Hook_Player_KeepSpeed),
         Row(90, "Player::CapRunSpeed", &h::Player::CapRunSpeed, G::RemoveRunSpeedCap, &Hook_Player_KeepSpeed),
         Row(91, "Player::CapSpellCastSpeed", &h::Player::CapSpellCastSpeed, G::RemoveSpellCastSpeedCap, &Hook_Player_KeepSpeed),

@@ -41,6 +41,9 @@ public:
 
     SkillProfile* defaultSkillProfile() noexcept { return reinterpret_cast<SkillProfile*>(&defaultSkillProfileStart); }
     WorldCamera* camera() noexcept { return reinterpret_cast<WorldCamera*>(&cameraStart); }
+    const TransmuteMap& collectedLooks() const noexcept {
+        return *reinterpret_cast<const TransmuteMap*>(&collectedLooksStart);
+    }
 };
 KV_GAME_FIELD(GameEngine, screenMessages, 0x38);
 KV_GAME_FIELD(GameEngine, defaultSkillProfileStart, 0x198);
