@@ -23,6 +23,7 @@
 #include "overlay/canvas_api.h"
 #include "configurator/options_api.h"
 #include "overlay/world.h"
+#include "potions/potions_api.h"
 
 #if defined(STANDIN_MODULE_ENGINE)
 #define SI_ENGINE __declspec(dllexport)
@@ -737,6 +738,7 @@ class SI_GAME GameEngine {
 public:
     void AddItemToTransmutes(unsigned int itemId, const std::string& record, bool& added, bool flag) {
         SI_CALL(void, itemId, &record, &added, flag);
+        added = Standin_AddItemToTransmutes(itemId, record.data(), record.size());
     }
     Entity* CreateEntity(const WorldCoords& coords, const char* record) { return SI_CALL(Entity*, &coords, record); }
     void CreateItemCopy(const WorldCoords& coords, unsigned int itemId, const Vec3& direction) {
@@ -828,8 +830,14 @@ public:
 
 class SI_GAME HotSlotOptionPotion {
 public:
-    virtual float GetCooldownCompletion() { return SI_CALL(float); }
-    virtual int GetNumberAvailable() { return SI_CALL(int); }
+    virtual float GetCooldownCompletion() {
+        SI_CALL(void);
+        return Standin_PotionCooldownCompletion(this);
+    }
+    virtual int GetNumberAvailable() {
+        SI_CALL(void);
+        return Standin_PotionsAvailable(this);
+    }
 };
 
 class SI_GAME Item {
@@ -839,7 +847,10 @@ public:
     bool CannotPickUpMultiple() const { return SI_CALL(bool); }
     static Item* CreateItem(const ItemReplicaInfo& info) { return SI_SCALL(Item*, &info); }
     virtual void DetachItem(Character* character) { SI_CALL(void, character); }
-    virtual void GetFullItemDescription(WString& out) const { SI_CALL(void, &out); }
+    virtual void GetFullItemDescription(WString& out) const {
+        SI_CALL(void, &out);
+        Standin_ItemDescription(__FUNCDNAME__, this, &out);
+    }
     SI_DESCRIPTION
     virtual ItemClassification GetItemClassification(bool whole) {
         return ItemClassification(Standin_ItemClassification(this, whole ? 0 : 1, SI_CALL(ItemClassification, whole)));

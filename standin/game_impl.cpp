@@ -1,4 +1,5 @@
 // Game.dll's behaviour behind the exported stubs (mingw).
+#define STANDIN_GAME_BUILD
 #include <windows.h>
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "impl_api.h"
 #include "objects/host_objects.h"
+#include "overlay/session_standin.h"
 #include "standin_objects.h"
 
 extern "C" void** Standin_GameEngineGlobal();  // &GAME::gGameEngine (stubs_game.cpp)
@@ -30,6 +32,7 @@ extern "C" __declspec(dllexport) void* Standin_SetupGame(HWND window) {
     void* engine = Standin_CreateEngine();
     void* gameEngine = VirtualAlloc(nullptr, kGameEngineSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     *Standin_GameEngineGlobal() = gameEngine;
+    Standin_SetIllusions(nullptr, 0);  // the game engine starts with an empty collection of looks
     auto* app = static_cast<char*>(VirtualAlloc(nullptr, kMainAppSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     *reinterpret_cast<HWND*>(app + kMainAppWindowHandle) = window;
     Standin_SetupHostObjects(engine, gameEngine, app, window);

@@ -1,5 +1,5 @@
-// Game.dll's side of a game session: the main player's name, items, tokens and collected illusions, and the camera
-// (mingw).
+// Game.dll's side of a game session: the main player's name, items, tokens and collected illusions (in the game
+// engine, where the game keeps them), and the camera (mingw).
 #define STANDIN_GAME_BUILD
 #include <windows.h>
 
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "overlay/session_standin.h"
+
+extern "C" void** Standin_GameEngineGlobal();  // &GAME::gGameEngine (stubs_game.cpp)
 
 namespace {
 
@@ -74,9 +76,14 @@ void FreeString(MsvcString& s) {
 std::u16string g_name;
 std::set<std::string, std::less<>> g_items;
 std::set<std::string, std::less<>> g_tokens;
-SlotMap g_illusions;
 alignas(16) unsigned char g_camera[STANDIN_CAMERA_SIZE];
 bool g_cameraPresent = true;
+
+// The game engine's collection; none before the game is set up.
+SlotMap* Illusions() {
+    char* gameEngine = static_cast<char*>(*Standin_GameEngineGlobal());
+    return gameEngine != nullptr ? reinterpret_cast<SlotMap*>(gameEngine + STANDIN_GAME_ENGINE_LOOKS) : nullptr;
+}
 
 SlotNode* NewNode(SlotNode* head, int32_t slot) {
     auto* node = static_cast<SlotNode*>(std::calloc(1, sizeof(SlotNode)));
@@ -96,8 +103,8 @@ void FreeTree(SlotNode* node, SlotNode* head) {
 }
 
 // A binary search tree in the library's layout: the walk and the lookups read no colours.
-SlotNode* FindOrInsert(int32_t slot) {
-    SlotNode* head = g_illusions.head;
+SlotNode* FindOrInsert(SlotMap& illusions, int32_t slot) {
+    SlotNode* head = illusions.head;
     SlotNode* parent = head;
     SlotNode** link = &head->parent;
     while (*link != head) {
@@ -110,8 +117,29 @@ SlotNode* FindOrInsert(int32_t slot) {
     *link = node;
     if (head->left == head || slot < head->left->value.slot) head->left = node;
     if (head->right == head || slot > head->right->value.slot) head->right = node;
-    ++g_illusions.size;
+    ++illusions.size;
     return node;
+}
+
+void Append(SlotNode* node, std::string_view record, uint32_t appearanceId) {
+    IllusionVector& v = node->value.illusions;
+    const size_t n = static_cast<size_t>(v.last - v.first);
+    auto* grown = static_cast<Illusion*>(std::malloc((n + 1) * sizeof(Illusion)));
+    if (n != 0) std::memcpy(grown, v.first, n * sizeof(Illusion));
+    std::free(v.first);
+    MakeString(grown[n].record, record);
+    grown[n].appearanceId = appearanceId;
+    v.first = grown;
+    v.last = v.end = grown + n + 1;
+}
+
+bool Collected(const SlotNode* node, const SlotNode* head, std::string_view record) {
+    if (node == head) return false;
+    for (const Illusion* i = node->value.illusions.first; i != node->value.illusions.last; ++i) {
+        const char* text = i->record.capacity >= 16 ? i->record.text.heap : i->record.text.inline_text;
+        if (std::string_view(text, i->record.size) == record) return true;
+    }
+    return Collected(node->left, head, record) || Collected(node->right, head, record);
 }
 
 const unsigned short* Units(const char16_t* text) { return reinterpret_cast<const unsigned short*>(text); }
@@ -128,7 +156,7 @@ extern "C" bool Standin_PlayerHasToken(const char* token, unsigned long long len
     return g_tokens.count(std::string_view(token, length)) != 0;
 }
 
-extern "C" const void* Standin_PlayerTransmutes() { return &g_illusions; }
+extern "C" const void* Standin_PlayerTransmutes() { return Illusions(); }
 
 extern "C" __declspec(dllexport) void* Standin_Camera() { return g_cameraPresent ? g_camera : nullptr; }
 
@@ -148,28 +176,28 @@ extern "C" __declspec(dllexport) void Standin_AddPlayerItem(const char* record) 
 extern "C" __declspec(dllexport) void Standin_AddPlayerToken(const char* token) { g_tokens.insert(token); }
 
 extern "C" __declspec(dllexport) void Standin_SetIllusions(const StandinIllusion* illusions, unsigned long long count) {
-    if (g_illusions.head == nullptr) {
-        g_illusions.head = static_cast<SlotNode*>(std::calloc(1, sizeof(SlotNode)));
-        g_illusions.head->isNil = 1;
-        g_illusions.head->colour = 1;
+    SlotMap* map = Illusions();
+    if (map == nullptr) return;
+    if (map->head == nullptr) {
+        map->head = static_cast<SlotNode*>(std::calloc(1, sizeof(SlotNode)));
+        map->head->isNil = 1;
+        map->head->colour = 1;
     }
-    SlotNode* head = g_illusions.head;
+    SlotNode* head = map->head;
     FreeTree(head->parent == nullptr ? head : head->parent, head);
     head->left = head->parent = head->right = head;
-    g_illusions.size = 0;
+    map->size = 0;
     // Each slot's vector holds its illusions in the order given.
-    for (unsigned long long i = 0; i < count; ++i) {
-        SlotNode* node = FindOrInsert(illusions[i].slot);
-        IllusionVector& v = node->value.illusions;
-        const size_t n = static_cast<size_t>(v.last - v.first);
-        auto* grown = static_cast<Illusion*>(std::malloc((n + 1) * sizeof(Illusion)));
-        if (n != 0) std::memcpy(grown, v.first, n * sizeof(Illusion));
-        std::free(v.first);
-        MakeString(grown[n].record, illusions[i].record);
-        grown[n].appearanceId = static_cast<uint32_t>(0x7000 + i);
-        v.first = grown;
-        v.last = v.end = grown + n + 1;
-    }
+    for (unsigned long long i = 0; i < count; ++i)
+        Append(FindOrInsert(*map, illusions[i].slot), illusions[i].record, static_cast<uint32_t>(0x7000 + i));
+}
+
+extern "C" bool Standin_CollectIllusion(int slot, const char* record, unsigned long long length, unsigned int id) {
+    SlotMap* map = Illusions();
+    const std::string_view look(record, length);
+    if (map == nullptr || map->head == nullptr || Collected(map->head->parent, map->head, look)) return false;
+    Append(FindOrInsert(*map, slot), look, id);
+    return true;
 }
 
 extern "C" __declspec(dllexport) void Standin_SetCameraPresent(bool present) { g_cameraPresent = present; }

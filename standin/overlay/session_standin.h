@@ -23,6 +23,9 @@ const unsigned short* Standin_PlayerName(void);
 bool Standin_PlayerHasItem(const char* record, unsigned long long length);
 bool Standin_PlayerHasToken(const char* token, unsigned long long length);
 const void* Standin_PlayerTransmutes(void);
+// The game's adding of a look to the collection, under `slot` with `id`: false, and nothing added, when a look of
+// that record is there already.
+bool Standin_CollectIllusion(int slot, const char* record, unsigned long long length, unsigned int id);
 
 // ---- for scenarios and tests
 #if defined(STANDIN_ENGINE_BUILD) || defined(STANDIN_MODULE_ENGINE)
@@ -64,3 +67,5 @@ STANDIN_SESSION_GAME_API void Standin_SetCameraPresent(bool present);
 #define STANDIN_CAMERA_MIN_DISTANCE 0x570
 #define STANDIN_CAMERA_MAX_DISTANCE 0x574
 #define STANDIN_CAMERA_SIZE 0x600
+// The game engine's collection of looks: a map of slot to a vector of (record, id) pairs (game offset).
+#define STANDIN_GAME_ENGINE_LOOKS 0x34f78
