@@ -1,7 +1,7 @@
 // Settings read and written: every setting of the check-box tables below; InfoBoxPosX, InfoBoxPosY,
 // InfoBoxAlignRight, InfoBox2PosX, InfoBox2PosY, InfoBox2AlignRight, MonsterClassificationFilter, SearchPrefixIndex,
-// SearchSuffixIndex, TimeOfDay, GameSpeed. Read only:
-// HealthValuesUseSingleColor, [Configurator] ScaleFactor and EnableMiscellaneousCB.
+// SearchSuffixIndex, TimeOfDay, GameSpeed. Read only: HealthValuesUseSingleColor, [Configurator] ScaleFactor and
+// EnableMiscellaneousCB.
 #include "configurator/configurator_window.h"
 
 #include <windows.h>
@@ -18,6 +18,7 @@
 #include "gameplay/teleport_list.h"
 #include "hostapi/text_util.h"
 #include "overlay/session_lists.h"
+#include "overlay/ui_render.h"
 #include "startup/cross_thread_flags.h"
 #include "startup/report.h"
 #include "startup/settings.h"
@@ -291,8 +292,10 @@ private:
     void toggled(const CheckRow& row, bool checked);
     void exclusive(RelaxedAtomic<bool>& mine, bool checked, RelaxedAtomic<bool>& other, ui::CheckBox* otherBox);
 
+    // An X slider has its box's alignment and widest line; a Y slider neither.
     void infoBoxSlider(int row, const wchar_t* name, RelaxedAtomic<int>& position, int maximum,
-                       RelaxedAtomic<bool>* alignRight, ui::Slider*& made);
+                       RelaxedAtomic<bool>* alignRight, const RelaxedAtomic<std::uint32_t>* widestLine,
+                       ui::Slider*& made);
     void monsterClassification();
     void affixChoice(int row, const wchar_t* name, const std::vector<AffixChoice>& choices,
                      RelaxedAtomic<int>& index, AffixChoice SessionLists::*searchTerm);
@@ -376,15 +379,20 @@ void ConfiguratorWindow::toggled(const CheckRow& row, bool checked) {
     }
 }
 
-// A row of the info-box group: the value's text, then the slider.
+// A row of the info-box group: the value's text, then the slider. A box aligned right grows to the left of its
+// position, so it is never placed nearer the left edge than its widest line.
 void ConfiguratorWindow::infoBoxSlider(int row, const wchar_t* name, RelaxedAtomic<int>& position, int maximum,
-                                       RelaxedAtomic<bool>* alignRight, ui::Slider*& made) {
+                                       RelaxedAtomic<bool>* alignRight,
+                                       const RelaxedAtomic<std::uint32_t>* widestLine, ui::Slider*& made) {
     const ui::Rect at = RowAt(kInfoBoxPlace, row);
     const int labelWidth = S(85);
     ui::Label& text = form_.label({at.x, at.y, labelWidth, at.height}, name + std::to_wstring(position));
     made = &form_.slider({at.x + labelWidth, at.y, at.width - labelWidth, at.height}, maximum, position,
-                         [&position, alignRight, &text, name](int p) {
+                         [&position, alignRight, widestLine, &text, name](int p) {
                              position = p;
+                             if (alignRight != nullptr && *alignRight && widestLine != nullptr &&
+                                 static_cast<std::int64_t>(p) < widestLine->load())
+                                 position = static_cast<int>(widestLine->load());
                              if (alignRight != nullptr) Save(alignRight);
                              Save(&position);
                              text.setText(name + std::to_wstring(position));
@@ -517,10 +525,12 @@ void ConfiguratorWindow::build() {
     constexpr int kFirstSliderRow = static_cast<int>(std::size(kInfoBoxRows));
     ui::Slider* box1X = nullptr;
     ui::Slider* box1Y = nullptr;
-    infoBoxSlider(kFirstSliderRow, L"InfoBox1 x: ", InfoBoxPosX, game_.screenWidth, &InfoBoxAlignRight, box1X);
-    infoBoxSlider(kFirstSliderRow + 1, L"InfoBox1 y: ", InfoBoxPosY, game_.screenHeight, nullptr, box1Y);
-    infoBoxSlider(kFirstSliderRow + 2, L"InfoBox2 x: ", InfoBox2PosX, game_.screenWidth, &InfoBox2AlignRight, box2X_);
-    infoBoxSlider(kFirstSliderRow + 3, L"InfoBox2 y: ", InfoBox2PosY, game_.screenHeight, nullptr, box2Y_);
+    infoBoxSlider(kFirstSliderRow, L"InfoBox1 x: ", InfoBoxPosX, game_.screenWidth, &InfoBoxAlignRight,
+                  &InfoBoxWidestLine, box1X);
+    infoBoxSlider(kFirstSliderRow + 1, L"InfoBox1 y: ", InfoBoxPosY, game_.screenHeight, nullptr, nullptr, box1Y);
+    infoBoxSlider(kFirstSliderRow + 2, L"InfoBox2 x: ", InfoBox2PosX, game_.screenWidth, &InfoBox2AlignRight,
+                  &InfoBox2WidestLine, box2X_);
+    infoBoxSlider(kFirstSliderRow + 3, L"InfoBox2 y: ", InfoBox2PosY, game_.screenHeight, nullptr, nullptr, box2Y_);
     box2X_->enable(Use2InfoBoxes);
     box2Y_->enable(Use2InfoBoxes);
 

@@ -28,6 +28,7 @@
 #include "import_patch.h"
 #include "objects/host_objects.h"
 #include "overlay/session_lists.h"
+#include "overlay/ui_render.h"
 #include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 #include "startup/cross_thread_flags.h"
@@ -370,6 +371,22 @@ TEST_F(ConfiguratorInTheGame, InfoBoxSlidersReachTheCanvasEdgesAndWriteThePositi
         EXPECT_EQ(IniValue("Settings", "InfoBox2PosY"), "77");
     });
     Standin_SetCanvas(1920, 1080);
+}
+
+TEST_F(ConfiguratorInTheGame, ABoxAlignedRightStaysAsFarFromTheLeftEdgeAsItsWidestLine) {
+    InfoBoxWidestLine = 300;
+    for (const bool alignedRight : {true, false}) {
+        InfoBoxAlignRight = alignedRight;
+        WithWindow([alignedRight](HWND form) {
+            MoveSlider(Sliders(form)[0], 100);
+            EXPECT_EQ(InfoBoxPosX, alignedRight ? 300 : 100);
+            EXPECT_EQ(IniValue("Settings", "InfoBoxPosX"), alignedRight ? "300" : "100");
+            EXPECT_EQ(IniValue("Settings", "InfoBoxAlignRight"), alignedRight ? "True" : "False");
+            MoveSlider(Sliders(form)[0], 301);
+            EXPECT_EQ(InfoBoxPosX, 301);
+        });
+    }
+    InfoBoxWidestLine = 0;
 }
 
 TEST_F(ConfiguratorInTheGame, TimeOfDayKeepsTheCycleSettingAndTellsTheGameOnItsMainThread) {
