@@ -61,8 +61,9 @@ bash "$wine_sh" run "$state" x64/Ashvale.exe --demo || rc=$?
 if [ "$rc" -ne 0 ]; then
   echo
   echo "demo: the game ended with status $rc"
-elif [ -f kelvane-overlay.png ]; then
+else
   echo
-  echo "demo: the picture of the overlay: $(pwd)/kelvane-overlay.png"
+  [ -f kelvane-overlay.png ] && echo "demo: the picture of the overlay: $(pwd)/kelvane-overlay.png"
+  [ -f kelvane-settings.png ] && echo "demo: the picture of the settings window: $(pwd)/kelvane-settings.png"
 fi
 exit "$rc"

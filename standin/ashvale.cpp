@@ -12,6 +12,7 @@
 
 #include "ashvale.h"
 #include "calendar/date_seam.h"
+#include "configurator/demo_configurator.h"
 #include "content/game_content.h"
 #include "frames/game_frames.h"
 #include "patterns/pattern_knobs.h"
@@ -89,7 +90,8 @@ int run_demo() {
     if (!any) std::printf("  nothing: Kelvane did not start\n");
     const int frames = Standin_DemoFrames();
     const int content = Standin_DemoContent();
-    return any && frames == 0 && content == 0 ? 0 : 1;
+    const int settings = Standin_DemoConfigurator(L"kelvane-settings.png");
+    return any && frames == 0 && content == 0 && settings == 0 ? 0 : 1;
 }
 
 // Whatever a scenario tested, the DLL must never have handed the game's heap a block it did not allocate.

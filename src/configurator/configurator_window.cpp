@@ -385,7 +385,7 @@ void ConfiguratorWindow::infoBoxSlider(int row, const wchar_t* name, RelaxedAtom
                                        RelaxedAtomic<bool>* alignRight,
                                        const RelaxedAtomic<std::uint32_t>* widestLine, ui::Slider*& made) {
     const ui::Rect at = RowAt(kInfoBoxPlace, row);
-    const int labelWidth = S(85);
+    const int labelWidth = S(100);
     ui::Label& text = form_.label({at.x, at.y, labelWidth, at.height}, name + std::to_wstring(position));
     made = &form_.slider({at.x + labelWidth, at.y, at.width - labelWidth, at.height}, maximum, position,
                          [&position, alignRight, widestLine, &text, name](int p) {

@@ -29,6 +29,18 @@ inline HWND WaitForConfigurator(DWORD timeoutMs) {
     return WaitForConfigurator(timeoutMs, [] {});
 }
 
+// Whether the window is gone within `timeoutMs`; `meanwhile` runs between looks.
+template <class Meanwhile>
+bool WaitUntilClosed(HWND form, DWORD timeoutMs, Meanwhile meanwhile) {
+    const ULONGLONG until = GetTickCount64() + timeoutMs;
+    while (IsWindow(form)) {
+        if (GetTickCount64() >= until) return false;
+        meanwhile();
+        Sleep(5);
+    }
+    return true;
+}
+
 struct Control {
     HWND handle;
     std::wstring windowClass;

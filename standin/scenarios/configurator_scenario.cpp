@@ -40,13 +40,13 @@ HWND OpenWithCtrlF5() {
 
 // Runs frames until the window is gone and the hotkey thread has finished a pass after it.
 bool FramesUntilClosed(HWND form) {
-    for (int i = 0; i < 500 && IsWindow(form); ++i) Frames(1);
+    if (!WaitUntilClosed(form, 5000, [] { Frames(1); })) return false;
     const uint64_t passes = Standin_HotkeyPasses();
     for (int i = 0; i < 500 && Standin_HotkeyPasses() < passes + 1; ++i) {
         Frames(1);
         Sleep(5);
     }
-    return !IsWindow(form) && Standin_HotkeyPasses() > passes;
+    return Standin_HotkeyPasses() > passes;
 }
 
 void WritePlaces(const char* text) {
