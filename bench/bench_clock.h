@@ -1,7 +1,9 @@
-// Seconds from the performance counter, for the benchmarks.
+// Seconds from the performance counter, and the time of one call of a small function, for the benchmarks.
 #pragma once
 
 #include <windows.h>
+
+#include <chrono>
 
 inline double Now() {
     static const double perSecond = [] {
@@ -12,4 +14,13 @@ inline double Now() {
     LARGE_INTEGER c;
     QueryPerformanceCounter(&c);
     return static_cast<double>(c.QuadPart) / perSecond;
+}
+
+// Nanoseconds per call of `f`, over `calls` calls in a row.
+template <class F>
+double NanosecondsPerCall(F&& f, int calls) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) f();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(end - start).count() / calls;
 }

@@ -4,11 +4,11 @@
 // all of it (none expected).
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "allocation_count.h"
+#include "bench_clock.h"
 #include "configurator/game_requests.h"
 #include "hostapi/game/engine.h"
 #include "hostapi/host_functions.h"
@@ -27,14 +27,6 @@ void SetTimeScale(float scale) {
 
 __attribute__((noinline)) void NothingToDo() { asm volatile(""); }
 void (*volatile g_step)() = &NothingToDo;
-
-template <class F>
-double NanosecondsPerCall(F&& f, int calls) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i) f();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(end - start).count() / calls;
-}
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 // game's own pass, and rebuilding their lines on a rebuild tick against the bare formatting of the same texts; and
 // the heap allocations of both in steady state (none expected). The game's functions are small fakes.
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "bench_clock.h"
 #include "gameplay/drops.h"
 #include "gameplay/kills.h"
 #include "gameplay/potions.h"
@@ -90,14 +90,6 @@ float Ability(GAME::Character*, float) { return 2104.6f; }
 float ToHit(const GAME::Character*, float a, float b) { return (a - b) / 20.0f; }
 float Critical(const GAME::Character*, float p) { return p / 900.0f; }
 GAME::PetPen* PetPen(const GAME::Character*) { return nullptr; }
-
-template <class F>
-double NanosecondsPerCall(F&& f, int calls) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i) f();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(end - start).count() / calls;
-}
 
 // The texts of a rebuild formatted bare, each into one buffer, nothing kept: its nine lines.
 void BareFormatting() {
