@@ -286,7 +286,9 @@ private:
         return R(group.x + 15 + indent, group.y + 20 + kRowStep * row, group.width - 30 - indent, kRowHeight);
     }
 
-    ui::Group& frame(const Place& at, const wchar_t* caption) { return form_.group(R(at.x, at.y, at.width, at.height), caption); }
+    ui::Group& frame(const Place& at, const wchar_t* caption) {
+        return form_.group(R(at.x, at.y, at.width, at.height), caption);
+    }
     void checkRows(const Place& group, std::span<const CheckRow> rows, int firstRow = 0);
     ui::CheckBox& checkRow(ui::Rect at, const CheckRow& row);
     void toggled(const CheckRow& row, bool checked);
@@ -453,15 +455,16 @@ void ConfiguratorWindow::teleportPanel() {
                                       TeleportIndex.load(std::memory_order_relaxed),
                                       [](int i) { TeleportIndex.store(i, std::memory_order_relaxed); });
     const int buttonsY = at.y + labelHeight + rowHeight;
-    ui::Button& teleportTo = form_.button({at.x + margin, buttonsY, buttonWidth, rowHeight - 4}, L"Teleport to", [this] {
+    const int buttonHeight = rowHeight - 4;
+    ui::Button& teleportTo = form_.button({at.x + margin, buttonsY, buttonWidth, buttonHeight}, L"Teleport to", [this] {
         // The per-frame driver jumps at its next frame; an emptied list asks for nothing.
         if (RequestTeleportTo(teleportPlaces_->selection())) form_.close();
     });
-    ui::Button& savePosition =
-        form_.button({at.x + at.width - margin - buttonWidth, buttonsY, buttonWidth, rowHeight - 4}, L"Save Pos.", [this] {
-            RequestSaveCurrentPosition();
-            form_.close();
-        });
+    const int saveX = at.x + at.width - margin - buttonWidth;
+    ui::Button& savePosition = form_.button({saveX, buttonsY, buttonWidth, buttonHeight}, L"Save Pos.", [this] {
+        RequestSaveCurrentPosition();
+        form_.close();
+    });
     form_.tooltip(teleportTo, L"Teleports you to the current selected location in the TP list");
     form_.tooltip(savePosition, L"This stores your current position at the end of the TP list.");
     const bool allowed = game_.teleportAllowed;

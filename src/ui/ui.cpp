@@ -7,6 +7,8 @@
 
 namespace ui {
 
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 namespace {
 
 constexpr wchar_t kFormClass[] = L"KelvaneForm";
@@ -52,12 +54,6 @@ HFONT MakeFont(int pixels) noexcept {
     return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
 }
-
-}  // namespace
-
-LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-namespace {
 
 bool RegisterFormClass(HINSTANCE instance) noexcept {
     WNDCLASSEXW wc{};
@@ -166,7 +162,8 @@ HWND Form::makeControl(const wchar_t* windowClass, DWORD style, Rect at, std::ws
     const auto id = static_cast<UINT_PTR>(widgets_.size() + 1);
     HWND made = CreateWindowExW(0, windowClass, std::wstring(text).c_str(), WS_CHILD | WS_VISIBLE | style, at.x, at.y,
                                 at.width, at.height, window_, reinterpret_cast<HMENU>(id), OwnInstance(), nullptr);
-    if (made != nullptr) SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font != nullptr ? font : font_), FALSE);
+    if (made != nullptr)
+        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font != nullptr ? font : font_), FALSE);
     return made;
 }
 

@@ -89,7 +89,6 @@ public:
     void setValue(int position);
 
 private:
-    friend class Form;
     void scrolled() override;
     std::function<void(int)> onChange_;
     int last_ = 0;

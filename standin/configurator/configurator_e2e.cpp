@@ -317,8 +317,9 @@ TEST_F(ConfiguratorInTheGame, BoxesThatNeedAModOrSeveralColoursAreDisabledWithou
     HealthValuesUseSingleColor = true;
     EnableMiscellaneousCB = false;
     WithWindow([](HWND form) {
-        for (const auto& [label, nth] : {std::pair{L"Show Bleaker Diff.", 0}, std::pair{L"Use 3 colors for health bar", 0},
-                                         std::pair{L"Use 3 colors for health bar", 1}}) {
+        const std::pair<const wchar_t*, int> boxes[] = {
+            {L"Show Bleaker Diff.", 0}, {L"Use 3 colors for health bar", 0}, {L"Use 3 colors for health bar", 1}};
+        for (const auto& [label, nth] : boxes) {
             HWND box = Find(form, IsCheckBox, label, nth);
             ASSERT_NE(box, nullptr);
             EXPECT_FALSE(IsWindowEnabled(box));
@@ -551,7 +552,8 @@ void WriteFileText(const char* path, const char* text) {
 
 TEST_F(ConfiguratorInTheGame, TeleportToAsksTheFrameDriverForTheChosenPlaceAndCloses) {
     // The window reads the file anew when it opens.
-    WriteFileText(kTeleportListPath, "Port_Town, 10.00, 1.00, -20.00,\nRiver, 1.50, 2.50, 3.50,\nHill, 100.00, 0.00, 7.00,\n");
+    WriteFileText(kTeleportListPath,
+                  "Port_Town, 10.00, 1.00, -20.00,\nRiver, 1.50, 2.50, 3.50,\nHill, 100.00, 0.00, 7.00,\n");
     TeleportIndex = 7;  // beyond the list: the first place is shown
     SetRelaxed(TeleportRequestFlag, false);
     bool closedByItself = false;
@@ -713,7 +715,8 @@ TEST_F(ConfiguratorInTheGame, TheBackgroundPictureFillsTheForm) {
 TEST_F(ConfiguratorInTheGame, AKeyThatCannotBeWrittenIsReported) {
     WithWindow([](HWND form) {
         // Another program holds the file open and lets nobody write it.
-        HANDLE held = CreateFileA(kIni, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE held =
+            CreateFileA(kIni, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         const uint64_t from = Standin_JournalSize();
         const bool before = ShowKills;
@@ -768,7 +771,8 @@ TEST(ConfiguratorRules, ScaleFollowsATallCanvasAndStaysWithinOneToThree) {
     const Case cases[] = {{1.0f, 1080, 1.0f},   {1.0f, 2160, 2.0f},  {1.0f, 1440, 1440.0f / 1080.0f},
                           {1.5f, 2160, 1.5f},   {5.0f, 1080, 3.0f},  {0.5f, 1080, 1.0f},
                           {NAN, 2160, 2.0f},    {INFINITY, 1080, 1.0f}, {1.0f, 5000, 3.0f}};
-    for (const Case& c : cases) EXPECT_EQ(ConfiguratorScale(c.configured, c.canvas), c.scale) << c.configured << " " << c.canvas;
+    for (const Case& c : cases)
+        EXPECT_EQ(ConfiguratorScale(c.configured, c.canvas), c.scale) << c.configured << " " << c.canvas;
 }
 
 TEST(ConfiguratorRules, GameSpeedSliderStartsWithinItsRange) {

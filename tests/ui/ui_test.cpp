@@ -45,8 +45,9 @@ void ChooseInCombo(HWND combo, int index) {
 
 void MoveSlider(HWND slider, int position) {
     SendMessageW(slider, TBM_SETPOS, TRUE, position);
-    SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(slider));
-    SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(slider));
+    const auto from = reinterpret_cast<LPARAM>(slider);
+    SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), from);
+    SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), from);
 }
 
 }  // namespace
