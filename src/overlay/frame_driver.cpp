@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "configurator/game_requests.h"
+#include "gameplay/kills.h"
 #include "gameplay/rule_tweaks.h"
 #include "gameplay/teleport_list.h"
 #include "hostapi/game/app_object.h"
@@ -240,6 +241,7 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     BeginInfoBoxRebuild();
     if (!Relaxed(InfoBoxVisible) || !Relaxed(HudVisible)) {
         DropUnshownDamage();
+        CarryOutHeldBackDeath(player);
         return;
     }
 
@@ -247,6 +249,9 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     if (DamageListsOn()) ResetDamageStats();
     std::uint32_t frameCount = 0;
     const bool rollTick = IsDamageRollTick(frameCount);
+    const bool deathHeldBack = Relaxed(DeathScreenshotPendingFlag);
+    if (deathHeldBack) SaveKillShotScreenshot();
     if (rollTick) RollDamageStatistics(frameCount);
     if (TrainingDummyFlag.load(std::memory_order_relaxed)) AverageDummySamples(rollTick);
+    if (deathHeldBack) LetHeldBackDeathProceed(player);
 }

@@ -8,6 +8,7 @@
 #include "gameplay/crucible_mod.h"
 #include "gameplay/crucible_saves.h"
 #include "gameplay/item_tooltips.h"
+#include "gameplay/kills.h"
 #include "gameplay/loot_rules.h"
 #include "gameplay/main_menu.h"
 #include "gameplay/potions.h"
@@ -124,7 +125,7 @@ std::array<HookRow, 101> BuildTable() {
         Row(20, "GameEngine::LoadPlayerTransmutes", &h::GameEngine::LoadPlayerTransmutes, G::CrucibleMod, &Hook_GameEngine_LoadPlayerTransmutes),
         Row(21, "GameEngine::SaveTransmutes", &h::GameEngine::SaveTransmutes, G::CrucibleMod, &Hook_GameEngine_SaveTransmutes),
         Row(22, "Player::ReadNewFormatHeader", &h::Player::ReadNewFormatHeader, G::Always, &Hook_Player_ReadNewFormatHeader),
-        Row(23, "GameEngine::ExitPlayingMode", &h::GameEngine::ExitPlayingMode, G::Always),
+        Row(23, "GameEngine::ExitPlayingMode", &h::GameEngine::ExitPlayingMode, G::Always, &Hook_GameEngine_ExitPlayingMode),
         Row(24, "Region::Update", &h::Region::Update, G::Always, &Hook_Region_Update),
         Row(25, "Skill_DispelMagic::CreateProjectile", &h::Skill_DispelMagic::CreateProjectile, G::NullificationNotify, &Hook_Skill_DispelMagic_CreateProjectile),
         Row(26, "GraphicsMTRenderer::BuildScene", &h::GraphicsMTRenderer::BuildScene, G::MainMenuZoom),
@@ -164,8 +165,8 @@ std::array<HookRow, 101> BuildTable() {
         Row(60, "RenderUI", &h::RenderUI, G::NotPowerOff, &Hook_RenderUI),
         Row(61, "Character::OnAddToWorld", &h::Character::OnAddToWorld, G::NotPowerOff, &Hook_Character_OnAddToWorld),
         Row(62, "Quest2::Load", &h::Quest2::Load, G::NotPowerOff, &Hook_Quest2_Load),
-        Row(63, "Character::ImDying", &h::Character::ImDying, G::NotPowerOff),
-        Row(64, "Character::CharacterIsDying", &h::Character::CharacterIsDying, G::NotPowerOff),
+        Row(63, "Character::ImDying", &h::Character::ImDying, G::NotPowerOff, &Hook_Character_ImDying),
+        Row(64, "Character::CharacterIsDying", &h::Character::CharacterIsDying, G::NotPowerOff, &Hook_Character_CharacterIsDying),
         Row(65, "MarketMiniMart::Refresh", &h::MarketMiniMart::Refresh, G::NotPowerOff),
         Row(66, "GameEngine::GetItemColor", &h::GameEngine::GetItemColor, G::BgColor),
         Row(67, "Item::GetItemClassification", &h::Item::GetItemClassification, G::BgColor),

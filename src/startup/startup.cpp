@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include <cstring>
 #include <cwchar>
 #include <exception>
 #include <new>
@@ -57,23 +58,29 @@ bool CheckHostFunctionsBound() {
 
 namespace {
 
-// The caption, then the text, each terminated, in one block that the box's thread frees.
+// The box's style, then the caption and the text, each terminated, in one block that the box's thread frees.
+constexpr size_t kStyleUnits = sizeof(UINT) / sizeof(wchar_t);
+
 DWORD WINAPI ShowErrorBox(void* parameter) {
-    wchar_t* caption = static_cast<wchar_t*>(parameter);
-    MessageBoxW(nullptr, caption + std::wcslen(caption) + 1, caption, MB_ICONERROR | MB_OK);
-    delete[] caption;
+    wchar_t* block = static_cast<wchar_t*>(parameter);
+    UINT style = 0;
+    std::memcpy(&style, block, sizeof style);
+    const wchar_t* caption = block + kStyleUnits;
+    MessageBoxW(nullptr, caption + std::wcslen(caption) + 1, caption, style);
+    delete[] block;
     return 0;
 }
 
 }  // namespace
 
-bool ShowErrorBoxAside(const wchar_t* caption, const wchar_t* text) noexcept {
+bool ShowErrorBoxAside(const wchar_t* caption, const wchar_t* text, UINT style) noexcept {
     const size_t captionSize = std::wcslen(caption) + 1;
     const size_t textSize = std::wcslen(text) + 1;
-    wchar_t* block = new (std::nothrow) wchar_t[captionSize + textSize];
+    wchar_t* block = new (std::nothrow) wchar_t[kStyleUnits + captionSize + textSize];
     if (block == nullptr) return false;
-    std::wmemcpy(block, caption, captionSize);
-    std::wmemcpy(block + captionSize, text, textSize);
+    std::memcpy(block, &style, sizeof style);
+    std::wmemcpy(block + kStyleUnits, caption, captionSize);
+    std::wmemcpy(block + kStyleUnits + captionSize, text, textSize);
     KeepImageLoaded();
     HANDLE thread = CreateThread(nullptr, 0, ShowErrorBox, block, 0, nullptr);
     if (thread == nullptr) {

@@ -38,10 +38,10 @@ void SetDateFlags(const std::tm& local);
 // True when every game function looked up by name was found; otherwise shows which were not.
 bool CheckHostFunctionsBound();
 
-// An error box with no owner, the error icon and an OK button, shown from a thread of its own that nobody waits
-// on, so that the caller returns at once (the entry point, or a game thread that must not stop for the player).
-// False when no thread could show it.
-bool ShowErrorBoxAside(const wchar_t* caption, const wchar_t* text) noexcept;
+// An error box with no owner, the error icon (or `style`) and an OK button, shown from a thread of its own that
+// nobody waits on, so that the caller returns at once (the entry point, or a game thread that must not stop for
+// the player). False when no thread could show it.
+bool ShowErrorBoxAside(const wchar_t* caption, const wchar_t* text, UINT style = MB_ICONERROR | MB_OK) noexcept;
 
 // The error box of start-up: caption "ERROR!", shown aside.
 void ShowStartupError(const wchar_t* text) noexcept;

@@ -51,7 +51,7 @@ void StartFrames() {
 }  // namespace
 
 TEST(Hooks, DefaultSettings) {
-    EXPECT_TRUE(ReportedAttached("39"));
+    EXPECT_TRUE(ReportedAttached("42"));
     EXPECT_TRUE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));
     EXPECT_TRUE(Hooked(Export(L"engine.dll", kIsGameTimePaused)));
     for (const char* name : kCaps) EXPECT_FALSE(Hooked(Export(L"game.dll", name))) << name;
@@ -60,7 +60,7 @@ TEST(Hooks, DefaultSettings) {
 }
 
 TEST(Hooks, CapsAndCameraReplaced) {
-    EXPECT_TRUE(ReportedAttached("45"));
+    EXPECT_TRUE(ReportedAttached("48"));
     void* player = Standin_HostObjects()->player;
     for (const char* name : kCaps) {
         SCOPED_TRACE(name);
@@ -81,9 +81,9 @@ TEST(Hooks, CapsAndCameraReplaced) {
 
 TEST(Hooks, PowerOff) {
     // Only the rows outside the PowerOff block: of those written, the databases, tags, console and Lua set-up, the
-    // session start, the character-file reader, the regions' update, the pause test and
-    // the dispel alert.
-    EXPECT_TRUE(ReportedAttached("9"));
+    // session start, the character-file reader, leaving play, the regions' update, the pause
+    // test and the dispel alert.
+    EXPECT_TRUE(ReportedAttached("10"));
     EXPECT_TRUE(Hooked(Export(L"engine.dll", kIsGameTimePaused)));
     EXPECT_FALSE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));
     for (const char* name : kCaps) EXPECT_FALSE(Hooked(Export(L"game.dll", name))) << name;

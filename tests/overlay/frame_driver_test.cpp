@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,6 +119,21 @@ void FakeRefresh(void* frame) {
     EXPECT_EQ(frame, Frame());
     g.calls.push_back("refresh");
 }
+// The game's base folder: one of this test's own, so that the kill shot's folder can be made in it.
+std::string g_baseFolder;
+GameString* FakeBaseFolder(GameString* result) { return new (result) GameString(std::string_view(g_baseFolder)); }
+bool FakeSaveScreenShot(const GAME::Engine* engine, const char* path, std::int32_t format) {
+    EXPECT_EQ(engine, g_engine);
+    const std::string folder = g_baseFolder + "/Screenshots";
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    g.calls.push_back("screenshot " + std::string(path).substr(g_baseFolder.size()) + " " + std::to_string(format));
+    return true;
+}
+void FakeImDying(GAME::Character* character) {
+    EXPECT_EQ(static_cast<void*>(character), g_playerBytes);
+    g.calls.push_back("death");
+}
 
 // ---- what the driver asks of Windows, through this program's imports
 UINT WINAPI RecordSendInput(UINT count, LPINPUT inputs, int size) {
@@ -186,6 +203,9 @@ protected:
         host::Engine::GetGameInfo = &FakeGameInfo;
         host::GameInfo::GetIsSinglePlayer = &FakeSinglePlayer;
         host::GetTimeScale = &FakeTimeScale;
+        host::GameEngine::GetBaseFolder = &FakeBaseFolder;
+        host::Engine::SaveScreenShot = &FakeSaveScreenShot;
+        host::Character::ImDying = &FakeImDying;
 
         g = Game{};
         std::memset(g_appBytes, 0, sizeof g_appBytes);
@@ -474,6 +494,54 @@ TEST_F(FrameDriver, ARequestTravelsWithItsOwnPlace) {
         if (call.rfind("teleport ", 0) == 0) served.push_back(call);
     for (int r = 0; r < kRequests; ++r) asked.push_back("teleport " + std::to_string(10 * (r % 4)) + " 0 0 2 0");
     EXPECT_EQ(served, asked);
+}
+
+TEST_F(FrameDriver, AHeldBackDeathProceedsOnTheNextFrameWhateverTheBoxesShow) {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    g_baseFolder = std::string(temp) + "kv-frames-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(g_baseFolder.c_str(), nullptr);
+    GAME::GameEngine** const savedGameEngine = host::gGameEngine;
+    static GAME::GameEngine* gameEngine = reinterpret_cast<GAME::GameEngine*>(g_statsBytes);
+    host::gGameEngine = &gameEngine;  // the kill shot asks the game engine whether the player is hardcore
+    struct Case {
+        const char* what;
+        bool boxes, hud, paused, hardcore;
+        std::uint32_t frameCount;  // 1061: a roll tick
+        const char* shot;
+    };
+    const Case cases[] = {
+        {"boxes shown, a roll tick", true, true, false, false, 1061, "/Screenshots/_KillShot_SC.jpg"},
+        {"boxes shown, no roll tick", true, true, false, false, 1001, "/Screenshots/_KillShot_SC.jpg"},
+        {"game time paused", true, true, true, false, 1061, "/Screenshots/_KillShot_SC.jpg"},
+        {"info boxes hidden", false, true, false, false, 1061, "/Screenshots/_KillShot_SC.jpg"},
+        {"HUD hidden", true, false, false, false, 1061, "/Screenshots/_KillShot_SC.jpg"},
+        {"hardcore", true, true, false, true, 1061, "/Screenshots/_KillShot_HC.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        InfoBoxVisible = c.boxes;
+        HudVisible = c.hud;
+        g.paused = c.paused;
+        g.hardcore = c.hardcore;
+        g.frameCount = c.frameCount;
+        DeathScreenshotPendingFlag = true;  // the death of the frame before
+        const auto deathCalls = [] {
+            std::vector<std::string> calls;
+            for (const std::string& call : g.calls)
+                if (call.starts_with("screenshot") || call == "death") calls.push_back(call);
+            return calls;
+        };
+        RunFrame();
+        EXPECT_EQ(deathCalls(), (std::vector<std::string>{std::string("screenshot ") + c.shot + " 0", "death"}));
+        EXPECT_FALSE(DeathScreenshotPendingFlag.load());
+        RunFrame();
+        EXPECT_EQ(deathCalls().size(), 2u);
+    }
+    host::gGameEngine = savedGameEngine;
+    std::error_code ignored;
+    std::filesystem::remove_all(g_baseFolder, ignored);
 }
 
 // ---- the damage statistics' steps
