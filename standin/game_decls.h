@@ -24,6 +24,7 @@
 #include "configurator/options_api.h"
 #include "overlay/world.h"
 #include "potions/potions_api.h"
+#include "kills/kills_api.h"
 
 #if defined(STANDIN_MODULE_ENGINE)
 #define SI_ENGINE __declspec(dllexport)
@@ -221,7 +222,10 @@ public:
     void LoadSurvival1Database();
     void LoadSurvival2Database();
     void RemoveModDirectory() { SI_CALL(void); }
-    bool SaveScreenShot(const char* path, int format) const { return SI_CALL(bool, path, format); }
+    bool SaveScreenShot(const char* path, int format) const {
+        SI_CALL(void, path, format);
+        return Standin_SaveScreenShot(path, format);
+    }
     void SetLuaGlueLogging(bool on) { SI_CALL(void, on); }
     void ShowCinematicText(const WString& title, const WString& text, int type, const Color* color);
 
@@ -281,7 +285,11 @@ public:
         return WString(name, Standin_ModName(name, sizeof name / sizeof name[0]));
     }
     unsigned int GetPlayerLevel() const { return SI_CALL(unsigned int); }
-    WString GetPlayerName() { SI_CALL(void); return {}; }
+    WString GetPlayerName() {
+        SI_CALL(void);
+        unsigned short name[256];
+        return WString(name, Standin_GameInfoPlayerName(name, sizeof name / sizeof name[0]));
+    }
     void SetModName(const WString& name) {
         SI_CALL(void, &name);
         Standin_SetGameModName(reinterpret_cast<const wchar_t*>(name.data()));
@@ -589,7 +597,10 @@ public:
         return SI_CALL(float, offensive, defensive);
     }
     virtual unsigned int GetActionState() const { return SI_CALL(unsigned int); }
-    unsigned int GetAttackerId() const { return SI_CALL(unsigned int); }
+    unsigned int GetAttackerId() const {
+        SI_CALL(void);
+        return Standin_CharacterAttackerId(this);
+    }
     unsigned int GetCharLevel() const { return SI_CALL(unsigned int); }
     CharacterBio* GetCharacterBio() const { return SI_CALL(CharacterBio*); }
     CombatManager* GetCombatManager() const { return SI_CALL(CombatManager*); }
@@ -744,7 +755,10 @@ public:
     void CreateItemCopy(const WorldCoords& coords, unsigned int itemId, const Vec3& direction) {
         SI_CALL(void, &coords, itemId, &direction);
     }
-    void ExitPlayingMode() { SI_CALL(void); }
+    void ExitPlayingMode() {
+        SI_CALL(void);
+        Standin_ExitPlay();
+    }
     static void GenerateUISkillText(mem::vector<GameTextLine>& lines) {
         SI_SCALL(void, &lines);
         Standin_BuildTooltip(__FUNCDNAME__, nullptr, &lines);

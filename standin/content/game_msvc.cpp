@@ -9,6 +9,7 @@ int __cdecl snprintf(char*, size_t, const char*, ...);
 __declspec(dllimport) void Standin_JournalNote(int kind, const char* name, const char* text);
 bool Standin_ConsoleExecute(GAME::ConsoleCommand* command, const char* const* words, size_t count, char* description,
                             size_t capacity, const void** arguments);  // objects/console.cpp
+void Standin_GrantPlayerToken(const char* token, unsigned long long length);  // kills/game_kills.cpp
 }
 
 inline void* operator new(size_t, void* where) noexcept { return where; }
@@ -127,6 +128,16 @@ public:
     const char* name;
 };
 
+// "character.GrantPlayerToken": the main player has the token of its first word from now on.
+class TokenCommand : public NotedCommand {
+public:
+    bool Execute(const mem::vector<std::string>& arguments) override {
+        NotedCommand::Execute(arguments);
+        if (arguments.first != arguments.last) Standin_GrantPlayerToken(arguments.first->data(), arguments.first->size());
+        return true;
+    }
+};
+
 }  // namespace GAME
 
 namespace {
@@ -134,6 +145,7 @@ using GAME::BoolCommand;
 using GAME::CommandEntry;
 using GAME::Console;
 using GAME::NotedCommand;
+using GAME::TokenCommand;
 
 // The game's own handler of "game.ShowHud": the frame object's HUD byte (application object + 0x90, + 0x1d2).
 void ShowHud(void* app, bool show) {
@@ -146,9 +158,11 @@ void ShowHud(void* app, bool show) {
 constexpr size_t kGameCommands = 101;
 const char* const kNamedCommands[] = {"game.ShowHud", "character.GrantPlayerToken", "game.spawn", "game.help"};
 constexpr size_t kNamed = sizeof kNamedCommands / sizeof kNamedCommands[0];
+constexpr size_t kGrantToken = 1;  // "character.GrantPlayerToken"
 
 alignas(16) unsigned char g_showHud[sizeof(BoolCommand)];
 alignas(16) unsigned char g_noted[kGameCommands][sizeof(NotedCommand)];
+alignas(16) unsigned char g_grantToken[sizeof(TokenCommand)];
 char g_filler[kGameCommands][24];
 
 void SetEntry(CommandEntry* e, const char* name, GAME::ConsoleCommand* record) {
@@ -173,7 +187,7 @@ void Standin_SetupConsole(void* block, void* app) {
             record = new (g_showHud) BoolCommand;
             record->handler = reinterpret_cast<void*>(&ShowHud);
         } else {
-            NotedCommand* noted = new (g_noted[i]) NotedCommand;
+            NotedCommand* noted = i == kGrantToken ? new (g_grantToken) TokenCommand : new (g_noted[i]) NotedCommand;
             noted->name = name;
             noted->handler = nullptr;
             record = noted;

@@ -17,6 +17,7 @@ using Units = std::basic_string<unsigned short>;
 using UnitsView = std::basic_string_view<unsigned short>;
 
 Units g_modName;
+std::string g_logFolder = "Logs\\";  // under the game's folder
 Units g_gendered;  // handed out until the next call, as the game's localisation hands out its texts
 
 bool IsGenderMarker(UnitsView text, size_t at) {
@@ -60,7 +61,7 @@ extern "C" unsigned long long Standin_ModName(unsigned short* out, unsigned long
 extern "C" unsigned long long Standin_LogPath(char* out, unsigned long long cap) {
     char base[MAX_PATH + 2];
     Standin_BaseDataPath(base, sizeof base);
-    const int n = std::snprintf(out, cap, "%sLogs\\", base);
+    const int n = std::snprintf(out, cap, "%s%s", base, g_logFolder.c_str());
     return n < 0 ? 0 : (static_cast<unsigned long long>(n) < cap ? n : cap - 1);
 }
 
@@ -68,3 +69,5 @@ extern "C" __declspec(dllexport) void Standin_SetGameModName(const wchar_t* name
     g_modName.clear();
     for (; *name; ++name) g_modName += static_cast<unsigned short>(*name);
 }
+
+extern "C" __declspec(dllexport) void Standin_SetLogFolder(const char* folder) { g_logFolder = folder; }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kills/kills_standin.h"
 #include "overlay/session_standin.h"
 
 extern "C" void** Standin_GameEngineGlobal();  // &GAME::gGameEngine (stubs_game.cpp)
@@ -161,7 +162,7 @@ extern "C" const void* Standin_PlayerTransmutes() { return Illusions(); }
 extern "C" __declspec(dllexport) void* Standin_Camera() { return g_cameraPresent ? g_camera : nullptr; }
 
 extern "C" __declspec(dllexport) void Standin_ResetPlayer() {
-    g_name = u"Hero";
+    Standin_SetPlayerName(L"Hero");
     g_items.clear();
     g_tokens.clear();
     Standin_SetIllusions(nullptr, 0);
@@ -169,6 +170,7 @@ extern "C" __declspec(dllexport) void Standin_ResetPlayer() {
 
 extern "C" __declspec(dllexport) void Standin_SetPlayerName(const wchar_t* name) {
     g_name.assign(reinterpret_cast<const char16_t*>(name));
+    Standin_SetGameInfoPlayerName(name);  // the session knows its player by the same name
 }
 
 extern "C" __declspec(dllexport) void Standin_AddPlayerItem(const char* record) { g_items.insert(record); }

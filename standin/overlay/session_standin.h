@@ -41,6 +41,8 @@ bool Standin_CollectIllusion(int slot, const char* record, unsigned long long le
 
 // The mod the game runs (GameInfo::GetModName); empty for none.
 STANDIN_SESSION_ENGINE_API void Standin_SetGameModName(const wchar_t* name);
+// The game's log folder (Engine::GetLogPath), under the game's folder; "Logs\\" unless a scenario says otherwise.
+STANDIN_SESSION_ENGINE_API void Standin_SetLogFolder(const char* folder);
 
 // The main player: name, the records of the items they carry, their tokens, and their collected illusions (slot,
 // record) in any order. A reset gives "Hero" with nothing. Money and experience are configured results.

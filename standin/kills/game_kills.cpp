@@ -1,0 +1,111 @@
+// Game.dll's side of kills, deaths and leaving play (mingw): monsters that die through the game's combat, the
+// main player's death, the game leaving play, and who dealt a character's last hit.
+#define STANDIN_GAME_BUILD
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "impl_api.h"
+#include "kills/kills_api.h"
+#include "kills/kills_standin.h"
+#include "objects/host_objects.h"
+#include "overlay/combat.h"
+#include "overlay/session_standin.h"
+#include "runtime/standin_runtime.h"
+
+namespace {
+
+constexpr double kMonsterLife = 500.0;
+
+template <class T>
+T Get(const void* object, size_t offset) {
+    T value;
+    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
+    return value;
+}
+
+// The game library's string at `at`: the text inline below 16 characters, else on the game's heap.
+void PutString(void* at, const char* text) {
+    char* s = static_cast<char*>(at);
+    const size_t n = std::strlen(text);
+    std::memset(s, 0, 32);
+    uint64_t capacity = 15;
+    if (n < 16) {
+        std::memcpy(s, text, n);
+    } else {
+        char* heap = static_cast<char*>(std::malloc(n + 1));
+        std::memcpy(heap, text, n + 1);
+        std::memcpy(s, &heap, sizeof heap);
+        capacity = n;
+    }
+    const uint64_t size = n;
+    std::memcpy(s + 16, &size, sizeof size);
+    std::memcpy(s + 24, &capacity, sizeof capacity);
+}
+
+// The exported entries, looked up once (no function-local static: its guard would allocate from a runtime that
+// frees elsewhere).
+using CharacterEntry = void (*)(void* character);
+using GameEngineEntry = void (*)(void* gameEngine);
+std::atomic<FARPROC> g_isDying{nullptr};
+std::atomic<FARPROC> g_imDying{nullptr};
+std::atomic<FARPROC> g_exitPlaying{nullptr};
+
+template <class Fn>
+Fn Entry(std::atomic<FARPROC>& cache, const char* decoratedName) {
+    FARPROC entry = cache.load(std::memory_order_relaxed);
+    if (entry == nullptr) {
+        entry = GetProcAddress(GetModuleHandleW(L"game.dll"), decoratedName);
+        cache.store(entry, std::memory_order_relaxed);
+    }
+    return reinterpret_cast<Fn>(entry);
+}
+
+}  // namespace
+
+// ---- behind the exported stubs
+
+extern "C" unsigned int Standin_CharacterAttackerId(const void* character) {
+    const void* manager = Get<const void*>(character, standin::kCharacterCombatManager);
+    return manager != nullptr ? Standin_CombatAttackerId(manager) : 0;
+}
+
+extern "C" void Standin_ExitPlay() { Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", 0); }
+
+// ---- the stand-in's world
+
+STANDIN_KILLS_GAME_API void* Standin_NewMonster(const char* record, int classification, unsigned level,
+                                                const char* descriptionTag, bool countsOutsideDungeon) {
+    char* monster = static_cast<char*>(Standin_NewCombatant("Monster", record, kMonsterLife));
+    if (monster == nullptr) return nullptr;
+    Standin_SetObjectResult("?GetMonsterClassification@Monster@GAME@@", monster, static_cast<uint64_t>(classification));
+    Standin_SetObjectResult("?GetCharLevel@Character@GAME@@", monster, level);
+    PutString(monster + standin::kMonsterDescriptionTag, descriptionTag);
+    monster[standin::kMonsterCountsOutsideDungeon] = countsOutsideDungeon ? 1 : 0;
+    return monster;
+}
+
+STANDIN_KILLS_GAME_API void Standin_KillMonster(void* monster, uint32_t attackerId) {
+    Standin_Hit(monster, attackerId, static_cast<float>(Standin_Life(monster) + 1.0), 0);
+    // A character whose life has run out dies.
+    Entry<CharacterEntry>(g_isDying, "?CharacterIsDying@Character@GAME@@UEAAXXZ")(monster);
+}
+
+STANDIN_KILLS_GAME_API void Standin_MainPlayerDies() {
+    Entry<CharacterEntry>(g_imDying, "?ImDying@Character@GAME@@UEAAXXZ")(Standin_HostObjects()->player);
+}
+
+STANDIN_KILLS_GAME_API void Standin_LeavePlay() {
+    Entry<GameEngineEntry>(g_exitPlaying, "?ExitPlayingMode@GameEngine@GAME@@QEAAXXZ")(Standin_HostObjects()->gameEngine);
+}
+
+// The console's "character.GrantPlayerToken" (content/game_msvc.cpp): the main player has the token from now on.
+extern "C" void Standin_GrantPlayerToken(const char* token, unsigned long long length) {
+    char text[256];
+    const size_t n = length < sizeof text ? length : sizeof text - 1;
+    std::memcpy(text, token, n);
+    text[n] = 0;
+    Standin_AddPlayerToken(text);
+}
