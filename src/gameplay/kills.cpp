@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "gameplay/console.h"
+#include "gameplay/crucible_mod.h"
 #include "gameplay/drops.h"
 #include "hostapi/console_output.h"
 #include "hostapi/game/app_object.h"
@@ -281,6 +282,7 @@ void BeforeLeavingPlay(GAME::GameEngine* gameEngine) noexcept {
     for (int key : kKeysForgottenOnExit) GetAsyncKeyState(key);
     LineRebuildCountdown = kRebuildEveryMs;
     SetRelaxed(LeavingPlayingModeFlag, true);
+    ScriptsCrucibleLoaded = false;
 }
 
 // Every subsystem starts the next session afresh; the next first frame runs the session setup again.

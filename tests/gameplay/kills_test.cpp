@@ -17,6 +17,7 @@
 
 #include "../../standin/import_patch.h"
 #include "../startup/game_folder_fixture.h"
+#include "gameplay/crucible_mod.h"
 #include "gameplay/drops.h"
 #include "gameplay/kills.h"
 #include "hostapi/game/app_object.h"
@@ -498,6 +499,7 @@ TEST_F(Kills, LeavingPlayEndsTheSessionForEverySubsystem) {
     SessionFirstFrameFlag = false;
     PlayingModeFlag = true;
     NewIllusionAlertItemId = 77;
+    ScriptsCrucibleLoaded = true;
     SaveCSV = false;
     HeroKillLog.push_back({"01:02:03", "Hero", "Boar", 1, ""});
     g_keysRead = 0;
@@ -517,6 +519,7 @@ TEST_F(Kills, LeavingPlayEndsTheSessionForEverySubsystem) {
     EXPECT_TRUE(SessionFirstFrameFlag.load());
     EXPECT_FALSE(PlayingModeFlag.load());
     EXPECT_EQ(NewIllusionAlertItemId.load(), 0u);
+    EXPECT_FALSE(ScriptsCrucibleLoaded.load());
     EXPECT_TRUE(HeroKillLog.empty());  // not to be written: SaveCSV was turned off
     EXPECT_FALSE(LeavingPlayingModeFlag.load());
 }
