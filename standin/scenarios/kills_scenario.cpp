@@ -98,6 +98,13 @@ uint64_t FirstIndex(int kind, const char* key, uint64_t from = 0) {
     return i;
 }
 
+// Each session's first frame greets the game's Lua once.
+size_t SessionSetups() {
+    size_t n = 0;
+    for (const std::string& line : JournalNotes("lua print")) n += line == "\"Hello\" from Lua! QZ";
+    return n;
+}
+
 uint64_t CallsSince(const char* key, uint64_t from) {
     uint64_t n = 0;
     for (uint64_t i = FirstIndex(kStandinGameCall, key, from); i < Standin_JournalSize();
@@ -127,7 +134,7 @@ std::vector<std::wstring> LogNamesAhead(const std::wstring& player, int seconds)
 // after the player with the characters Windows refuses replaced; then the next session runs its setup again.
 TEST(Kills, TheLogOfAStayInPlayIsWrittenWhenPlayEnds) {
     StartSession();
-    const size_t setups = JournalNotes("lua print").size();
+    const size_t setups = SessionSetups();
     Standin_SetPlayerName(L"\u00c5sa*Li:n");
     SetArea("tagArkovia", L"Arkovia, \"Old\" Road");
     Standin_SetTagText("tagBoar", L"Old \"Tusk\" Boar");
@@ -169,10 +176,10 @@ TEST(Kills, TheLogOfAStayInPlayIsWrittenWhenPlayEnds) {
         << text;
 
     // The game has left play; a new session runs its setup once more on its first frame.
-    EXPECT_EQ(JournalNotes("lua print").size(), setups);
+    EXPECT_EQ(SessionSetups(), setups);
     StartSession();
     Standin_RunFrame(16);
-    EXPECT_EQ(JournalNotes("lua print").size(), setups + 1);
+    EXPECT_EQ(SessionSetups(), setups + 1);
     // Nothing more to write: the log of the last stay in play went with it.
     Standin_LeavePlay();
     EXPECT_EQ(LogFiles("Logs").size(), 1u);
