@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game_entry.h"
 #include "impl_api.h"
 #include "kills/kills_api.h"
 #include "kills/kills_standin.h"
@@ -45,23 +46,12 @@ void PutString(void* at, const char* text) {
     std::memcpy(s + 24, &capacity, sizeof capacity);
 }
 
-// The exported entries, looked up once (no function-local static: its guard would allocate from a runtime that
-// frees elsewhere).
+// The exported entries, called as the game's code calls them.
 using CharacterEntry = void (*)(void* character);
 using GameEngineEntry = void (*)(void* gameEngine);
 std::atomic<FARPROC> g_isDying{nullptr};
 std::atomic<FARPROC> g_imDying{nullptr};
 std::atomic<FARPROC> g_exitPlaying{nullptr};
-
-template <class Fn>
-Fn Entry(std::atomic<FARPROC>& cache, const char* decoratedName) {
-    FARPROC entry = cache.load(std::memory_order_relaxed);
-    if (entry == nullptr) {
-        entry = GetProcAddress(GetModuleHandleW(L"game.dll"), decoratedName);
-        cache.store(entry, std::memory_order_relaxed);
-    }
-    return reinterpret_cast<Fn>(entry);
-}
 
 }  // namespace
 
@@ -90,15 +80,16 @@ STANDIN_KILLS_GAME_API void* Standin_NewMonster(const char* record, int classifi
 STANDIN_KILLS_GAME_API void Standin_KillMonster(void* monster, uint32_t attackerId) {
     Standin_Hit(monster, attackerId, static_cast<float>(Standin_Life(monster) + 1.0), 0);
     // A character whose life has run out dies.
-    Entry<CharacterEntry>(g_isDying, "?CharacterIsDying@Character@GAME@@UEAAXXZ")(monster);
+    GameEntry<CharacterEntry>(g_isDying, "?CharacterIsDying@Character@GAME@@UEAAXXZ")(monster);
 }
 
 STANDIN_KILLS_GAME_API void Standin_MainPlayerDies() {
-    Entry<CharacterEntry>(g_imDying, "?ImDying@Character@GAME@@UEAAXXZ")(Standin_HostObjects()->player);
+    GameEntry<CharacterEntry>(g_imDying, "?ImDying@Character@GAME@@UEAAXXZ")(Standin_HostObjects()->player);
 }
 
 STANDIN_KILLS_GAME_API void Standin_LeavePlay() {
-    Entry<GameEngineEntry>(g_exitPlaying, "?ExitPlayingMode@GameEngine@GAME@@QEAAXXZ")(Standin_HostObjects()->gameEngine);
+    const auto exitPlayingMode = GameEntry<GameEngineEntry>(g_exitPlaying, "?ExitPlayingMode@GameEngine@GAME@@QEAAXXZ");
+    exitPlayingMode(Standin_HostObjects()->gameEngine);
 }
 
 // The console's "character.GrantPlayerToken" (content/game_msvc.cpp): the main player has the token from now on.

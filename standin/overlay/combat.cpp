@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "game_entry.h"
 #include "impl_api.h"
 #include "standin_objects.h"
 
@@ -35,16 +36,6 @@ std::atomic<uint64_t> g_applications{0};
 using ApplyDamageEntry = bool (*)(void* manager, float damage, const void* kind, int type, const void* ids);
 using TakeAttackEntry = bool (*)(void* manager, void* params, void* skills, void* bio);
 
-// Looked up once. No function-local static: its guard would take memory from a runtime that frees it elsewhere.
-template <class Fn>
-Fn Entry(std::atomic<FARPROC>& cache, const char* decoratedName) {
-    FARPROC entry = cache.load(std::memory_order_relaxed);
-    if (entry == nullptr) {
-        entry = GetProcAddress(GetModuleHandleW(L"game.dll"), decoratedName);
-        cache.store(entry, std::memory_order_relaxed);
-    }
-    return reinterpret_cast<Fn>(entry);
-}
 std::atomic<FARPROC> g_applyDamage{nullptr};
 std::atomic<FARPROC> g_takeAttack{nullptr};
 
@@ -147,7 +138,7 @@ STANDIN_OBJECTS_API void Standin_SetPets(void* owner, const uint32_t* petIds, si
 }
 
 STANDIN_OBJECTS_API bool Standin_Hit(void* victim, uint32_t attackerId, float damage, int type) {
-    const auto applyDamage = Entry<ApplyDamageEntry>(
+    const auto applyDamage = GameEntry<ApplyDamageEntry>(
         g_applyDamage,
         "?ApplyDamage@CombatManager@GAME@@QEAA_NMAEBVPlayStatsDamageType@2@W4CombatAttributeType@2@AEBV?$vector@I@mem@@@Z");
     alignas(16) static const unsigned char kind[64] = {};
@@ -158,7 +149,7 @@ STANDIN_OBJECTS_API bool Standin_Hit(void* victim, uint32_t attackerId, float da
 }
 
 STANDIN_OBJECTS_API bool Standin_Attack(void* victim, uint32_t attackerId, double damage) {
-    const auto takeAttack = Entry<TakeAttackEntry>(
+    const auto takeAttack = GameEntry<TakeAttackEntry>(
         g_takeAttack, "?TakeAttack@CombatManager@GAME@@QEAA_NAEAVParametersCombat@2@AEAVSkillManager@2@AEAVCharacterBio@2@@Z");
     alignas(16) unsigned char skills[64] = {}, bio[64] = {};
     standin::AttackParameters attack{damage, attackerId};
