@@ -110,7 +110,8 @@ bool InEndlessDungeon(GAME::GameEngine* gameEngine, GAME::Player* player) noexce
     const GAME::EndlessDungeon_Generator* generator = host::GameEngine::GetDungeonGenerator(gameEngine);
     if (generator == nullptr) return false;
     GAME::Region* region = host::Entity::GetRegion(reinterpret_cast<const GAME::Entity*>(player));
-    return region != nullptr && host::EndlessDungeon_Generator::IsRegionInDungeon(generator, host::Region::GetId(region), 0);
+    return region != nullptr &&
+           host::EndlessDungeon_Generator::IsRegionInDungeon(generator, host::Region::GetId(region), 0);
 }
 
 // The killing blow came from the main player or one of his pets.

@@ -151,7 +151,8 @@ GAME::LocalizationManager* FakeInstance() { return g_localization; }
 const wchar_t* FakeLocalize(GAME::LocalizationManager* manager, const char* tag) {
     EXPECT_EQ(manager, g_localization);
     const auto found = g.texts.find(tag);
-    g_localized = found != g.texts.end() ? found->second : L"Tag not found: " + std::wstring(tag, tag + std::strlen(tag));
+    g_localized =
+        found != g.texts.end() ? found->second : L"Tag not found: " + std::wstring(tag, tag + std::strlen(tag));
     return g_localized.c_str();
 }
 // The game returns its area tag by reference; this fake can also return none.
@@ -171,7 +172,9 @@ bool FakeHardcore(const GAME::Player*) { return g.hardcore; }
 bool FakeHasToken(GAME::Player*, const GameString& token) { return g.tokens.count(std::string(token.view())) != 0; }
 
 // The console's slot that runs a typed line.
-void FakeRunLine(GAME::GameConsole*, const GameString& line) { g.calls.push_back("console " + std::string(line.view())); }
+void FakeRunLine(GAME::GameConsole*, const GameString& line) {
+    g.calls.push_back("console " + std::string(line.view()));
+}
 void* const g_consoleVtable[] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                  reinterpret_cast<void*>(&FakeRunLine)};
 static_assert(GAME::GameConsole::kRunLineSlot == 8 * sizeof(void*));
@@ -332,7 +335,7 @@ TEST_F(Kills, EachClassCountsWhenThePlayerOrAPetKills) {
         {"killed by someone else", 2, kByStranger, false, 1, 0, "records/m.dbr", {0, 0, 0, 0, 0}, {}, ""},
         {"by a pet the game no longer has", 2, kByGonePet, false, 1, 0, "records/m.dbr", {0, 0, 0, 0, 0}, {}, ""},
         {"outside the dungeon, unflagged", 2, kByPlayer, false, 0, 0, "records/m.dbr", {0, 0, 0, 0, 0}, {}, ""},
-        {"outside, unflagged, game mode 1", 2, kByPlayer, false, 0, 1, "records/m.dbr", {0, 0, 1, 0, 0}, {"Hero"}, "Hero"},
+        {"outside, unflagged, mode 1", 2, kByPlayer, false, 0, 1, "records/m.dbr", {0, 0, 1, 0, 0}, {"Hero"}, "Hero"},
         {"inside, unflagged", 0, kByPlayer, true, 0, 0, "records/m.dbr", {1, 0, 0, 0, 0}, {}, "Common"},
         {"the warden outside", 4, kByPlayer, false, 1, 0, kWarden, {0, 0, 0, 0, 0}, {}, "Boss"},
         {"the warden inside", 4, kByPlayer, true, 1, 0, kWarden, {0, 0, 0, 0, 1}, {"Boss"}, "Boss"},
