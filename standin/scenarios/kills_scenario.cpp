@@ -17,6 +17,7 @@
 #include "kills/kills_standin.h"
 #include "localization/localization.h"
 #include "objects/host_objects.h"
+#include "overlay/canvas.h"
 #include "overlay/combat.h"
 #include "overlay/session_standin.h"
 #include "runtime/journal_reading.h"
@@ -61,6 +62,22 @@ void* Player() { return Standin_HostObjects()->player; }
 void StartSession() {
     Standin_SetupFrames();
     Standin_RunFrame(16);
+}
+
+// The lines of the info box as the next rebuild tick makes them and the frame after it draws them.
+std::vector<std::string> BoxLines() {
+    Standin_RunFrame(80);
+    const uint64_t from = Standin_JournalSize();
+    Standin_RunFrame(16);
+    std::vector<std::string> lines;
+    for (const CanvasCall& c : Standin_CanvasCalls(from, "box")) lines.push_back(c.text);
+    return lines;
+}
+
+bool Shows(const std::vector<std::string>& lines, const char* text) {
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
 }
 
 void KillA(int classification, uint32_t killer, const char* tag = "tagNone", unsigned level = 1,
@@ -130,9 +147,11 @@ std::vector<std::wstring> LogNamesAhead(const std::wstring& player, int seconds)
 
 }  // namespace
 
-// Every class killed by the player or his pet, in the game's combat: the log of the stay in play, in UTF-8, named
-// after the player with the characters Windows refuses replaced; then the next session runs its setup again.
+// Every class killed by the player or his pet, in the game's combat, counted in the info box; the log of the stay
+// in play, in UTF-8, named after the player with the characters Windows refuses replaced. The next session starts
+// afresh: no kills, no damage figures, its setup run again.
 TEST(Kills, TheLogOfAStayInPlayIsWrittenWhenPlayEnds) {
+    Standin_SetCanvas(1280, 720);
     StartSession();
     const size_t setups = SessionSetups();
     Standin_SetPlayerName(L"\u00c5sa*Li:n");
@@ -155,8 +174,14 @@ TEST(Kills, TheLogOfAStayInPlayIsWrittenWhenPlayEnds) {
     KillA(9, me, "tagOdd", 7);
     KillA(2, stranger, "tagBoar", 35);                                                  // not the player's
     KillA(4, me, "tagQueen", 60, "records/creatures/enemies/boss&quest/warden01.dbr");  // only in the dungeon
-    Standin_RunFrame(16);
     EXPECT_EQ(JournalCalls("?CharacterIsDying@Character@GAME@@").size(), 8u);  // the game's own, for each
+    Standin_MakeCombatant(Player(), 10000);
+    Standin_Hit(Player(), stranger, 75, 9);
+    const std::vector<std::string> shown = BoxLines();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "{^y} Kills: {^w}5");
+    EXPECT_EQ(shown[1], " {^r}N: {^w}1 {^p}B: {^w}1 {^o}H: {^w}1 {^y}Ch: {^w}1 {^w}C: {^w}1");
+    EXPECT_TRUE(Shows(shown, "> Vitality: {^w}75"));  // the damage taken, a row per type
     EXPECT_TRUE(LogFiles("Logs").empty());
 
     Standin_LeavePlay();
@@ -178,8 +203,12 @@ TEST(Kills, TheLogOfAStayInPlayIsWrittenWhenPlayEnds) {
     // The game has left play; a new session runs its setup once more on its first frame.
     EXPECT_EQ(SessionSetups(), setups);
     StartSession();
-    Standin_RunFrame(16);
+    const std::vector<std::string> afresh = BoxLines();
     EXPECT_EQ(SessionSetups(), setups + 1);
+    ASSERT_GE(afresh.size(), 2u);
+    EXPECT_EQ(afresh[0], "{^y} Kills: {^w}0");
+    EXPECT_EQ(afresh[1], " {^r}N: {^w}0 {^p}B: {^w}0 {^o}H: {^w}0 {^y}Ch: {^w}0 {^w}C: {^w}0");
+    EXPECT_FALSE(Shows(afresh, "Vitality"));
     // Nothing more to write: the log of the last stay in play went with it.
     Standin_LeavePlay();
     EXPECT_EQ(LogFiles("Logs").size(), 1u);
