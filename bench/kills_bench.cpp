@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "allocation_count.h"
@@ -80,12 +81,12 @@ GAME::LocalizationManager* Localization() { return reinterpret_cast<GAME::Locali
 const wchar_t* Localize(GAME::LocalizationManager*, const char*) { return L"Old \"Tusk\" Boar, the Gr\u00e4y"; }
 const GameString* AreaTag(const GAME::Engine*) { return &g_area; }
 
-template <class F>
-double NanosPer(F&& f, int iterations) {
-    for (int i = 0; i < iterations / 10; ++i) f();
-    const double start = Now();
-    for (int i = 0; i < iterations; ++i) f();
-    return (Now() - start) * 1e9 / iterations;
+void WriteBytes(const std::wstring& path, std::string_view bytes) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
 }
 
 }  // namespace
@@ -139,16 +140,15 @@ int main(int argc, char** argv) {
 
     SaveCSV = true;
     const int n = quick ? 200000 : 2000000;
-    const double game = NanosPer([&] { GameIsDying(dying(common)); }, n);
+    const double game = NanosecondsPerCall([&] { GameIsDying(dying(common)); }, n);
     const long long before = AllocationCount.load();
-    const double ofCommon = NanosPer([&] { Hook_Character_CharacterIsDying(dying(common)); }, n);
-    const double ofPet = NanosPer([&] { Hook_Character_CharacterIsDying(dying(byPet)); }, n);
+    const double ofCommon = NanosecondsPerCall([&] { Hook_Character_CharacterIsDying(dying(common)); }, n);
+    const double ofPet = NanosecondsPerCall([&] { Hook_Character_CharacterIsDying(dying(byPet)); }, n);
     const long long unlogged = AllocationCount.load() - before;
     const int heroes = quick ? 10000 : 50000;
     const long long beforeHeroes = AllocationCount.load();
-    const double ofHero = NanosPer([&] { Hook_Character_CharacterIsDying(dying(hero)); }, heroes);
-    const double heroBlocks =
-        static_cast<double>(AllocationCount.load() - beforeHeroes) / (heroes + heroes / 10);
+    const double ofHero = NanosecondsPerCall([&] { Hook_Character_CharacterIsDying(dying(hero)); }, heroes);
+    const double heroBlocks = static_cast<double>(AllocationCount.load() - beforeHeroes) / heroes;
     std::printf("CharacterIsDying: the game's alone %.2f ns; replaced, a common by the player %.2f ns (x%.1f), a "
                 "champion by the last of 10 pets %.2f ns (x%.1f), both with %lld heap blocks; a hero logged %.0f ns "
                 "(x%.0f, %.1f blocks each)\n",
@@ -164,26 +164,14 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     const std::wstring plain = (folder / L"plain.csv").wstring();
     const int files = quick ? 20 : 200;
-    const double bare = NanosPer(
-        [&] {
-            HANDLE f = CreateFileW(plain.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-            DWORD written = 0;
-            WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-            CloseHandle(f);
-        },
-        files);
+    const double bare = NanosecondsPerCall([&] { WriteBytes(plain, text); }, files);
     const std::wstring ours = HeroKillLogPath(folder.wstring(), L"Hero", "2026-12-12_23_59_59");
-    const double built = NanosPer(
+    const double built = NanosecondsPerCall(
         [&] {
             std::string rows = kHeroKillLogHeader;
             for (int i = 0; i < kRows; ++i) rows += FormatHeroKillRow(kill);
             CreateFolderChain(folder.wstring());
-            HANDLE f = CreateFileW(ours.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-            DWORD written = 0;
-            WriteFile(f, rows.data(), static_cast<DWORD>(rows.size()), &written, nullptr);
-            CloseHandle(f);
+            WriteBytes(ours, rows);
         },
         files);
     std::printf("Hero-kill log of 1000 rows (%zu bytes): one WriteFile of its bytes %.0f us; rows built, folder "
