@@ -4,6 +4,7 @@
 // play ends, 1000 rows, against one WriteFile of the same bytes. Prints nanoseconds and ratios.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "hostapi/game_allocator.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
+#include "hostapi/time_util.h"
 #include "startup/settings.h"
 
 namespace {
@@ -80,6 +82,11 @@ const GameString& Tag(const GAME::Actor* a) { return Of(a)->tag; }
 GAME::LocalizationManager* Localization() { return reinterpret_cast<GAME::LocalizationManager*>(&g_pen); }
 const wchar_t* Localize(GAME::LocalizationManager*, const char*) { return L"Old \"Tusk\" Boar, the Gr\u00e4y"; }
 const GameString* AreaTag(const GAME::Engine*) { return &g_area; }
+
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
 
 void WriteBytes(const std::wstring& path, std::string_view bytes) {
     HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
@@ -149,10 +156,12 @@ int main(int argc, char** argv) {
     const long long beforeHeroes = AllocationCount.load();
     const double ofHero = NanosecondsPerCall([&] { Hook_Character_CharacterIsDying(dying(hero)); }, heroes);
     const double heroBlocks = static_cast<double>(AllocationCount.load() - beforeHeroes) / heroes;
+    const double clock = NanosecondsPerCall([] { g_sink = static_cast<int>(TimeOfDayString().size()); }, heroes);
     std::printf("CharacterIsDying: the game's alone %.2f ns; replaced, a common by the player %.2f ns (x%.1f), a "
                 "champion by the last of 10 pets %.2f ns (x%.1f), both with %lld heap blocks; a hero logged %.0f ns "
-                "(x%.0f, %.1f blocks each)\n",
-                game, ofCommon, ofCommon / game, ofPet, ofPet / game, unlogged, ofHero, ofHero / game, heroBlocks);
+                "(x%.0f, %.1f blocks each), of which the row's clock time %.0f ns\n",
+                game, ofCommon, ofCommon / game, ofPet, ofPet / game, unlogged, ofHero, ofHero / game, heroBlocks,
+                clock);
     if (unlogged != 0) return 1;
 
     // The log of 1000 kills, as play ends, against the same bytes written in one call.
@@ -163,20 +172,25 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kv-kills-bench";
     std::filesystem::create_directories(folder);
     const std::wstring plain = (folder / L"plain.csv").wstring();
-    const int files = quick ? 20 : 200;
-    const double bare = NanosecondsPerCall([&] { WriteBytes(plain, text); }, files);
     const std::wstring ours = HeroKillLogPath(folder.wstring(), L"Hero", "2026-12-12_23_59_59");
-    const double built = NanosecondsPerCall(
-        [&] {
-            std::string rows = kHeroKillLogHeader;
-            for (int i = 0; i < kRows; ++i) rows += FormatHeroKillRow(kill);
-            CreateFolderChain(folder.wstring());
-            WriteBytes(ours, rows);
-        },
-        files);
-    std::printf("Hero-kill log of 1000 rows (%zu bytes): one WriteFile of its bytes %.0f us; rows built, folder "
-                "chain checked and written %.0f us (x%.2f)\n",
-                text.size(), bare / 1000, built / 1000, built / bare);
+    // The disk's pace varies: the two take turns, and the medians are compared.
+    std::vector<double> bare, built;
+    for (int round = 0; round < (quick ? 21 : 201); ++round) {
+        double start = Now();
+        WriteBytes(plain, text);
+        bare.push_back(Now() - start);
+        start = Now();
+        std::string rows = kHeroKillLogHeader;
+        for (int i = 0; i < kRows; ++i) rows += FormatHeroKillRow(kill);
+        CreateFolderChain(folder.wstring());
+        WriteBytes(ours, rows);
+        built.push_back(Now() - start);
+    }
+    const double bareUs = Median(bare) * 1e6;
+    const double builtUs = Median(built) * 1e6;
+    std::printf("Hero-kill log of 1000 rows (%zu bytes), medians: one WriteFile of its bytes %.0f us; rows built, "
+                "folder chain checked and written %.0f us (x%.2f)\n",
+                text.size(), bareUs, builtUs, builtUs / bareUs);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;
