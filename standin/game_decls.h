@@ -25,6 +25,9 @@
 #include "overlay/world.h"
 #include "potions/potions_api.h"
 #include "kills/kills_api.h"
+#include "pickup/pickup_api.h"
+#include "rules/rules_api.h"
+#include "teleport/teleport_api.h"
 
 #if defined(STANDIN_MODULE_ENGINE)
 #define SI_ENGINE __declspec(dllexport)
@@ -177,7 +180,11 @@ public:
 
 class SI_ENGINE DayNightCycle {
 public:
-    Vec3 GetLightDirection(float hour, bool flag) { SI_CALL(void, hour, flag); return {}; }
+    // The game's sun stands overhead.
+    Vec3 GetLightDirection(float hour, bool flag) {
+        SI_CALL(void, hour, flag);
+        return Vec3{0.0f, -1.0f, 0.0f};
+    }
 };
 
 class SI_ENGINE EffectEntity {
@@ -213,7 +220,10 @@ public:
     ResourceLoader* GetResourceLoader() { return SI_CALL(ResourceLoader*); }
     static const char* GetVersion() { return SI_SCALL(const char*); }
     bool HasSurvivalDLC() const { return SI_CALL(bool); }
-    virtual bool Initialize() { return SI_CALL(bool); }
+    virtual bool Initialize() {
+        SI_CALL(void);
+        return Standin_EngineInitialize();
+    }
     bool InitializeMod(const std::string& modName, const std::string& basePath);
     bool IsExpansion1Enabled() const { return SI_CALL(bool); }
     bool IsExpansion1Loaded() const { return SI_CALL(bool); }
@@ -248,18 +258,24 @@ class SI_ENGINE Entity {
 public:
     WorldCoords GetCoords();
     Region* GetRegion() const { return SI_CALL(Region*); }
-    virtual bool IsInWorld() const { return SI_CALL(bool); }
+    virtual bool IsInWorld() const { return Standin_EntityInWorld(this, SI_CALL(bool)); }
     bool IsVisible() const {
         SI_CALL(void);
         return Standin_EntityVisible(this);
     }
-    virtual void SetVisibility(bool visible) { SI_CALL(void, visible); }
+    virtual void SetVisibility(bool visible) {
+        SI_CALL(void, visible);
+        Standin_SetEntityVisible(this, visible);
+    }
     void Update(int elapsed) { SI_CALL(void, elapsed); }
 };
 
 class SI_ENGINE EventManager {
 public:
-    void Send(Event* event, int number) { SI_CALL(void, event, number); }
+    void Send(Event* event, int number) {
+        SI_CALL(void, event, number);
+        Standin_NoteEvent(event, number);
+    }
 };
 
 class SI_ENGINE FileSystem {
@@ -512,7 +528,10 @@ public:
 
 class SI_ENGINE World {
 public:
-    float GetDistance(const WorldVec3& a, const WorldVec3& b) const { return SI_CALL(float, &a, &b); }
+    float GetDistance(const WorldVec3& a, const WorldVec3& b) const {
+        SI_CALL(void, &a, &b);
+        return Standin_WorldDistance(&a, &b);
+    }
     void GetEntitiesInFrustum(mem::vector<Entity*>& out, const WorldFrustum& frustum, bool a, EntityListType type,
                               bool b, bool c) const {
         SI_CALL(void, &out, &frustum, a, type, b, c);
@@ -520,6 +539,7 @@ public:
     void GetEntitiesInSphere(mem::vector<Entity*>& out, Region* region, const Sphere& sphere, bool flag,
                              EntityListType type) const {
         SI_CALL(void, &out, region, &sphere, flag, type);
+        Standin_EntitiesInSphere(&out, &sphere, type);
     }
 };
 
@@ -604,7 +624,7 @@ public:
     unsigned int GetCharLevel() const { return SI_CALL(unsigned int); }
     CharacterBio* GetCharacterBio() const { return SI_CALL(CharacterBio*); }
     CombatManager* GetCombatManager() const { return SI_CALL(CombatManager*); }
-    unsigned int GetControllerId() const { return SI_CALL(unsigned int); }
+    unsigned int GetControllerId() const { return Standin_ControllerIdOf(this, SI_CALL(unsigned int)); }
     double GetCurrentLife() const;
     int GetCurrentLifeInt() const { return SI_CALL(int); }
     float GetCurrentMana() const { return SI_CALL(float); }
@@ -626,7 +646,10 @@ public:
         return Standin_PlayerHasItem(record.data(), record.size());
     }
     virtual void ImDying() { SI_CALL(void); }
-    virtual void InitialUpdate() { SI_CALL(void); }
+    virtual void InitialUpdate() {
+        SI_CALL(void);
+        Standin_CharacterInitialUpdate(this);
+    }
     bool IsGod() SI_VARIANT_CONST { return SI_CALL(bool); }
     virtual bool IsHiding() const { return SI_CALL(bool); }
     virtual bool IsInvincible() const { return SI_CALL(bool); }
@@ -647,7 +670,10 @@ public:
 
 class SI_GAME CharAttribute {
 protected:
-    float Jitter(float value, float percent, RandomUniform& generator) { return SI_CALL(float, value, percent, &generator); }
+    float Jitter(float value, float percent, RandomUniform& generator) {
+        SI_CALL(void, value, percent, &generator);
+        return Standin_GameJitter(value, percent, &generator);
+    }
 };
 
 class SI_GAME CombatManager {
@@ -679,7 +705,10 @@ class SI_GAME ControllerCharacter {
 public:
     EquipManager* GetEquipmentCtrl() const { return SI_CALL(EquipManager*); }
     virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
-    virtual void PickupItem(unsigned int itemId) { SI_CALL(void, itemId); }
+    virtual void PickupItem(unsigned int itemId) {
+        SI_CALL(void, itemId);
+        Standin_PickupItem(this, itemId);
+    }
     void SendDropItemRandom(unsigned int itemId) { SI_CALL(void, itemId); }
     void SetIgnoreEquipmentRequirements(bool ignore) { SI_CALL(void, ignore); }
 };
@@ -699,7 +728,8 @@ public:
 class SI_GAME DamageAttributeAbs {
 protected:
     virtual float Jitter(float value, float percent, RandomUniform& generator) {
-        return SI_CALL(float, value, percent, &generator);
+        SI_CALL(void, value, percent, &generator);
+        return Standin_GameJitter(value, percent, &generator);
     }
 };
 
@@ -788,7 +818,11 @@ public:
     }
     bool GetLevelLimits(unsigned int position, unsigned int difficulty, unsigned int& first, unsigned int& second,
                         unsigned int& third) const {
-        return SI_CALL(bool, position, difficulty, &first, &second, &third);
+        SI_CALL(void, position, difficulty, &first, &second, &third);
+        first = 1;
+        second = STANDIN_MAX_LEVEL;
+        third = difficulty;
+        return true;
     }
     Player* GetMainPlayer() const { return SI_CALL(Player*); }
     static std::string GetModBaseFolder() {
@@ -972,9 +1006,18 @@ class SI_GAME OneShot_Scroll { public: SI_UI_TEXT };
 class SI_GAME Player {
 public:
     virtual bool CanItemBeAutoEquipped(Item* item) const { return SI_CALL(bool, item); }
-    virtual float CapAttackSpeed(float speed) const { return SI_CALL(float, speed); }
-    virtual float CapRunSpeed(float speed) const { return SI_CALL(float, speed); }
-    virtual float CapSpellCastSpeed(float speed) const { return SI_CALL(float, speed); }
+    virtual float CapAttackSpeed(float speed) const {
+        SI_CALL(void, speed);
+        return speed < STANDIN_ATTACK_SPEED_CAP ? speed : STANDIN_ATTACK_SPEED_CAP;
+    }
+    virtual float CapRunSpeed(float speed) const {
+        SI_CALL(void, speed);
+        return speed < STANDIN_RUN_SPEED_CAP ? speed : STANDIN_RUN_SPEED_CAP;
+    }
+    virtual float CapSpellCastSpeed(float speed) const {
+        SI_CALL(void, speed);
+        return speed < STANDIN_CAST_SPEED_CAP ? speed : STANDIN_CAST_SPEED_CAP;
+    }
     void CreateDisplayPlayer() { SI_CALL(void); }
     WString GetClassNameA();
     Player* GetDisplayPlayer() const { return SI_CALL(Player*); }
@@ -994,7 +1037,11 @@ public:
     void PlayInventoryFullSound() { SI_CALL(void); }
     static bool ReadNewFormatHeader(CheckedReader& reader, WString& name, bool& a, std::string& b, unsigned int& c,
                                     bool& d, unsigned char& e);
-    virtual float RegisterCombatTextCrit(float value) { return SI_CALL(float, value); }
+    // The size of a critical hit's text: the value itself.
+    virtual float RegisterCombatTextCrit(float value) {
+        SI_CALL(void, value);
+        return value;
+    }
     void SetIsInMainQuest(bool on) { SI_CALL(void, on); }
     virtual void UpdateSelf(int timeStep) { SI_CALL(void, timeStep); }
 };
@@ -1022,7 +1069,10 @@ public:
 
 class SI_GAME Proxy {
 protected:
-    void SetDesignerLimits() { SI_CALL(void); }
+    void SetDesignerLimits() {
+        SI_CALL(void);
+        Standin_ProxyDesignerLimits(this);
+    }
 };
 
 class SI_GAME Quest2 {
@@ -1068,7 +1118,10 @@ class SI_GAME Skill_SpawnPet { public: SI_RTTI };
 
 class SI_GAME SkillAttribute {
 protected:
-    float Jitter(float value, float percent, RandomUniform& generator) { return SI_CALL(float, value, percent, &generator); }
+    float Jitter(float value, float percent, RandomUniform& generator) {
+        SI_CALL(void, value, percent, &generator);
+        return Standin_GameJitter(value, percent, &generator);
+    }
 };
 
 class SI_GAME SkillManager {

@@ -68,6 +68,14 @@ public:
         return true;
     }
 
+    // Destroys the elements and keeps the storage, for the game to fill again without allocating.
+    void clear() noexcept {
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            for (T* p = first_; p != last_; ++p) p->~T();
+        }
+        last_ = first_;
+    }
+
     // Destroys the elements and returns the storage to the game's heap; the vector is empty afterwards.
     void release() noexcept {
         if (first_ == nullptr) return;

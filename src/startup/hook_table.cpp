@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "gameplay/auto_pickup.h"
 #include "gameplay/console.h"
 #include "gameplay/content.h"
 #include "gameplay/crucible_mod.h"
@@ -108,7 +109,7 @@ std::array<HookRow, 101> BuildTable() {
         Row(3, "LocalizationManager::LoadTags", &h::LocalizationManager::LoadTags, G::Always, &Hook_LocalizationManager_LoadTags),
         Row(4, "SkillServices_Character::SendTargetResult", &h::SkillServices_Character::SendTargetResult, G::SkillDebug),
         Row(5, "SkillServices_Character::SendSkillActiveUpdate", &h::SkillServices_Character::SendSkillActiveUpdate, G::SkillDebug),
-        Row(6, "Player::UpdateSelf", &h::Player::UpdateSelf, G::AutoPickupOnly),
+        Row(6, "Player::UpdateSelf", &h::Player::UpdateSelf, G::AutoPickupOnly, &Hook_Player_UpdateSelf),
         Row(7, "SessionStart", &h::SessionStart, G::Always, &Hook_SessionStart),
         Row(8, "CrucibleForceMode", &h::CrucibleForceMode, G::CrucibleMod, &Hook_CrucibleForceMode),
         Row(9, "CrucibleQuery", &h::CrucibleQuery, G::CrucibleMod, &Hook_ModListRefresh),
@@ -158,7 +159,7 @@ std::array<HookRow, 101> BuildTable() {
         Row(53, "ControllerBaseCharacter::DebugRender", &h::ControllerBaseCharacter::DebugRender, G::NotPowerOff, &Hook_ControllerBaseCharacter_DebugRender),
         Row(54, "GroundItemLabels", &h::GroundItemLabels, G::NotPowerOff),
         Row(55, "HudUpdate", &h::HudUpdate, G::NotPowerOff),
-        Row(56, "Player::UpdateSelf", &h::Player::UpdateSelf, G::NotPowerOff),
+        Row(56, "Player::UpdateSelf", &h::Player::UpdateSelf, G::NotPowerOff, &Hook_Player_UpdateSelf),
         Row(57, "BuildLifeDisplayLine", &h::BuildLifeDisplayLine, G::NotPowerOff),
         Row(58, "LifeManaValueText", &h::LifeManaValueText, G::NotPowerOff),
         Row(59, "GameFrame", &h::GameFrame, G::NotPowerOff, &Hook_GameFrame),

@@ -29,6 +29,7 @@ struct ItemFixture {
     bool classified = false;
     int classification[4] = {};  // whole, base, prefix, suffix
     uint32_t seed = 0;
+    uint32_t owner = 0;
 };
 std::map<const void*, ItemFixture> g_items;
 uint32_t g_nextItemId = 0x9001;  // below the ids the combat's characters take
@@ -172,6 +173,8 @@ extern "C" void Standin_FillReplicaInfo(const void* item, void* replica) {
     const auto found = g_items.find(item);
     const uint32_t seed = found != g_items.end() ? found->second.seed : 0;
     std::memcpy(static_cast<char*>(replica) + standin::kReplicaSeed, &seed, sizeof seed);
+    const uint32_t owner = found != g_items.end() ? found->second.owner : 0;
+    std::memcpy(static_cast<char*>(replica) + standin::kReplicaOwner, &owner, sizeof owner);
 }
 
 extern "C" void Standin_ItemColorText(int classification, void* result) {
@@ -210,6 +213,8 @@ STANDIN_ITEMS_API void Standin_SetItemClassification(const void* item, int whole
 }
 
 STANDIN_ITEMS_API void Standin_SetItemSeed(const void* item, uint32_t seed) { g_items[item].seed = seed; }
+
+STANDIN_ITEMS_API void Standin_SetItemOwner(const void* item, uint32_t ownerId) { g_items[item].owner = ownerId; }
 
 STANDIN_ITEMS_API bool Standin_ShowTooltip(void* object, StandinLineSink sink, void* context) {
     BuilderFn builder = nullptr;

@@ -30,6 +30,7 @@ constexpr size_t kEquipmentArmorQuality = 0xc00;  // byte
 constexpr size_t kFormulaIngredients = 0xe50;     // seven u32 ids
 constexpr size_t kQuestItemBitmapPath = 0xaf8;
 constexpr size_t kReplicaSeed = 0x68;
+constexpr size_t kReplicaOwner = 0x13c;  // u32: the object that owns the item
 }  // namespace standin
 
 // A new object of the class with its record name (at + 0x08, which GetObjectName returns); its id into *id.
@@ -42,6 +43,7 @@ STANDIN_ITEMS_API void Standin_SetItemLines(const void* object, const char* buil
                                             size_t count);
 STANDIN_ITEMS_API void Standin_SetItemClassification(const void* item, int whole, int base, int prefix, int suffix);
 STANDIN_ITEMS_API void Standin_SetItemSeed(const void* item, uint32_t seed);
+STANDIN_ITEMS_API void Standin_SetItemOwner(const void* item, uint32_t ownerId);
 
 // The game's tooltip code. Each reports the lines to `sink`, then frees them on the game's heap; false when the
 // object has no builder.

@@ -81,9 +81,13 @@ TEST(Hooks, CapsAndCameraReplaced) {
 
 TEST(Hooks, PowerOff) {
     // Only the rows outside the PowerOff block: of those written, the databases, tags, console and Lua set-up, the
-    // session start, the character-file reader, leaving play, the regions' update, the pause
-    // test and the dispel alert.
-    EXPECT_TRUE(ReportedAttached("10"));
+    // session start, the character-file reader, leaving play, the regions' update, the pause test and the dispel
+    // alert; and the player's update for the pickup when AutoPickupOnly forced PowerOff.
+    char pickupOnly[8];
+    GetPrivateProfileStringA("Settings", "AutoPickupOnly", "False", pickupOnly, sizeof pickupOnly, "./Kelvane.ini");
+    const bool pickupAlone = std::strcmp(pickupOnly, "True") == 0;
+    EXPECT_TRUE(ReportedAttached(pickupAlone ? "11" : "10"));
+    EXPECT_EQ(Hooked(Export(L"game.dll", "?UpdateSelf@Player@GAME@@UEAAXH@Z")), pickupAlone);
     EXPECT_TRUE(Hooked(Export(L"engine.dll", kIsGameTimePaused)));
     EXPECT_FALSE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));
     for (const char* name : kCaps) EXPECT_FALSE(Hooked(Export(L"game.dll", name))) << name;

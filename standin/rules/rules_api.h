@@ -1,0 +1,24 @@
+// Between the exported stubs (clang, MSVC target) and the rules group's behaviour in Game.dll and Engine.dll
+// (mingw). Plain C types only: both compilers see this header.
+#pragma once
+
+extern "C" {
+// ---- Engine.dll (rules/engine_rules.cpp)
+// The engine starts: journals the processors its thread may run on.
+bool Standin_EngineInitialize(void);
+
+// ---- Game.dll (rules/game_rules.cpp)
+// The game's roll of one value by `percent`, with the generator whose state is the first field of `generator`.
+float Standin_GameJitter(float value, float percent, void* generator);
+// A character's first update: journals its death effect as it stands.
+void Standin_CharacterInitialUpdate(const void* character);
+// A proxy's designer limits: its level limit becomes the game's.
+void Standin_ProxyDesignerLimits(void* proxy);
+}
+
+// The game's caps and limits that the rule tweaks lift (the stand-in's choice).
+#define STANDIN_ATTACK_SPEED_CAP 2.0f
+#define STANDIN_RUN_SPEED_CAP 1.5f
+#define STANDIN_CAST_SPEED_CAP 2.5f
+#define STANDIN_MAX_LEVEL 100u
+#define STANDIN_PROXY_LEVEL 50u
