@@ -18,7 +18,7 @@
 #include "objects/host_objects.h"
 #include "rules/rules.h"
 #include "rules/rules_api.h"
-#include "runtime/journal_notes.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 #include "startup/hook_table.h"
 #include "startup/settings.h"
@@ -57,17 +57,8 @@ const char* const kCaps[] = {"?CapAttackSpeed@Player@GAME@@UEBAMM@Z", "?CapRunSp
 uint64_t Calls(const char* name) { return Standin_JournalCount(kStandinGameCall, name); }
 
 StandinEntry LastCall(const char* name) {
-    StandinEntry last{};
-    StandinEntry e{};
-    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kStandinGameCall && std::strcmp(e.name, name) == 0) last = e;
-    return last;
-}
-
-float FloatArg(const StandinEntry& e, int i) {
-    double d;
-    std::memcpy(&d, &e.args[i], sizeof d);
-    return static_cast<float>(d);
+    const std::vector<StandinEntry> calls = JournalCalls(name);
+    return calls.empty() ? StandinEntry{} : calls.back();
 }
 
 // The game's own roll of `value` that moves the generator from `state` (rules/game_rules.cpp).
@@ -262,7 +253,7 @@ TEST_F(RulesInTheGame, NotificationsOff) {
         adjust(pack, 3, 250.0f, true);
         const StandinEntry call = LastCall(kAdjustValue);
         EXPECT_EQ(call.args[0], 3u);
-        EXPECT_EQ(FloatArg(call, 1), 250.0f);
+        EXPECT_EQ(JournalDouble(call, 1), 250.0);
         EXPECT_EQ(call.args[2], off ? 0u : 1u);
 
         const uint64_t before = Calls(kExperience);

@@ -16,11 +16,11 @@ inline std::vector<StandinEntry> JournalCalls(const char* key) {
     return calls;
 }
 
-// The texts of the notes of `kind`, in journal order.
-inline std::vector<std::string> JournalNotes(const char* kind) {
+// The texts of the notes of `kind`, in journal order, from the entry `from` on.
+inline std::vector<std::string> JournalNotes(const char* kind, uint64_t from = 0) {
     std::vector<std::string> notes;
     StandinEntry e{};
-    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
         if (e.kind == kStandinNote && std::strcmp(e.name, kind) == 0) notes.push_back(e.text);
     return notes;
 }

@@ -14,6 +14,7 @@
 #include "objects/host_objects.h"
 #include "rules/rules.h"
 #include "rules/rules_api.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 
 namespace {
@@ -52,11 +53,8 @@ const Rule kAlways[] = {
 uint64_t Calls(const char* name) { return Standin_JournalCount(kStandinGameCall, name); }
 
 StandinEntry LastCall(const char* name) {
-    StandinEntry last{};
-    StandinEntry e{};
-    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kStandinGameCall && std::strcmp(e.name, name) == 0) last = e;
-    return last;
+    const std::vector<StandinEntry> calls = JournalCalls(name);
+    return calls.empty() ? StandinEntry{} : calls.back();
 }
 
 // What the game's entries give under the settings of this process.

@@ -21,7 +21,7 @@
 #include "overlay/name_tables.h"
 #include "overlay/session_standin.h"
 #include "pickup/pickup.h"
-#include "runtime/journal_notes.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 #include "startup/constants.h"
 #include "startup/cross_thread_flags.h"
