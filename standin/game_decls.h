@@ -27,7 +27,6 @@
 #include "kills/kills_api.h"
 #include "pickup/pickup_api.h"
 #include "rules/rules_api.h"
-#include "teleport/teleport_api.h"
 
 #if defined(STANDIN_MODULE_ENGINE)
 #define SI_ENGINE __declspec(dllexport)

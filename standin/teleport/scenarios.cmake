@@ -1,4 +1,4 @@
-# The teleport group: Engine.dll's regions and the player's name of the game's information.
+# The teleport group: Engine.dll's regions.
 target_sources(Engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/engine_teleport.cpp)
 
 target_sources(standin_gameplay PRIVATE ${CMAKE_CURRENT_LIST_DIR}/teleport_e2e.cpp)

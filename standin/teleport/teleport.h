@@ -1,6 +1,6 @@
-// The teleport group of the stand-in game: regions placed in the world by their offset, and the player's name as
-// the game's information on the game gives it. Places are where a scenario puts the player (pickup/pickup.h's
-// Standin_PlaceEntity); the teleports the game is asked for are journalled game calls.
+// The teleport group of the stand-in game: regions placed in the world by their offset. Places are where a scenario
+// puts the player (pickup/pickup.h's Standin_PlaceEntity); the teleports the game is asked for are journalled game
+// calls; the player's name of the game's information is the kills group's (kills/kills_standin.h).
 #pragma once
 #include <cstdint>
 
@@ -12,5 +12,3 @@
 
 // A region whose origin lies at this offset from the world's.
 STANDIN_TELEPORT_API void* Standin_NewRegion(int32_t x, int32_t y, int32_t z);
-// GameInfo::GetPlayerName from now on.
-STANDIN_TELEPORT_API void Standin_SetGameInfoPlayerName(const wchar_t* name);

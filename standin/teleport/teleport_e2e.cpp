@@ -16,6 +16,7 @@
 #include "hostapi/game_string.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
+#include "kills/kills_standin.h"
 #include "localization/localization.h"
 #include "objects/host_objects.h"
 #include "overlay/name_tables.h"
