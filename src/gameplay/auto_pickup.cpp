@@ -251,8 +251,9 @@ bool EffectHidden(EffectFilter filter) {
 
 void ShowEffectTexts(GAME::Player* player) {
     const GAME::DurationDamageManager* effects = host::Character::GetDurationDamageMgr(AsCharacter(player));
-    if (effects == nullptr) return;
-    const std::uint32_t now = host::Engine::GetFrameCount(GetEngine());
+    GAME::Engine* engine = GetEngine();
+    if (effects == nullptr || engine == nullptr) return;
+    const std::uint32_t now = host::Engine::GetFrameCount(engine);
     const GAME::WorldVec3 at = PositionOf(AsEntity(player));
     for (const auto& effect : effects->effects) {
         const std::int32_t type = effect.first;

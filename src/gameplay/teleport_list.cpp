@@ -234,15 +234,16 @@ std::list<TeleportLocation> ParseTeleportList(std::string_view text, std::size_t
 }
 
 std::string FormatTeleportLine(std::wstring_view name, std::wstring_view fallbackName, float x, float y, float z) {
-    std::wstring shown;
-    for (wchar_t c : name)
-        if (c != L'\r' && c != L'\n') shown += c == L',' ? L'_' : c;
-    if (IsBlank(shown)) {
-        shown.clear();
-        for (wchar_t c : fallbackName)
-            if (c != L'\r' && c != L'\n') shown += c == L',' ? L'_' : c;
-        if (IsBlank(shown)) shown = kUnnamedPlace;
-    }
+    // A name never holds the separator, nor a line end that would split its line.
+    const auto writable = [](std::wstring_view text) {
+        std::wstring out;
+        for (wchar_t c : text)
+            if (c != L'\r' && c != L'\n') out += c == L',' ? L'_' : c;
+        return out;
+    };
+    std::wstring shown = writable(name);
+    if (IsBlank(shown)) shown = writable(fallbackName);
+    if (IsBlank(shown)) shown = kUnnamedPlace;
     std::string line;
     WideToUtf8(shown, line);
     for (float value : {x, y, z}) {
