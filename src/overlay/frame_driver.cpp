@@ -23,6 +23,7 @@
 #include "startup/startup.h"
 
 std::int32_t LineRebuildCountdown = 75;
+std::uint32_t InfoBoxRebuilds = 0;
 std::int32_t SecondAccumulatorMs = 0;
 float SessionSeconds = 0;
 float SessionMinutes = 0;
@@ -238,6 +239,7 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     if (Relaxed(DeathScreenshotPendingFlag)) LineRebuildCountdown = -1;
     if (LineRebuildCountdown >= 0) return;
     LineRebuildCountdown = kRebuildEveryMs;
+    ++InfoBoxRebuilds;
     BeginInfoBoxRebuild();
     if (!Relaxed(InfoBoxVisible) || !Relaxed(HudVisible)) {
         DropUnshownDamage();

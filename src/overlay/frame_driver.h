@@ -12,6 +12,7 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept;
 
 // Written and read on the game's main thread only.
 extern std::int32_t LineRebuildCountdown;   // ms until the next info-box rebuild
+extern std::uint32_t InfoBoxRebuilds;       // rebuild ticks so far
 extern std::int32_t SecondAccumulatorMs;    // ms gathered towards the next second tick
 extern float SessionSeconds;
 extern float SessionMinutes;

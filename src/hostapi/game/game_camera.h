@@ -7,6 +7,10 @@ namespace GAME {
 
 class GameCamera {
 public:
+    // Its virtual function in table slot 3: the camera's world position, returned through the caller's storage.
+    using WorldPositionFn = WorldVec3* (*)(GameCamera* self, WorldVec3* result);
+    static constexpr std::size_t kWorldPositionSlot = 3 * sizeof(void*);
+
     std::uint8_t pad_000[0x8];
     float distance;                           // 0x008
     float yaw;                                // 0x00c

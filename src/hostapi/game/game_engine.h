@@ -10,7 +10,9 @@ class GameEngine {
 public:
     std::uint8_t pad_000[0x38];
     mem::vector<ScreenMessage> screenMessages;  // 0x038: the queue of on-screen messages
-    std::uint8_t pad_050[0x198 - 0x50];
+    std::uint8_t pad_050[0xe8 - 0x50];
+    FactionManager* factionManager;           // 0x0e8
+    std::uint8_t pad_0f0[0x198 - 0xf0];
     std::uint8_t defaultSkillProfileStart;    // 0x198: stands in for a skill without a profile
     std::uint8_t pad_199[0x1028 - 0x199];
     SoundPak* mutatorSound;                   // 0x1028
@@ -46,6 +48,7 @@ public:
     }
 };
 KV_GAME_FIELD(GameEngine, screenMessages, 0x38);
+KV_GAME_FIELD(GameEngine, factionManager, 0xe8);
 KV_GAME_FIELD(GameEngine, defaultSkillProfileStart, 0x198);
 KV_GAME_FIELD(GameEngine, mutatorSound, 0x1028);
 KV_GAME_FIELD(GameEngine, mutatorSoundRecord, 0x1030);
