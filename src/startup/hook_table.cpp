@@ -20,6 +20,7 @@
 #include "hostapi/text_util.h"
 #include "overlay/damage_hooks.h"
 #include "overlay/frame_driver.h"
+#include "overlay/hud_hooks.h"
 #include "overlay/ui_render.h"
 #include "startup/neutral_replacements.h"
 #include "startup/pause_hook.h"
@@ -158,10 +159,10 @@ std::array<HookRow, 101> BuildTable() {
         Row(52, "Item::GetMaxStackSize", &h::Item::GetMaxStackSize, G::NotPowerOff, &Hook_Item_GetMaxStackSize),
         Row(53, "ControllerBaseCharacter::DebugRender", &h::ControllerBaseCharacter::DebugRender, G::NotPowerOff, &Hook_ControllerBaseCharacter_DebugRender),
         Row(54, "GroundItemLabels", &h::GroundItemLabels, G::NotPowerOff),
-        Row(55, "HudUpdate", &h::HudUpdate, G::NotPowerOff),
+        Row(55, "HudUpdate", &h::HudUpdate, G::NotPowerOff, &Hook_HudUpdate),
         Row(56, "Player::UpdateSelf", &h::Player::UpdateSelf, G::NotPowerOff, &Hook_Player_UpdateSelf),
-        Row(57, "BuildLifeDisplayLine", &h::BuildLifeDisplayLine, G::NotPowerOff),
-        Row(58, "LifeManaValueText", &h::LifeManaValueText, G::NotPowerOff),
+        Row(57, "BuildLifeDisplayLine", &h::BuildLifeDisplayLine, G::NotPowerOff, &Hook_BuildLifeDisplayLine),
+        Row(58, "LifeManaValueText", &h::LifeManaValueText, G::NotPowerOff, &Hook_LifeManaValueText),
         Row(59, "GameFrame", &h::GameFrame, G::NotPowerOff, &Hook_GameFrame),
         Row(60, "RenderUI", &h::RenderUI, G::NotPowerOff, &Hook_RenderUI),
         Row(61, "Character::OnAddToWorld", &h::Character::OnAddToWorld, G::NotPowerOff, &Hook_Character_OnAddToWorld),
