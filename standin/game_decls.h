@@ -91,7 +91,10 @@ public:
     unsigned int pad;
     WorldVec3() : region(nullptr), position{}, pad(0) {}
     SI_ENGINE WorldVec3(Region* r, const Vec3& v) { SI_CALL(void, r, &v); region = r; position = v; pad = 0; }
-    SI_ENGINE Region* GetRegion() const { return SI_CALL(Region*); }
+    SI_ENGINE Region* GetRegion() const {
+        SI_CALL(void);
+        return region;
+    }
     SI_ENGINE const Vec3& GetRegionPosition() const { SI_CALL(void); return position; }
 };
 static_assert(sizeof(WorldVec3) == 24, "world position copied whole into floating-text events");
@@ -615,7 +618,7 @@ public:
     float DesignerCalculateProbabilityToHit(float offensive, float defensive) const {
         return SI_CALL(float, offensive, defensive);
     }
-    virtual unsigned int GetActionState() const { return SI_CALL(unsigned int); }
+    virtual unsigned int GetActionState() const { return Standin_ActionStateOf(this, SI_CALL(unsigned int)); }
     unsigned int GetAttackerId() const {
         SI_CALL(void);
         return Standin_CharacterAttackerId(this);
@@ -631,14 +634,16 @@ public:
     DurationDamageManager* GetDurationDamageMgr() { return SI_CALL(DurationDamageManager*); }
     unsigned int GetExperiencePoints() const { return SI_CALL(unsigned int); }
     const mem::vector<unsigned int>& GetItemSkillList() const { return SI_CALL(const mem::vector<unsigned int>&); }
-    float GetLifeLimit() const { return SI_CALL(float); }
+    float GetLifeLimit() const { return Standin_LifeLimitOf(this, SI_CALL(float)); }
     virtual unsigned int GetLifeState() const;
-    float GetManaLimit() const { return SI_CALL(float); }
+    float GetManaLimit() const { return Standin_ManaLimitOf(this, SI_CALL(float)); }
     unsigned int GetNextLevelExperience() const { return SI_CALL(unsigned int); }
     PetPen* GetPetPen() const;
-    PlayStats* GetPlayStats() const { return SI_CALL(PlayStats*); }
+    PlayStats* GetPlayStats() const { return static_cast<PlayStats*>(Standin_PlayStatsOf(this, SI_CALL(PlayStats*))); }
     virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
-    SkillManager* GetSkillManager() const { return SI_CALL(SkillManager*); }
+    SkillManager* GetSkillManager() const {
+        return static_cast<SkillManager*>(Standin_SkillManagerOfWorld(this, SI_CALL(SkillManager*)));
+    }
     float GetTotalCharAttribute(unsigned int attribute) const { return SI_CALL(float, attribute); }
     bool HasItem(const std::string& record) const {
         SI_CALL(void, &record);
@@ -649,15 +654,18 @@ public:
         SI_CALL(void);
         Standin_CharacterInitialUpdate(this);
     }
-    bool IsGod() SI_VARIANT_CONST { return SI_CALL(bool); }
-    virtual bool IsHiding() const { return SI_CALL(bool); }
-    virtual bool IsInvincible() const { return SI_CALL(bool); }
+    bool IsGod() SI_VARIANT_CONST { return Standin_CharacterFlag(this, kStandinGod, SI_CALL(bool)); }
+    virtual bool IsHiding() const { return Standin_CharacterFlag(this, kStandinHiding, SI_CALL(bool)); }
+    virtual bool IsInvincible() const { return Standin_CharacterFlag(this, kStandinInvincible, SI_CALL(bool)); }
     bool IsMaxLevel() const { return SI_CALL(bool); }
-    virtual bool IsTargetable() const { return SI_CALL(bool); }
-    bool IsTeleporting() const { return SI_CALL(bool); }
+    virtual bool IsTargetable() const { return Standin_CharacterFlag(this, kStandinTargetable, SI_CALL(bool)); }
+    bool IsTeleporting() const { return Standin_CharacterFlag(this, kStandinTeleporting, SI_CALL(bool)); }
     virtual void OnAddToWorld() { SI_CALL(void); }
     virtual void SetActionState(unsigned int state) { SI_CALL(void, state); }
-    void SetGod(bool on) { SI_CALL(void, on); }
+    void SetGod(bool on) {
+        SI_CALL(void, on);
+        Standin_SetGodMode(this, on);
+    }
     void StopMoving(bool immediately) { SI_CALL(void, immediately); }
 };
 
@@ -755,7 +763,7 @@ public:
 
 class SI_GAME FactionManager {
 public:
-    bool IsFoe(Character* a, Character* b, int flags) { return SI_CALL(bool, a, b, flags); }
+    bool IsFoe(Character* a, Character* b, int flags) { return Standin_IsFoe(a, b, SI_CALL(bool, a, b, flags)); }
 };
 
 class SI_GAME FactionPack {
@@ -867,13 +875,19 @@ public:
     virtual void GameBalanceUpdate(int level) { SI_CALL(void, level); }
 };
 
-class SI_GAME GameTextString {
+// A line of a game text: its style's record path and its text first (stand-in's choice), then the rest.
+class GameTextString {
 public:
-    unsigned char bytes[0x70];
-    GameTextString(const std::string& style, const WString& text, bool a, int b, const GraphicsTexture* image) {
-        SI_CALL(void, &style, &text, a, b, image);
+    std::string style;
+    WString text;
+    unsigned char rest[0x30];
+    SI_GAME GameTextString(const std::string& styleRecord, const WString& line, bool a, int b,
+                           const GraphicsTexture* image)
+        : style(styleRecord), text(line) {
+        SI_CALL(void, &styleRecord, &line, a, b, image);
     }
 };
+static_assert(sizeof(GameTextString) == 0x70, "a line of a game text");
 
 class SI_GAME HotSlotOptionPotion {
 public:
@@ -986,8 +1000,10 @@ public:
 
 class SI_GAME Monster {
 public:
-    virtual unsigned int GetLeader() const { return SI_CALL(unsigned int); }
-    MonsterClassification GetMonsterClassification() { return SI_CALL(MonsterClassification); }
+    virtual unsigned int GetLeader() const { return Standin_LeaderOf(this, SI_CALL(unsigned int)); }
+    MonsterClassification GetMonsterClassification() {
+        return MonsterClassification(Standin_ClassificationOf(this, SI_CALL(MonsterClassification)));
+    }
     SI_RTTI
 protected:
     void DropIfNotBroken(unsigned int itemId, int equipLocation) { SI_CALL(void, itemId, equipLocation); }
@@ -1052,15 +1068,22 @@ public:
 
 class SI_GAME PlayerManagerClient {
 public:
-    WString GetPlayerName(unsigned int playerId) { SI_CALL(void, playerId); return {}; }
-    bool IsPlayerInList(unsigned int playerId) const { return SI_CALL(bool, playerId); }
+    WString GetPlayerName(unsigned int playerId) {
+        SI_CALL(void, playerId);
+        unsigned short name[512];
+        return WString(name, Standin_PartyPlayerName(playerId, name, sizeof name / sizeof name[0]));
+    }
+    bool IsPlayerInList(unsigned int playerId) const {
+        SI_CALL(void, playerId);
+        return Standin_PlayerInList(this, playerId);
+    }
     void SetMainPlayer(unsigned int playerId) { SI_CALL(void, playerId); }
 };
 
 class SI_GAME PlayStats {
 public:
     void Dump() { SI_CALL(void); }
-    unsigned int GetHitsReceived() const { return SI_CALL(unsigned int); }
+    unsigned int GetHitsReceived() const { return Standin_HitsReceived(this, SI_CALL(unsigned int)); }
     void GetLastMonsterHit(float& value) { SI_CALL(void, &value); }
     void GetLastMonsterHitBy(float& value) { SI_CALL(void, &value); }
     unsigned int GetNumberOfDeaths() const { return SI_CALL(unsigned int); }

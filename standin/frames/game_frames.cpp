@@ -11,6 +11,7 @@
 #include "runtime/standin_runtime.h"
 
 extern "C" uint64_t Standin_GameFrame(void*, uint64_t, uint64_t, uint64_t);  // patterns/exe_targets.cpp
+extern "C" uint64_t Standin_HudUpdate(void*, uint64_t, uint64_t, uint64_t);  // patterns/exe_targets.cpp
 
 namespace {
 
@@ -143,6 +144,7 @@ void Standin_SetupFrames() {
 void Standin_RunFrame(int elapsedMs) {
     Standin_SetResult("?GetElapsedTime@Timer@GAME@@", static_cast<uint64_t>(static_cast<int64_t>(elapsedMs)));
     Standin_GameFrame(Standin_HostObjects()->frame, 0x5a, 0, 0);
+    Standin_HudUpdate(Standin_HostObjects()->frame, static_cast<uint64_t>(static_cast<int64_t>(elapsedMs)), 0, 0);
     Standin_RenderFrameUi();
 }
 

@@ -30,7 +30,7 @@ bool Standin_WaitHotkeyPasses(uint64_t count);
 
 // The game's world for frames: a main player in a region, the window active.
 void Standin_SetupFrames();
-// One frame of `elapsedMs` through the game's own per-frame function, then its UI render pass.
+// One frame of `elapsedMs` through the game's own per-frame function, its HUD update, then its UI render pass.
 void Standin_RunFrame(int elapsedMs);
 // How often the game's own per-frame code ran.
 uint64_t Standin_GameFrames();

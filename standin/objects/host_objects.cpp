@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "content/game_content.h"
+#include "overlay/world.h"
 #include "overlay/canvas.h"
 #include "runtime/standin_runtime.h"
 #include "standin_objects.h"
@@ -201,6 +202,7 @@ void Standin_SetupHostObjects(void* engine, void* gameEngine, void* app, void* w
                       reinterpret_cast<uint64_t>(Standin_StyleManager()));
     Standin_SetCanvas(0, 0);
     Standin_SetupContent(app, engine, o.console, o.player);
+    Standin_SetupWorld();
 }
 
 STANDIN_OBJECTS_API const StandinHostObjects* Standin_HostObjects() { return &g_objects; }

@@ -92,16 +92,6 @@ void Cross(const float* a, const float* b, float* out) {
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-// The camera's virtual function in slot 3: its eye as a WorldVec3, returned through the caller's storage.
-void* CameraPosition(const void* camera, void* out) {
-    const StandinWorldCoords coords = Get<StandinWorldCoords>(camera, kEntityCoords);
-    const StandinWorldVec3 position{coords.region, {coords.xyz[0], coords.xyz[1], coords.xyz[2]}, 0};
-    std::memcpy(out, &position, sizeof position);
-    return out;
-}
-using CameraSlot = void* (*)(const void*, void*);
-const CameraSlot kCameraSlots[4] = {nullptr, nullptr, nullptr, &CameraPosition};
-
 }  // namespace
 
 // ---- behind the exports
@@ -229,7 +219,6 @@ STANDIN_WORLD_ENGINE_API void Standin_PlaceCamera(void* camera, void* region, co
     Cross(worldUp, forward, right);
     Normalize(right);
     Cross(forward, right, up);
-    Put(camera, 0, &kCameraSlots[0]);
     Put(camera, kEntityCoords, coords);
     Put(camera, kCameraDistance, distance);
     Put(camera, STANDIN_CAMERA_HALF_FOV, halfFieldOfView);
