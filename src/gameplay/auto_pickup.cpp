@@ -18,6 +18,7 @@
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
 #include "hostapi/object_lookup.h"
+#include "overlay/health_bars.h"
 #include "overlay/name_tables.h"
 #include "startup/constants.h"
 #include "startup/cross_thread_flags.h"
@@ -108,8 +109,8 @@ GAME::WorldVec3 PositionOf(GAME::Entity* entity) {
     return position;
 }
 
-// The party's health texts: the party list is emptied and rebuilt here once the health texts exist.
-void RefreshPartyLifeTexts() noexcept {}
+// The party's health texts: the party list is emptied and rebuilt.
+void RefreshPartyLifeTexts() noexcept { RebuildPartyLifeTexts(); }
 
 void SendFloatingText(GAME::FloatingTextEvent& event) {
     host::EventManager::Send(host::Singleton_EventManager::Get(), reinterpret_cast<GAME::Event*>(&event),

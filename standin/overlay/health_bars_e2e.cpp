@@ -34,6 +34,7 @@
 #include "overlay/info_box_lines.h"
 #include "overlay/session_standin.h"
 #include "overlay/world.h"
+#include "pickup/pickup.h"
 #include "runtime/standin_runtime.h"
 #include "standin_objects.h"
 #include "startup/constants.h"
@@ -86,26 +87,12 @@ namespace {
 alignas(16) unsigned char g_region[0x100];
 uint32_t g_nextId = 0x20000;
 
-// The world's sphere search: every placed entity within the sphere, in the game's vector on the game's heap.
-std::vector<void*> g_placed;
-GAME::Sphere g_lastSphere{};
-void SphereSearch(const GAME::World*, mem::vector<GAME::Entity*>& out, GAME::Region* region, const GAME::Sphere& s,
-                  bool, GAME::EntityListType type) {
-    Standin_JournalNote(kStandinGameCall, "GetEntitiesInSphere", "");
-    g_lastSphere = s;
-    if (type != 2 || region != reinterpret_cast<GAME::Region*>(g_region)) return;
-    for (void* e : g_placed) {
-        StandinWorldCoords c;
-        std::memcpy(&c, static_cast<char*>(e) + kEntityCoords, sizeof c);
-        const float dx = c.xyz[0] - s.center.x, dy = c.xyz[1] - s.center.y, dz = c.xyz[2] - s.center.z;
-        if (dx * dx + dy * dy + dz * dz <= s.radius * s.radius) out.push_back(static_cast<GAME::Entity*>(e));
-    }
-}
+void Place(void* entity, float x, float z) { Standin_PlaceEntity(entity, g_region, x, 0, z); }
 
-void Place(void* entity, float x, float z) {
-    const StandinWorldCoords coords{g_region, {x, 0, z}, 0, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
-    std::memcpy(static_cast<char*>(entity) + kEntityCoords, &coords, sizeof coords);
-    if (std::find(g_placed.begin(), g_placed.end(), entity) == g_placed.end()) g_placed.push_back(entity);
+// The world with the player alone in it, at the origin.
+void ClearWorld(void* player) {
+    Standin_ClearWorld();
+    Place(player, 0, 0);
 }
 
 std::uint32_t IdOf(const void* object) {
@@ -156,7 +143,6 @@ protected:
         host::RenderUI = reinterpret_cast<decltype(host::RenderUI)>(&Standin_BarsRenderUI);
         host::LifeManaValueText = &Standin_BarsLifeManaValueText;
         host::BuildLifeDisplayLine = &Standin_BarsBuildLifeDisplayLine;
-        host::World::GetEntitiesInSphere = &SphereSearch;
         SetRelaxed(SessionFirstFrameFlag, false);  // the session has begun: these are its frames
         std::vector<HookRow> rows;
         for (const HookRow& row : HookTable())
@@ -168,7 +154,6 @@ protected:
         Standin_MakeWorldCharacter(player_, 1500);
         Standin_SetMeshInstance(player_, true, HeadMesh());
         Standin_SetDescriptionTag(player_, "tagPlayer");
-        Place(player_, 0, 0);
         Standin_SetViewport(Standin_HostObjects()->frame, 1920, 1080);
     }
 
@@ -179,13 +164,12 @@ protected:
         Standin_PlaceCamera(Standin_Camera(), g_region, kEye, kTarget, 0.5f);
         Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<uint64_t>(player_));
         Standin_SetResult("?GetRegion@Entity@GAME@@", reinterpret_cast<uint64_t>(g_region));
-        Standin_SetResult("?IsInWorld@Entity@GAME@@", 1);
         Standin_SetResult("?GetElapsedTime@Timer@GAME@@", 16);
         Standin_MakeWorldCharacter(player_, 1500);
         void* party[] = {player_};
         const wchar_t* names[] = {L"Hero"};
         Standin_SetParty(party, names, 1);
-        g_placed.assign(1, player_);
+        ClearWorld(player_);
         for (InfoLineList& box : InfoBoxLines) box.clear();
         ConfiguratorOpenFlag = false;
         RebuildPartyLifeTexts();
@@ -286,13 +270,14 @@ TEST_F(HealthBarsInTheGame, WhichMonstersAreListed) {
         {"spawn state 19", [](void* m) { std::memcpy(static_cast<char*>(m) + 0x1b5c, "\x13\0\0\0", 4); }, 0},
         {"spawn state 36", [](void* m) { std::memcpy(static_cast<char*>(m) + 0x1b5c, "\x24\0\0\0", 4); }, 2},
         {"no foe", [](void* m) { Standin_WorldCharacter(m)->foe = false; }, 0},
-        {"out of the world", [](void* m) { Standin_SetObjectResult("?IsInWorld@Entity@GAME@@", m, 0); }, 0},
-        {"beyond the sphere", [](void* m) { Place(m, 60, 0); }, 0},
-        {"within the sphere about the camera", [](void* m) { Place(m, 30, 0); }, 2},
+        {"out of the world", [](void* m) { static_cast<char*>(m)[standin::pickup::kEntityInWorld] = 0; }, 0},
+        // The sphere is about the camera's eye, (0, 18, -14), with a radius of 40.
+        {"beyond the sphere", [](void* m) { Place(m, 0, 22.5f); }, 0},
+        {"within the sphere", [](void* m) { Place(m, 0, 21.5f); }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_placed.assign(1, player_);
+        ClearWorld(player_);
         void* monster = Monster("tagEnemyGhoul", L"Ghoul", 0, 500, 1000);
         c.prepare(monster);
         EXPECT_EQ(MonsterRows().size(), c.records);
@@ -381,7 +366,7 @@ TEST_F(HealthBarsInTheGame, MonsterTextsByTheSettings) {
         SCOPED_TRACE(c.what);
         ReadSettings("./no-settings-file.ini");
         c.settings();
-        g_placed.assign(1, player_);
+        ClearWorld(player_);
         Monster("tagEnemyGhoul", L"Ghoul", c.classification, c.life, c.limit);
         EXPECT_EQ(MonsterRows(), c.rows);
     }
@@ -404,7 +389,7 @@ TEST_F(HealthBarsInTheGame, ArcaneHeroesShowTheirBar) {
     const std::string arcane(HeroMonsterTags[0]);
     Monster(arcane.c_str(), L"Possessed", 2, 500, 1000);
     EXPECT_EQ(MonsterRows(), (Rows{Name("{^o}Possessed"), Values("{^y}(50%)")}));
-    g_placed.assign(1, player_);
+    ClearWorld(player_);
     Monster("tagHeroOther", L"Other", 2, 500, 1000);  // not on the list of heroes
     EXPECT_EQ(MonsterRows(), (Rows{Name("{^o}Other", false), Values("", false)}));
 }
@@ -645,7 +630,7 @@ TEST_F(HealthBarsInTheGame, BarColoursAndSections) {
         ShowPlayerValues = false;
         RebuildPartyLifeTexts();
         c.settings();
-        g_placed.assign(1, player_);
+        ClearWorld(player_);
         Monster("tagEnemyGhoul", L"Ghoul", 0, c.life, 1000);
         RebuildMonsterHealthTexts(Player());
         const std::vector<Drawn> drawn = DrawnOf(Render());
@@ -684,11 +669,11 @@ TEST_F(HealthBarsInTheGame, WhatIsNotDrawn) {
     for (const Drawn& d : DrawnOf(Render())) k += d.kind == "text" ? 'T' : 'R';
     EXPECT_EQ(k, "TTRRR");
     Standin_SetLife(ghoul, 500, standin::kAlive);
-    Standin_SetObjectResult("?IsInWorld@Entity@GAME@@", wolf, 0);
+    static_cast<char*>(wolf)[standin::pickup::kEntityInWorld] = 0;
     k.clear();
     for (const Drawn& d : DrawnOf(Render())) k += d.kind == "text" ? 'T' : 'R';
     EXPECT_EQ(k, "TTRRR");
-    Standin_SetObjectResult("?IsInWorld@Entity@GAME@@", wolf, 1);
+    static_cast<char*>(wolf)[standin::pickup::kEntityInWorld] = 1;
     const float away[3] = {0, 18, -40};
     Standin_PlaceCamera(Standin_Camera(), g_region, kEye, away, 0.5f);
     EXPECT_EQ(DrawnOf(Render()).size(), 0u);
@@ -698,6 +683,7 @@ TEST_F(HealthBarsInTheGame, WhatIsNotDrawn) {
 
 namespace {
 std::uint64_t Count(const char* key) { return Standin_JournalCount(kStandinGameCall, key); }
+constexpr const char* kSphereSearch = "?GetEntitiesInSphere@World@GAME@@";
 }  // namespace
 
 TEST_F(HealthBarsInTheGame, TheHudUpdatePacesTheMonsterScan) {
@@ -705,22 +691,23 @@ TEST_F(HealthBarsInTheGame, TheHudUpdatePacesTheMonsterScan) {
     HudCountdown = 75;
     Standin_JournalClear();
     Standin_BarsHudUpdate(Standin_HostObjects()->frame, 50);
-    EXPECT_EQ(Count("GetEntitiesInSphere"), 0u);
+    EXPECT_EQ(Count(kSphereSearch), 0u);
     EXPECT_EQ(HudCountdown, 25);
     Standin_BarsHudUpdate(Standin_HostObjects()->frame, 30);  // 75 - 50 - 30 < 0
-    EXPECT_EQ(Count("GetEntitiesInSphere"), 1u);
+    EXPECT_EQ(Count(kSphereSearch), 1u);
     EXPECT_EQ(HudCountdown, 75);
-    EXPECT_EQ(g_lastSphere.radius, 40.0f);
-    EXPECT_EQ(g_lastSphere.center.y, kEye[1]);  // about the camera's eye
-    EXPECT_EQ(MonsterRows().size(), 2u);
+    {
+        const BarTextsReader lists;
+        EXPECT_EQ(lists.Monsters().size(), 2u);
+    }
 
     // While the player teleports, the tick comes and goes and the texts stay as they were.
     Standin_WorldCharacter(player_)->flags[kStandinTeleporting] = true;
-    g_placed.assign(1, player_);
+    ClearWorld(player_);
     Standin_JournalClear();
     Standin_BarsHudUpdate(Standin_HostObjects()->frame, 80);
     EXPECT_EQ(HudCountdown, 75);
-    EXPECT_EQ(Count("GetEntitiesInSphere"), 0u);
+    EXPECT_EQ(Count(kSphereSearch), 0u);
     {
         const BarTextsReader lists;
         ASSERT_EQ(lists.Monsters().size(), 2u);
@@ -734,14 +721,32 @@ TEST_F(HealthBarsInTheGame, TheHudUpdatePacesTheMonsterScan) {
     Standin_BarsHudUpdate(Standin_HostObjects()->frame, 500);
     EXPECT_EQ(HudCountdown, 75);
     EXPECT_EQ(Count("HudUpdate"), 1u);
-    EXPECT_EQ(Count("GetEntitiesInSphere"), 0u);
+    EXPECT_EQ(Count(kSphereSearch), 0u);
+}
 
-    // With Hoverlook's farther frustum the sphere is half again as wide.
-    Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<uint64_t>(player_));
-    UseHoverlookDll = PatchFrustumDistance = true;
-    HealthBarsFarDistance = 60;
-    Standin_BarsHudUpdate(Standin_HostObjects()->frame, 80);
-    EXPECT_EQ(g_lastSphere.radius, 90.0f);
+// The sphere about the camera's eye, (0, 18, -14): HealthBarsFarDistance, half again as wide with Hoverlook's
+// farther frustum.
+TEST_F(HealthBarsInTheGame, TheScanSphere) {
+    struct Case {
+        float distance;
+        bool hoverlook, frustum;
+        float z;
+        std::size_t records;
+    };
+    const Case cases[] = {
+        {40, false, false, 21.5f, 2},   {40, false, false, 22.5f, 0},   {60, false, false, 41.9f, 2},
+        {60, true, false, 45.0f, 0},    {60, false, true, 45.0f, 0},    {60, true, true, 73.5f, 2},
+        {60, true, true, 75.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << c.hoverlook << c.frustum << " at " << c.z);
+        HealthBarsFarDistance = c.distance;
+        UseHoverlookDll = c.hoverlook;
+        PatchFrustumDistance = c.frustum;
+        ClearWorld(player_);
+        Monster("tagEnemyGhoul", L"Ghoul", 0, 500, 1000, 0, c.z);
+        EXPECT_EQ(MonsterRows().size(), c.records);
+    }
 }
 
 TEST_F(HealthBarsInTheGame, TheHudUpdateHoldsThePlayerAndGreysAHardcoreDeath) {
