@@ -2,8 +2,8 @@
 // node and the element count.
 //
 // The sentinel is flagged as nil; its parent is the root, its left the first node and its right the last, and a
-// node without a child points at the sentinel there. We only walk maps the game owns, in key order; we never
-// build, change or free one.
+// node without a child points at the sentinel there. We only walk maps the game owns, in key order, or look a key
+// up in them; we never build, change or free one.
 #pragma once
 
 #include <cstddef>
@@ -68,6 +68,19 @@ public:
     map& operator=(const map&) = delete;
 
     const_iterator begin() const noexcept { return const_iterator(head_->left); }
+    // The element of `key`, found down the tree from its root (the sentinel's parent); end() when there is none.
+    const_iterator find(const K& key) const noexcept {
+        const node* at = head_->parent;
+        while (!at->isNil) {
+            if (key < at->value.first)
+                at = at->left;
+            else if (at->value.first < key)
+                at = at->right;
+            else
+                return const_iterator(at);
+        }
+        return end();
+    }
     const_iterator end() const noexcept { return const_iterator(head_); }
     std::size_t size() const noexcept { return static_cast<std::size_t>(size_); }
     bool empty() const noexcept { return size_ == 0; }

@@ -8,6 +8,8 @@ GAME::AppObject* MainAppObject = nullptr;
 
 namespace {
 
+constexpr std::int32_t kUiScaleOption = 11;
+
 GAME::GraphicsCanvas* Canvas() {
     return host::Engine::GetGraphicsEngine(GetEngine())->canvas;
 }
@@ -40,6 +42,12 @@ std::int32_t GetScreenHeight() {
 
 bool IsSinglePlayer() {
     return host::GameInfo::GetIsSinglePlayer(host::Engine::GetGameInfo(GetEngine()));
+}
+
+float GetUiScale() noexcept {
+    GAME::Engine* engine = GetEngine();
+    const GAME::Options* options = engine != nullptr ? host::Engine::GetOptions(engine) : nullptr;
+    return options != nullptr ? host::Options::GetFloat(options, kUiScaleOption) : 0.0f;
 }
 
 void SetAmbianceTimeEnabled(bool enabled) { SetAmbianceTime(TimeOfDay, enabled); }

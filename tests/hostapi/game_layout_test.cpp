@@ -69,3 +69,4 @@
 #include "hostapi/game/skill_services_character.h"
 #include "hostapi/game/sound_pak.h"
 #include "hostapi/game/text_widget.h"
+#include "hostapi/game/world_frustum.h"

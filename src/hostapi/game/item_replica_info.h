@@ -11,7 +11,8 @@ namespace GAME {
 
 class ItemReplicaInfo {
 public:
-    std::uint8_t pad_000[0x8];
+    std::uint32_t objectId;                   // 0x000: the item's object id
+    std::uint8_t pad_004[0x8 - 0x4];
     GameString baseRecord;                    // 0x008
     GameString prefixRecord;                  // 0x028
     GameString suffixRecord;                  // 0x048
@@ -28,6 +29,7 @@ public:
     std::uint32_t ownerIdA;                   // 0x138: compared with the main player's id
     std::uint32_t ownerId;                    // 0x13c: the object that owns the item
 };
+KV_GAME_FIELD(ItemReplicaInfo, objectId, 0x0);
 KV_GAME_FIELD(ItemReplicaInfo, baseRecord, 0x8);
 KV_GAME_FIELD(ItemReplicaInfo, prefixRecord, 0x28);
 KV_GAME_FIELD(ItemReplicaInfo, suffixRecord, 0x48);
