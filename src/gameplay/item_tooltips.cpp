@@ -35,7 +35,6 @@ constexpr GAME::ItemClassification kRare{2};
 constexpr std::int32_t kHighestClassification = 4;
 constexpr std::uint32_t kSmallIconHeight = 32;
 constexpr std::uint32_t kMediumIconHeight = 64;
-constexpr std::int32_t kUiScaleOption = 11;
 constexpr std::size_t kLastIngredient = 6;
 
 struct NewLine {
@@ -271,12 +270,6 @@ void AddInfoLine(const GAME::Item* item, TooltipLines& lines, ExtendedItemKind k
     InsertLine(lines, 1, text_class::kExtendedInfo, text.view(), icon.image);
 }
 
-float UiScale() noexcept {
-    GAME::Engine* engine = GetEngine();
-    const GAME::Options* options = engine != nullptr ? host::Engine::GetOptions(engine) : nullptr;
-    return options != nullptr ? host::Options::GetFloat(options, kUiScaleOption) : 0.0f;
-}
-
 // A quest item's icon, or the small twin of one too high for the line.
 void ShowQuestItemIcon(const GAME::QuestItem* quest, GAME::GameTextLine& line) noexcept {
     GAME::GraphicsTexture* bitmap = host::QuestItem::GetBitmap(quest);
@@ -304,7 +297,7 @@ void ShowEquipmentIcon(const GAME::ItemEquipment* equipment, GAME::GameTextLine&
     if (bitmap == nullptr) return;
     line.image = bitmap;
     const std::uint32_t height = host::GraphicsTexture::GetHeight(bitmap);
-    const bool leadingBreak = height > kSmallIconHeight && !(height <= kMediumIconHeight && UiScale() > 0.5f);
+    const bool leadingBreak = height > kSmallIconHeight && !(height <= kMediumIconHeight && GetUiScale() > 0.5f);
     TooltipLines quality;
     if (IsA(equipment, host::Armor::GetStaticClassInfo()) || equipment->usesArmorQuality != 0)
         host::Armor::GetUIQualityDescription(reinterpret_cast<const GAME::Armor*>(equipment), quality);
@@ -364,6 +357,10 @@ bool BuildInside(const GAME::Item* item, Build&& build) noexcept {
     return outer == item;
 }
 
+// With the stat colours on, the equipment's builder adds the markers once it has rebuilt the name line; the
+// item's builder that runs inside it for the same item leaves them to it, so that they are added once.
+thread_local const GAME::Item* MarkedByEquipmentBuilder = nullptr;
+
 }  // namespace
 
 void ColorizeItemStatLines(TooltipLines& lines) noexcept {
@@ -407,7 +404,11 @@ void Hook_GameEngine_GenerateUISkillText(TooltipLines& lines) noexcept {
 
 void Hook_ItemEquipment_GetUIDisplayText(const GAME::ItemEquipment* self, TooltipLines& lines) noexcept {
     const GAME::Item* item = AsItem(self);
+    const bool colored = ColoredItemStats;
+    const GAME::Item* outerMarked = MarkedByEquipmentBuilder;
+    if (colored) MarkedByEquipmentBuilder = item;
     const bool inside = BuildInside(item, [&] { host::ItemEquipment::GetUIDisplayText(self, lines); });
+    MarkedByEquipmentBuilder = outerMarked;
     if (!inside) {
         if (IsA(item, host::ItemArtifactFormula::GetRTTIClassInfo(nullptr)))
             AddExtendedItemInfo(item, lines, ExtendedItemKind::Blueprint);
@@ -415,7 +416,7 @@ void Hook_ItemEquipment_GetUIDisplayText(const GAME::ItemEquipment* self, Toolti
             AddExtendedItemInfo(item, lines, ExtendedItemKind::Equipment);
     }
     AddSeasonalLines(item, lines);
-    if (!ColoredItemStats) return;
+    if (!colored) return;
     ColorizeItemStatLines(lines);
     RebuildNameLine(item, lines);
     PrependItemMarkers(item, lines);
@@ -437,7 +438,7 @@ void Hook_ItemArtifactFormula_GetUIDisplayText(const GAME::ItemArtifactFormula* 
 
 void Hook_Item_GetUIDisplayText(const GAME::Item* self, TooltipLines& lines) noexcept {
     host::Item::GetUIDisplayText(self, lines);
-    PrependItemMarkers(self, lines);
+    if (MarkedByEquipmentBuilder != self) PrependItemMarkers(self, lines);
 }
 
 void Hook_Weapon_CreateUIAttributeText(const GAME::Weapon* self, TooltipLines& lines) noexcept {

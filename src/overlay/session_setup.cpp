@@ -197,13 +197,9 @@ std::vector<AffixChoice> AffixChoices(GAME::LocalizationManager* localization, s
     std::vector<AffixChoice> choices;
     choices.reserve(tags.size() + 1);
     for (std::string_view tag : tags) {
-        const wchar_t* gendered =
-            host::LocalizationManager::Localize(localization, "GenderFormat", "[ms]", tag.data());
-        std::wstring_view name = Text(host::LocalizationManager::GenderizeText(localization, true, gendered, false));
-        if (name.empty() || IsMissingTagText(name)) continue;
-        if (name.size() > 4 && name.starts_with(L"{^")) name.remove_prefix(4);  // a colour escape
-        if (name.size() > 2 && name[0] == L'^') name.remove_prefix(2);          // a bare colour code
-        choices.push_back({std::wstring(name), std::string(tag)});
+        const std::wstring_view text = GenderedAffixText(localization, tag.data());
+        if (text.empty() || IsMissingTagText(text)) continue;
+        choices.push_back({std::wstring(WithoutLeadingColour(text)), std::string(tag)});
     }
     const auto byName = [](const AffixChoice& a, const AffixChoice& b) { return a.displayName < b.displayName; };
     std::stable_sort(choices.begin(), choices.end(), byName);
@@ -309,6 +305,17 @@ ModFlags DecideModFlags(std::uint32_t gameMode, std::string_view gameModName, bo
     flags.dom = EqualsIgnoreCase(name, "Dom");
     flags.pathOfAshvale = EqualsIgnoreCase(name, "PathOfAshvale");
     return flags;
+}
+
+std::wstring_view GenderedAffixText(GAME::LocalizationManager* localization, const char* tag) noexcept {
+    const wchar_t* gendered = host::LocalizationManager::Localize(localization, "GenderFormat", "[ms]", tag);
+    return Text(host::LocalizationManager::GenderizeText(localization, true, gendered, false));
+}
+
+std::wstring_view WithoutLeadingColour(std::wstring_view text) noexcept {
+    if (text.size() > 4 && text.starts_with(L"{^")) text.remove_prefix(4);  // a colour escape
+    if (text.size() > 2 && text[0] == L'^') text.remove_prefix(2);          // a bare colour code
+    return text;
 }
 
 void FirstFrameSetup(void* frameObject, GAME::Player* player) noexcept {

@@ -20,6 +20,12 @@
 // set; clears the flag and sets PlayingModeFlag once the settings window's lists stand.
 void FirstFrameSetup(void* frameObject, GAME::Player* player) noexcept;
 
+// The game's text of an affix tag in its masculine singular form (the texts the affix choices are named by);
+// valid until the next call into the game's localisation. `tag` is zero-terminated.
+std::wstring_view GenderedAffixText(GAME::LocalizationManager* localization, const char* tag) noexcept;
+// `text` without one leading colour escape ("{^y}") and then without one bare colour code ("^y").
+std::wstring_view WithoutLeadingColour(std::wstring_view text) noexcept;
+
 // Filled here, read on the game's main thread.
 extern std::int32_t CanvasWidth;
 extern std::int32_t CanvasHeight;

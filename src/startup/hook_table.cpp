@@ -8,6 +8,8 @@
 #include "gameplay/content.h"
 #include "gameplay/crucible_mod.h"
 #include "gameplay/crucible_saves.h"
+#include "gameplay/drops.h"
+#include "gameplay/item_markers.h"
 #include "gameplay/item_tooltips.h"
 #include "gameplay/kills.h"
 #include "gameplay/loot_rules.h"
@@ -158,7 +160,7 @@ std::array<HookRow, 101> BuildTable() {
         Row(51, "Weapon::CreateUIAttributeText", &h::Weapon::CreateUIAttributeText, G::NotPowerOff, &Hook_Weapon_CreateUIAttributeText),
         Row(52, "Item::GetMaxStackSize", &h::Item::GetMaxStackSize, G::NotPowerOff, &Hook_Item_GetMaxStackSize),
         Row(53, "ControllerBaseCharacter::DebugRender", &h::ControllerBaseCharacter::DebugRender, G::NotPowerOff, &Hook_ControllerBaseCharacter_DebugRender),
-        Row(54, "GroundItemLabels", &h::GroundItemLabels, G::NotPowerOff),
+        Row(54, "GroundItemLabels", &h::GroundItemLabels, G::NotPowerOff, &Hook_ItemLabelMarkers),
         Row(55, "HudUpdate", &h::HudUpdate, G::NotPowerOff, &Hook_HudUpdate),
         Row(56, "Player::UpdateSelf", &h::Player::UpdateSelf, G::NotPowerOff, &Hook_Player_UpdateSelf),
         Row(57, "BuildLifeDisplayLine", &h::BuildLifeDisplayLine, G::NotPowerOff, &Hook_BuildLifeDisplayLine),
@@ -170,17 +172,17 @@ std::array<HookRow, 101> BuildTable() {
         Row(63, "Character::ImDying", &h::Character::ImDying, G::NotPowerOff, &Hook_Character_ImDying),
         Row(64, "Character::CharacterIsDying", &h::Character::CharacterIsDying, G::NotPowerOff, &Hook_Character_CharacterIsDying),
         Row(65, "MarketMiniMart::Refresh", &h::MarketMiniMart::Refresh, G::NotPowerOff),
-        Row(66, "GameEngine::GetItemColor", &h::GameEngine::GetItemColor, G::BgColor),
-        Row(67, "Item::GetItemClassification", &h::Item::GetItemClassification, G::BgColor),
+        Row(66, "GameEngine::GetItemColor", &h::GameEngine::GetItemColor, G::BgColor, &Hook_GameEngine_GetItemColor),
+        Row(67, "Item::GetItemClassification", &h::Item::GetItemClassification, G::BgColor, &Hook_Item_GetItemClassification),
         Row(68, "GameEngine::GetItemSparkleName", &h::GameEngine::GetItemSparkleName, G::NotPowerOff, &Hook_GameEngine_GetItemSparkleName),
         Row(69, "Item::Sparkle", &h::Item::Sparkle, G::NotPowerOff, &Hook_Item_Sparkle),
         Row(70, "GameEngine::HandleExperienceNotification", &h::GameEngine::HandleExperienceNotification, G::DisableKilledHeroExpNotification, &Hook_GameEngine_HandleExperienceNotification),
         Row(71, "FactionPack::AdjustValue", &h::FactionPack::AdjustValue, G::DisableFactionRepNotification, &Hook_FactionPack_AdjustValue),
         Row(72, "HotSlotOptionPotion::GetCooldownCompletion", &h::HotSlotOptionPotion::GetCooldownCompletion, G::NotPowerOff, &Hook_HotSlotOptionPotion_GetCooldownCompletion),
-        Row(73, "Monster::DropIfNotBroken", &h::Monster::DropIfNotBroken, G::NotPowerOff),
-        Row(74, "GameEngine::CreateItemCopy", &h::GameEngine::CreateItemCopy, G::NotPowerOff),
-        Row(75, "GameEngineInboundInterface::CreateItem", &h::GameEngineInboundInterface::CreateItem, G::NotPowerOff),
-        Row(76, "ControllerCharacter::SendDropItemRandom", &h::ControllerCharacter::SendDropItemRandom, G::NotPowerOff),
+        Row(73, "Monster::DropIfNotBroken", &h::Monster::DropIfNotBroken, G::NotPowerOff, &Hook_Monster_DropIfNotBroken),
+        Row(74, "GameEngine::CreateItemCopy", &h::GameEngine::CreateItemCopy, G::NotPowerOff, &Hook_GameEngine_CreateItemCopy),
+        Row(75, "GameEngineInboundInterface::CreateItem", &h::GameEngineInboundInterface::CreateItem, G::NotPowerOff, &Hook_GameEngineInboundInterface_CreateItem),
+        Row(76, "ControllerCharacter::SendDropItemRandom", &h::ControllerCharacter::SendDropItemRandom, G::NotPowerOff, &Hook_ControllerCharacter_SendDropItemRandom),
         Row(77, "Item::DetachItem", &h::Item::DetachItem, G::NotPowerOff, &Hook_Item_DetachItem),
         Row(78, "Item::AttachItem", &h::Item::AttachItem, G::NotPowerOff, &Hook_Item_AttachItem),
         Row(79, "LootItemTableRandomizer_Dyn::LoadFromDatabase", &h::LootItemTableRandomizer_Dyn::LoadFromDatabase, G::NotPowerOff, &Hook_LootItemTableRandomizer_Dyn_LoadFromDatabase),

@@ -51,7 +51,7 @@ void StartFrames() {
 }  // namespace
 
 TEST(Hooks, DefaultSettings) {
-    EXPECT_TRUE(ReportedAttached("46"));
+    EXPECT_TRUE(ReportedAttached("51"));
     EXPECT_TRUE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));
     EXPECT_TRUE(Hooked(Export(L"engine.dll", kIsGameTimePaused)));
     for (const char* name : kCaps) EXPECT_FALSE(Hooked(Export(L"game.dll", name))) << name;
@@ -60,7 +60,7 @@ TEST(Hooks, DefaultSettings) {
 }
 
 TEST(Hooks, CapsAndCameraReplaced) {
-    EXPECT_TRUE(ReportedAttached("52"));
+    EXPECT_TRUE(ReportedAttached("57"));
     void* player = Standin_HostObjects()->player;
     for (const char* name : kCaps) {
         SCOPED_TRACE(name);

@@ -23,8 +23,8 @@ std::vector<std::string> Reported(const char* start) {
     return lines;
 }
 
-// With the mod on, its fourteen rows would be attached too: "46" says it is off.
-const std::vector<std::string> kDefaultHooks = {"Kelvane: 46 hooks attached, 7 not written yet\n"};
+// With the mod on, its fourteen rows would be attached too: "51" says it is off.
+const std::vector<std::string> kDefaultHooks = {"Kelvane: 51 hooks attached, 2 not written yet\n"};
 
 }  // namespace
 
@@ -39,7 +39,7 @@ TEST(SettingsFiles, ANulByteLeavesTheFileAsItWas) {
                                         std::to_string(before.find('\0')) +
                                         ", so it is left as it is: the Crucible mod \"Mi\" is missing and off for "
                                         "this run only\n"}));
-    EXPECT_EQ(Reported("Kelvane: 46 hooks"), kDefaultHooks);
+    EXPECT_EQ(Reported("Kelvane: 51 hooks"), kDefaultHooks);
 }
 
 // Another program holds the file open and lets nobody write: the mod is off for this run, and that is said.
@@ -48,7 +48,7 @@ TEST(SettingsFiles, AFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(Reported("Kelvane: ./Kelvane.ini"),
               (std::vector<std::string>{"Kelvane: ./Kelvane.ini cannot be written (error 32): the Crucible mod "
                                         "\"Missing\" is missing and off for this run only\n"}));
-    EXPECT_EQ(Reported("Kelvane: 46 hooks"), kDefaultHooks);
+    EXPECT_EQ(Reported("Kelvane: 51 hooks"), kDefaultHooks);
 }
 
 // Numbers that no setting can hold, or that mean nothing for their key: each key has its default, and says so.
@@ -76,8 +76,8 @@ TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
                   "Kelvane: ./Kelvane.ini [HealthBarMonster] Red.G=\"1e39\" is out of range; the default 0.260000 is "
                   "used\n",
               }));
-    // An infinite crit scale would open the gate of its row, the count would be 47.
-    EXPECT_EQ(Reported("Kelvane: 46 hooks"), kDefaultHooks);
+    // An infinite crit scale would open the gate of its row, the count would be 52.
+    EXPECT_EQ(Reported("Kelvane: 51 hooks"), kDefaultHooks);
     // The hotkey is F1 again, not the left mouse button.
     Standin_SetupFrames();
     Standin_RunFrame(1000);
