@@ -27,6 +27,7 @@
 #include "kills/kills_api.h"
 #include "pickup/pickup_api.h"
 #include "rules/rules_api.h"
+#include "drops/drops_api.h"
 
 #if defined(STANDIN_MODULE_ENGINE)
 #define SI_ENGINE __declspec(dllexport)
@@ -501,8 +502,14 @@ public:
 
 class SI_ENGINE SoundPak {
 public:
-    virtual void Play2D(bool a, bool b) { SI_CALL(void, a, b); }
-    void SetVolume(float volume, bool b) { SI_CALL(void, volume, b); }
+    virtual void Play2D(bool a, bool b) {
+        SI_CALL(void, a, b);
+        Standin_SoundPlayed(this, a, b);
+    }
+    void SetVolume(float volume, bool b) {
+        SI_CALL(void, volume, b);
+        Standin_SoundVolume(this, volume);
+    }
 };
 
 class SI_ENGINE StyleManager {
@@ -537,6 +544,7 @@ public:
     void GetEntitiesInFrustum(mem::vector<Entity*>& out, const WorldFrustum& frustum, bool a, EntityListType type,
                               bool b, bool c) const {
         SI_CALL(void, &out, &frustum, a, type, b, c);
+        Standin_EntitiesInView(&out);
     }
     void GetEntitiesInSphere(mem::vector<Entity*>& out, Region* region, const Sphere& sphere, bool flag,
                              EntityListType type) const {
@@ -716,7 +724,10 @@ public:
         SI_CALL(void, itemId);
         Standin_PickupItem(this, itemId);
     }
-    void SendDropItemRandom(unsigned int itemId) { SI_CALL(void, itemId); }
+    void SendDropItemRandom(unsigned int itemId) {
+        SI_CALL(void, itemId);
+        Standin_InventoryDropped(itemId);
+    }
     void SetIgnoreEquipmentRequirements(bool ignore) { SI_CALL(void, ignore); }
 };
 
@@ -791,6 +802,7 @@ public:
     Entity* CreateEntity(const WorldCoords& coords, const char* record) { return SI_CALL(Entity*, &coords, record); }
     void CreateItemCopy(const WorldCoords& coords, unsigned int itemId, const Vec3& direction) {
         SI_CALL(void, &coords, itemId, &direction);
+        Standin_ItemCopied(this, &coords, itemId);
     }
     void ExitPlayingMode() {
         SI_CALL(void);
@@ -810,7 +822,12 @@ public:
     unsigned int GetGameDifficulty() { return SI_CALL(unsigned int); }
     unsigned int GetGameMode() { return SI_CALL(unsigned int); }
     static std::string GetGameSettingsFolder() { SI_SCALL(void); return {}; }
-    Color GetItemColor(ItemClassification classification) { SI_CALL(void, classification); return {}; }
+    Color GetItemColor(ItemClassification classification) {
+        SI_CALL(void, classification);
+        Color colour;
+        Standin_ItemColor(classification, &colour.r);
+        return colour;
+    }
     WString GetItemColorText(ItemClassification classification) {
         SI_CALL(void, classification);
         WString text;
@@ -843,7 +860,10 @@ public:
         return WString(buf, Standin_MonsterColorText(classification, buf, 16));
     }
     std::string GetPlayerFolder(const std::string& name, bool a, bool b) const;
-    const PlayerFormulas& GetPlayerFormulas() const { return SI_CALL(const PlayerFormulas&); }
+    const PlayerFormulas& GetPlayerFormulas() const {
+        SI_CALL(void);
+        return *static_cast<const PlayerFormulas*>(Standin_PlayerFormulas());
+    }
     PlayerManagerClient* GetPlayerManagerClient() const { return SI_CALL(PlayerManagerClient*); }
     const PlayerTransmutes& GetPlayerTransmutes() const {
         SI_CALL(void);
@@ -871,6 +891,7 @@ public:
     virtual void CreateItem(unsigned int id, const WorldCoords& coords, const ItemReplicaInfo& info,
                             const std::string& name) {
         SI_CALL(void, id, &coords, &info, &name);
+        Standin_ItemArrived(&info);
     }
     virtual void GameBalanceUpdate(int level) { SI_CALL(void, level); }
 };
@@ -1006,7 +1027,10 @@ public:
     }
     SI_RTTI
 protected:
-    void DropIfNotBroken(unsigned int itemId, int equipLocation) { SI_CALL(void, itemId, equipLocation); }
+    void DropIfNotBroken(unsigned int itemId, int equipLocation) {
+        SI_CALL(void, itemId, equipLocation);
+        Standin_MonsterDropped(this, itemId, equipLocation);
+    }
 };
 
 class SI_GAME NpcMerchant {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "content/content_impl.h"
+#include "drops/drops.h"
 #include "runtime/standin_runtime.h"
 
 extern "C" {
@@ -22,7 +23,6 @@ namespace {
 
 void* g_console = nullptr;
 void* g_heroList = nullptr;
-void* g_soundPak = nullptr;
 
 constexpr size_t kConsoleCommands = 0x118;  // game
 constexpr size_t kCommandEntrySize = 40;    // name string, record pointer
@@ -69,7 +69,6 @@ STANDIN_CONTENT_GAME_API void Standin_SetupContent(void* app, void* engine, void
     g_console = console;
     const int32_t shown = 3;
     std::memcpy(static_cast<char*>(player) + standin::content::kEntityVisibility, &shown, sizeof shown);
-    g_soundPak = VirtualAlloc(nullptr, 0x100, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
 }
 
 STANDIN_CONTENT_GAME_API void Standin_ConsoleType(const char* line) {
@@ -98,12 +97,12 @@ STANDIN_CONTENT_GAME_API size_t Standin_HeroListText(int i, char* out, size_t ca
     return Standin_HeroEntryText(i, out, cap);
 }
 
-// The game's sound of a database record (found by pattern): every record has one here.
+// The game's sound of a database record (found by pattern), from the sound manager (drops/engine_drops.cpp).
 extern "C" __declspec(dllexport) __attribute__((noipa)) uint64_t Standin_GetSoundPak(void*, uint64_t record, uint64_t,
                                                                                     uint64_t) {
     const char* path = reinterpret_cast<const char*>(record);
     Standin_JournalNote(kStandinGameCall, "GetSoundPak", path ? path : "");
-    return path != nullptr && *path != 0 ? reinterpret_cast<uint64_t>(g_soundPak) : 0;
+    return reinterpret_cast<uint64_t>(Standin_SoundPakOf(path));
 }
 
 extern "C" unsigned long long Standin_ModBaseFolder(char* out, unsigned long long cap) {

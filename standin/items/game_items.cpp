@@ -13,6 +13,7 @@
 #include "items/items.h"
 #include "objects/host_objects.h"
 #include "runtime/standin_runtime.h"
+#include "standin_objects.h"
 
 namespace {
 
@@ -173,8 +174,11 @@ extern "C" void Standin_FillReplicaInfo(const void* item, void* replica) {
     const auto found = g_items.find(item);
     const uint32_t seed = found != g_items.end() ? found->second.seed : 0;
     std::memcpy(static_cast<char*>(replica) + standin::kReplicaSeed, &seed, sizeof seed);
+    const uint32_t id = Read<uint32_t>(item, kObjectId);
+    std::memcpy(static_cast<char*>(replica) + standin::kReplicaObjectId, &id, sizeof id);
     const uint32_t owner = found != g_items.end() ? found->second.owner : 0;
     std::memcpy(static_cast<char*>(replica) + standin::kReplicaOwner, &owner, sizeof owner);
+    std::memcpy(static_cast<char*>(replica) + standin::kReplicaOwnerA, &owner, sizeof owner);
 }
 
 extern "C" void Standin_ItemColorText(int classification, void* result) {

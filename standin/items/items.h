@@ -30,7 +30,9 @@ constexpr size_t kEquipmentArmorQuality = 0xc00;  // byte
 constexpr size_t kFormulaIngredients = 0xe50;     // seven u32 ids
 constexpr size_t kQuestItemBitmapPath = 0xaf8;
 constexpr size_t kReplicaSeed = 0x68;
-constexpr size_t kReplicaOwner = 0x13c;  // u32: the object that owns the item
+constexpr size_t kReplicaObjectId = 0x0;  // u32
+constexpr size_t kReplicaOwnerA = 0x138;   // u32: the owner again, where the ground labels read it
+constexpr size_t kReplicaOwner = 0x13c;    // u32: the object that owns the item
 }  // namespace standin
 
 // A new object of the class with its record name (at + 0x08, which GetObjectName returns); its id into *id.

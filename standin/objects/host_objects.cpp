@@ -37,6 +37,9 @@ constexpr ClassDef kClasses[] = {
     {"ItemEquipment", "Item", "?GetRTTIClassInfo@ItemEquipment@GAME@@", 0x2002},
     {"Weapon", "ItemEquipment", "?GetRTTIClassInfo@Weapon@GAME@@", 0x2003},
     {"Armor", "ItemEquipment", "?GetStaticClassInfo@Armor@GAME@@", 0x2004},
+    // Equipment of a slot whose looks are collected.
+    {"ArmorProtective_Head", "Armor", nullptr, 0},
+    {"WeaponMelee_Sword", "Weapon", nullptr, 0},
     {"ItemRelic", "Item", "?GetRTTIClassInfo@ItemRelic@GAME@@", 0x2005},
     {"ItemEnchantment", "Item", "?GetRTTIClassInfo@ItemEnchantment@GAME@@", 0x2006},
     {"ItemArtifact", "Item", "?GetRTTIClassInfo@ItemArtifact@GAME@@", 0x2007},
@@ -241,6 +244,20 @@ STANDIN_OBJECTS_API void* Standin_AddObject(const char* className, uint32_t id) 
     Link(&node, count);
     Put(g_objects.objectManager, standin::kManagerObjects + 8, count);
     return node.object;
+}
+
+STANDIN_OBJECTS_API void Standin_DestroyObject(void* object) {
+    for (standin::ObjectNode* n = g_sentinel.next; n != &g_sentinel; n = n->next) {
+        if (n->object != object) continue;
+        n->prev->next = n->next;
+        n->next->prev = n->prev;
+        uint64_t count;
+        std::memcpy(&count, static_cast<char*>(g_objects.objectManager) + standin::kManagerObjects + 8, sizeof count);
+        Put(g_objects.objectManager, standin::kManagerObjects + 8, count - 1);
+        break;
+    }
+    // Decommitted, not released: the address is never handed out again, and any touch of it faults.
+    VirtualFree(object, kObjectSize, MEM_DECOMMIT);
 }
 
 // The game's string layout: a 16-byte buffer (or the text's address once it has 16 characters or more), size,

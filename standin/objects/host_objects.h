@@ -97,6 +97,8 @@ STANDIN_OBJECTS_API uint32_t Standin_ObjectIdOfClass(const char* className);
 STANDIN_OBJECTS_API const standin::ClassRecord* Standin_ClassRecord(const char* className);
 // A new object of a class in the object manager, under `id`; null for an unknown class or once 1024 were added.
 STANDIN_OBJECTS_API void* Standin_AddObject(const char* className, uint32_t id);
+// The game destroys an object: it leaves the object manager, and its memory is gone (any touch of it faults).
+STANDIN_OBJECTS_API void Standin_DestroyObject(void* object);
 // Gives an object its record path (the game's string at + 0x08), kept for the life of the process.
 STANDIN_OBJECTS_API void Standin_SetObjectName(void* object, const char* name);
 // Gives the graphics engine a canvas of that size, or none when width is 0.

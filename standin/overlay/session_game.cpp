@@ -1,5 +1,5 @@
-// Game.dll's side of a game session: the main player's name, items, tokens and collected illusions (in the game
-// engine, where the game keeps them), and the camera (mingw).
+// Game.dll's side of a game session: the main player's name, items, tokens, collected illusions (in the game
+// engine, where the game keeps them) and known blueprints, and the camera (mingw).
 #define STANDIN_GAME_BUILD
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "kills/kills_standin.h"
@@ -52,9 +53,26 @@ struct SlotMap {
     SlotNode* head;
     uint64_t size;
 };
+struct FormulaNode {  // a node of std::map<std::string, unsigned int>
+    FormulaNode* left;
+    FormulaNode* parent;
+    FormulaNode* right;
+    uint8_t colour;
+    uint8_t isNil;
+    struct {
+        MsvcString record;
+        uint32_t blueprintId;
+    } value;
+};
+struct FormulaMap {
+    FormulaNode* head;
+    uint64_t size;
+};
 static_assert(sizeof(MsvcString) == 32 && sizeof(Illusion) == 40 && offsetof(Illusion, appearanceId) == 32);
 static_assert(offsetof(SlotNode, value) == 0x20 && offsetof(SlotNode, value.illusions) == 0x28,
               "the pair follows the flags at its own alignment");
+static_assert(offsetof(FormulaNode, value) == 0x20 && offsetof(FormulaNode, value.blueprintId) == 0x40,
+              "the string, then the id");
 
 void MakeString(MsvcString& s, std::string_view text) {
     std::memset(&s, 0, sizeof s);
@@ -74,11 +92,16 @@ void FreeString(MsvcString& s) {
     if (s.capacity >= 16) std::free(s.text.heap);
 }
 
+std::string_view View(const MsvcString& s) {
+    return {s.capacity >= 16 ? s.text.heap : s.text.inline_text, static_cast<size_t>(s.size)};
+}
+
 std::u16string g_name;
 std::set<std::string, std::less<>> g_items;
 std::set<std::string, std::less<>> g_tokens;
 alignas(16) unsigned char g_camera[STANDIN_CAMERA_SIZE];
 bool g_cameraPresent = true;
+FormulaMap g_formulas;
 
 // The game engine's collection; none before the game is set up.
 SlotMap* Illusions() {
@@ -86,39 +109,62 @@ SlotMap* Illusions() {
     return gameEngine != nullptr ? reinterpret_cast<SlotMap*>(gameEngine + STANDIN_GAME_ENGINE_LOOKS) : nullptr;
 }
 
-SlotNode* NewNode(SlotNode* head, int32_t slot) {
-    auto* node = static_cast<SlotNode*>(std::calloc(1, sizeof(SlotNode)));
-    node->left = node->parent = node->right = head;
-    node->colour = 1;
-    node->value.slot = slot;
-    return node;
+void FreeValue(SlotNode* node) {
+    for (Illusion* i = node->value.illusions.first; i != node->value.illusions.last; ++i) FreeString(i->record);
+    std::free(node->value.illusions.first);
 }
+void FreeValue(FormulaNode* node) { FreeString(node->value.record); }
 
-void FreeTree(SlotNode* node, SlotNode* head) {
+int32_t KeyOf(const SlotNode* node) { return node->value.slot; }
+std::string_view KeyOf(const FormulaNode* node) { return View(node->value.record); }
+void SetKey(SlotNode* node, int32_t slot) { node->value.slot = slot; }
+void SetKey(FormulaNode* node, std::string_view record) { MakeString(node->value.record, record); }
+
+template <class Node>
+void FreeTree(Node* node, Node* head) {
     if (node == head) return;
     FreeTree(node->left, head);
     FreeTree(node->right, head);
-    for (Illusion* i = node->value.illusions.first; i != node->value.illusions.last; ++i) FreeString(i->record);
-    std::free(node->value.illusions.first);
+    FreeValue(node);
     std::free(node);
 }
 
+// Empties a map, making its sentinel first.
+template <class Map>
+void Clear(Map& map) {
+    using Node = std::remove_pointer_t<decltype(map.head)>;
+    if (map.head == nullptr) {
+        map.head = static_cast<Node*>(std::calloc(1, sizeof(Node)));
+        map.head->isNil = 1;
+        map.head->colour = 1;
+    }
+    Node* head = map.head;
+    FreeTree(head->parent == nullptr ? head : head->parent, head);
+    head->left = head->parent = head->right = head;
+    map.size = 0;
+}
+
 // A binary search tree in the library's layout: the walk and the lookups read no colours.
-SlotNode* FindOrInsert(SlotMap& illusions, int32_t slot) {
-    SlotNode* head = illusions.head;
-    SlotNode* parent = head;
-    SlotNode** link = &head->parent;
+template <class Map, class Key>
+auto FindOrInsert(Map& map, const Key& key) {
+    using Node = std::remove_pointer_t<decltype(map.head)>;
+    Node* head = map.head;
+    Node* parent = head;
+    Node** link = &head->parent;
     while (*link != head) {
         parent = *link;
-        if (slot == parent->value.slot) return parent;
-        link = slot < parent->value.slot ? &parent->left : &parent->right;
+        if (key == KeyOf(parent)) return parent;
+        link = key < KeyOf(parent) ? &parent->left : &parent->right;
     }
-    SlotNode* node = NewNode(head, slot);
+    auto* node = static_cast<Node*>(std::calloc(1, sizeof(Node)));
+    node->left = node->right = head;
+    node->colour = 1;
     node->parent = parent;
+    SetKey(node, key);
     *link = node;
-    if (head->left == head || slot < head->left->value.slot) head->left = node;
-    if (head->right == head || slot > head->right->value.slot) head->right = node;
-    ++illusions.size;
+    if (head->left == head || key < KeyOf(head->left)) head->left = node;
+    if (head->right == head || KeyOf(head->right) < key) head->right = node;
+    ++map.size;
     return node;
 }
 
@@ -159,6 +205,8 @@ extern "C" bool Standin_PlayerHasToken(const char* token, unsigned long long len
 
 extern "C" const void* Standin_PlayerTransmutes() { return Illusions(); }
 
+extern "C" const void* Standin_PlayerFormulas() { return &g_formulas; }
+
 extern "C" __declspec(dllexport) void* Standin_Camera() { return g_cameraPresent ? g_camera : nullptr; }
 
 extern "C" __declspec(dllexport) void Standin_ResetPlayer() {
@@ -166,6 +214,7 @@ extern "C" __declspec(dllexport) void Standin_ResetPlayer() {
     g_items.clear();
     g_tokens.clear();
     Standin_SetIllusions(nullptr, 0);
+    Standin_SetPlayerFormulas(nullptr, 0);
 }
 
 extern "C" __declspec(dllexport) void Standin_SetPlayerName(const wchar_t* name) {
@@ -180,15 +229,7 @@ extern "C" __declspec(dllexport) void Standin_AddPlayerToken(const char* token) 
 extern "C" __declspec(dllexport) void Standin_SetIllusions(const StandinIllusion* illusions, unsigned long long count) {
     SlotMap* map = Illusions();
     if (map == nullptr) return;
-    if (map->head == nullptr) {
-        map->head = static_cast<SlotNode*>(std::calloc(1, sizeof(SlotNode)));
-        map->head->isNil = 1;
-        map->head->colour = 1;
-    }
-    SlotNode* head = map->head;
-    FreeTree(head->parent == nullptr ? head : head->parent, head);
-    head->left = head->parent = head->right = head;
-    map->size = 0;
+    Clear(*map);
     // Each slot's vector holds its illusions in the order given.
     for (unsigned long long i = 0; i < count; ++i)
         Append(FindOrInsert(*map, illusions[i].slot), illusions[i].record, static_cast<uint32_t>(0x7000 + i));
@@ -200,6 +241,13 @@ extern "C" bool Standin_CollectIllusion(int slot, const char* record, unsigned l
     if (map == nullptr || map->head == nullptr || Collected(map->head->parent, map->head, look)) return false;
     Append(FindOrInsert(*map, slot), look, id);
     return true;
+}
+
+extern "C" __declspec(dllexport) void Standin_SetPlayerFormulas(const StandinFormula* formulas,
+                                                                unsigned long long count) {
+    Clear(g_formulas);
+    for (unsigned long long i = 0; i < count; ++i)
+        FindOrInsert(g_formulas, std::string_view(formulas[i].record))->value.blueprintId = formulas[i].blueprintId;
 }
 
 extern "C" __declspec(dllexport) void Standin_SetCameraPresent(bool present) { g_cameraPresent = present; }

@@ -1,6 +1,6 @@
 // What a game session gives the overlay besides the texts by tag (localization/): gendered affix names, the game's
-// mod name and log folder (Engine.dll: session_engine.cpp), and the main player's name, items, tokens and
-// illusions and the camera (Game.dll: session_game.cpp).
+// mod name and log folder (Engine.dll: session_engine.cpp), and the main player's name, items, tokens, illusions
+// and known blueprints and the camera (Game.dll: session_game.cpp).
 //
 // Plain C types only: the exported stubs (clang, MSVC target) call the first block; scenarios and tests set the
 // session up through the second.
@@ -26,6 +26,7 @@ const void* Standin_PlayerTransmutes(void);
 // The game's adding of a look to the collection, under `slot` with `id`: false, and nothing added, when a look of
 // that record is there already.
 bool Standin_CollectIllusion(int slot, const char* record, unsigned long long length, unsigned int id);
+const void* Standin_PlayerFormulas(void);
 
 // ---- for scenarios and tests
 #if defined(STANDIN_ENGINE_BUILD) || defined(STANDIN_MODULE_ENGINE)
@@ -55,6 +56,13 @@ STANDIN_SESSION_GAME_API void Standin_SetPlayerName(const wchar_t* name);
 STANDIN_SESSION_GAME_API void Standin_AddPlayerItem(const char* record);
 STANDIN_SESSION_GAME_API void Standin_AddPlayerToken(const char* token);
 STANDIN_SESSION_GAME_API void Standin_SetIllusions(const struct StandinIllusion* illusions, unsigned long long count);
+// The main player's known blueprints (GameEngine::GetPlayerFormulas): each blueprint's record name and its object
+// id, in the game's map of the one to the other. A reset knows none.
+struct StandinFormula {
+    const char* record;
+    unsigned int blueprintId;
+};
+STANDIN_SESSION_GAME_API void Standin_SetPlayerFormulas(const struct StandinFormula* formulas, unsigned long long count);
 // The game camera (GameEngine::GetCamera), or none.
 STANDIN_SESSION_GAME_API void* Standin_Camera(void);
 STANDIN_SESSION_GAME_API void Standin_SetCameraPresent(bool present);

@@ -1,4 +1,5 @@
-// The executable's functions that start-up finds by pattern. The Crucible's four are crucible/exe_crucible.cpp's.
+// The executable's functions that start-up finds by pattern. The Crucible's four are crucible/exe_crucible.cpp's,
+// GroundItemLabels and AddGroundItemLabel the drops group's (drops/exe_labels.cpp).
 #include <windows.h>
 
 #include <cstdio>
@@ -8,8 +9,6 @@
 
 STANDIN_PATTERN_FUNCTION(ConsoleInit)
 STANDIN_PATTERN_FUNCTION(BuildLifeDisplayLine)
-STANDIN_PATTERN_FUNCTION(GroundItemLabels)
-STANDIN_PATTERN_FUNCTION(AddGroundItemLabel)
 STANDIN_PATTERN_FUNCTION(CreateMenuPlayer)
 STANDIN_PATTERN_FUNCTION(AttachMenuPlayer)
 STANDIN_PATTERN_FUNCTION(SetupMenuPlayer)
