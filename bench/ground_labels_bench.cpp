@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "bench_clock.h"
 #include "gameplay/item_markers.h"
 #include "hostapi/game/engine.h"
@@ -25,25 +25,13 @@
 
 namespace {
 
-std::atomic<long> g_gameBlocks{0};
-std::atomic<long> g_ownBlocks{0};
+// The blocks of the game's heap among all the program's allocations.
+std::atomic<long long> g_gameBlocks{0};
 
-void* CountingMalloc(std::size_t bytes) {
+void* GameMalloc(std::size_t bytes) {
     g_gameBlocks.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(bytes);
+    return CountingMalloc(bytes);
 }
-
-}  // namespace
-
-void* operator new(std::size_t bytes) {
-    g_ownBlocks.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(bytes ? bytes : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 // The game's objects as far as the labels read them: an item's class record, record name, sort key, id and
 // classifications (the last two are this benchmark's own fields).
@@ -185,19 +173,19 @@ struct Figure {
 template <class F>
 Figure PerFrame(F&& frame, int iterations) {
     for (int i = 0; i < iterations / 10 + 1; ++i) frame();
-    const long game = g_gameBlocks.load();
-    const long own = g_ownBlocks.load();
+    const long long game = g_gameBlocks.load();
+    const long long all = AllocationCount.load();
     const double start = Now();
     for (int i = 0; i < iterations; ++i) frame();
     const double seconds = Now() - start;
     return {seconds * 1e9 / iterations, static_cast<double>(g_gameBlocks.load() - game) / iterations,
-            static_cast<double>(g_ownBlocks.load() - own) / iterations};
+            static_cast<double>(AllocationCount.load() - all - (g_gameBlocks.load() - game)) / iterations};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    hostapi::SetGameAllocator(&CountingMalloc, &std::free);
+    hostapi::SetGameAllocator(&GameMalloc, &std::free);
     BindFakeGame();
     const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     const int iterations = quick ? 2000 : 50000;
