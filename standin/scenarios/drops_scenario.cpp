@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "items/items.h"
 #include "localization/localization.h"
 #include "objects/host_objects.h"
+#include "overlay/canvas.h"
 #include "runtime/standin_runtime.h"
 
 // The executable's ground-label builder (drops/exe_labels.cpp), found by pattern.
@@ -54,7 +57,7 @@ const std::string kLegendarySound =
     "records/sounds/soundpak/spak_LegendaryDrop.dbr volume 3.00 fields 0,0,0 play 1,0";
 
 // The first frame of play builds the affix choices: these two are the only ones with texts, so the settings'
-// index 1 chooses each.
+// index 1 chooses each. The info boxes are drawn on a canvas.
 class Drops : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -62,7 +65,30 @@ protected:
         Standin_SetTagText(kPrefixTag, L"[ms]{^y}Fiery[fs]Fierce");
         Standin_SetTagText(kSuffixTag, L"^bof Frost");
         Standin_SetupFrames();
+        Standin_SetCanvas(1280, 720);
         Standin_RunFrame(16);
+    }
+
+    // The items by classification as the info box shows them after the next rebuild, from its line
+    // " {^w}C: {^w}0 {^y}M:{^w} 0 {^g}R:{^w} 0 {^b}E:{^w} 0 {^p}L:{^w} 0".
+    static std::array<unsigned, 5> ItemsLine() {
+        const uint64_t from = Standin_JournalSize();
+        Standin_RunFrame(80);
+        std::array<unsigned, 5> counts{~0u, ~0u, ~0u, ~0u, ~0u};
+        for (const CanvasCall& call : Standin_CanvasCalls(from, "box")) {
+            std::string plain;
+            for (size_t i = 0; i < call.text.size(); ++i) {
+                if (call.text.compare(i, 2, "{^") == 0 && i + 3 < call.text.size()) {
+                    i += 3;
+                    continue;
+                }
+                plain += call.text[i];
+            }
+            if (std::sscanf(plain.c_str(), " C: %u M: %u R: %u E: %u L: %u", &counts[0], &counts[1], &counts[2],
+                            &counts[3], &counts[4]) == 5)
+                break;
+        }
+        return counts;
     }
 };
 
@@ -119,6 +145,22 @@ TEST_F(Drops, AnItemDroppedFromTheInventoryIsCreatedInTheWorld) {
     Standin_DropFromInventory(blade.id);
     EXPECT_EQ(SoundsPlayed(from), std::vector<std::string>{kLegendarySound});
     EXPECT_EQ(Standin_JournalCount(kStandinGameCall, copy), copies + 1);
+}
+
+// Drops counted by classification in the info box's items line; a visible item the player drops leaves it before
+// the game creates it in the world again, and never takes a counter below 0.
+TEST_F(Drops, DropsShowInTheItemsLine) {
+    const std::array<unsigned, 5> before = ItemsLine();
+    ASSERT_NE(before[0], ~0u) << "no items line drawn";
+    for (int whole : {0, 1, 2, 3, 4, 4, 5}) Standin_DropFromMonster(NewDropItem({.whole = whole}).id);
+    std::array<unsigned, 5> expected = before;
+    for (int whole : {0, 1, 2, 3, 4, 4}) ++expected[static_cast<size_t>(whole)];
+    EXPECT_EQ(ItemsLine(), expected);
+
+    const StandinItem carried = NewDropItem({.whole = 3});
+    Standin_PutInInventory(carried.object, true);
+    Standin_DropFromInventory(carried.id);
+    EXPECT_EQ(ItemsLine(), expected) << "taken off, then created in the world again";
 }
 
 // ---------------------------------------------------------------- markers
