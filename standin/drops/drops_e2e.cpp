@@ -21,6 +21,7 @@
 #include "hostapi/game/app_object.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
+#include "configurator/game_options.h"
 #include "items/items.h"
 #include "localization/localization.h"
 #include "objects/host_objects.h"
@@ -612,12 +613,11 @@ protected:
         for (const ShownLabel& label : labels) texts.push_back(label.text);
         return texts;
     }
-    static void UiScale(double scale) {
+    // The game's option 11, the interface's scale.
+    static void UiScale(float scale) {
         static unsigned char options[64];
         Standin_SetResult("?GetOptions@Engine@GAME@@", reinterpret_cast<uint64_t>(options));
-        uint64_t bits;
-        std::memcpy(&bits, &scale, sizeof bits);
-        Standin_SetResult("?GetFloat@Options@GAME@@", bits);
+        Standin_SetOptionFloat(11, scale);
     }
 };
 
@@ -661,7 +661,7 @@ TEST_F(GroundLabelsInTheGame, TheViewReachesAsFarAsTheCameraToolAllows) {
 
 TEST_F(GroundLabelsInTheGame, MarkersStandInFrontOfTheNameAndWidenTheLabel) {
     BPItems_Marker = MIPlus_Marker = NewIllusionMarker = true;
-    UiScale(0.5);
+    UiScale(0.5f);
     const char* const craftable = "records/items/gear/craftable_head.dbr";
     KnowBlueprintOf(craftable);
     const StandinItem marked = NewDropItem({.className = "ArmorProtective_Head", .record = craftable, .whole = 2,
