@@ -9,6 +9,7 @@
 #include "gameplay/console.h"
 #include "gameplay/crucible_mod.h"
 #include "gameplay/drops.h"
+#include "gameplay/item_markers.h"
 #include "hostapi/console_output.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/game/monster.h"
@@ -279,6 +280,7 @@ void BeforeLeavingPlay(GAME::GameEngine* gameEngine) noexcept {
         if (GAME::Player* player = host::GameEngine::GetMainPlayer(gameEngine))
             host::Character::ImDying(AsCharacter(player));
     }
+    ForgetRememberedColorItem();
     if (MainAppObject != nullptr && MainAppObject->frame != nullptr) host::RefreshFrameObject(MainAppObject->frame);
     for (int key : kKeysForgottenOnExit) GetAsyncKeyState(key);
     LineRebuildCountdown = kRebuildEveryMs;
