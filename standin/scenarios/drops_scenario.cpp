@@ -15,6 +15,7 @@
 #include "drops/drops.h"
 #include "frames/game_frames.h"
 #include "items/items.h"
+#include "kills/kills_standin.h"
 #include "localization/localization.h"
 #include "objects/host_objects.h"
 #include "overlay/canvas.h"
@@ -163,6 +164,16 @@ TEST_F(Drops, DropsShowInTheItemsLine) {
     EXPECT_EQ(ItemsLine(), expected) << "taken off, then created in the world again";
 }
 
+// Play ends: the next session's items line counts from 0.
+TEST_F(Drops, LeavingPlayZeroesTheItemsLine) {
+    Standin_DropFromMonster(NewDropItem({.whole = 4}).id);
+    ASSERT_GT(ItemsLine()[4], 0u);
+    Standin_LeavePlay();
+    Standin_SetupFrames();
+    Standin_RunFrame(16);
+    EXPECT_EQ(ItemsLine(), (std::array<unsigned, 5>{}));
+}
+
 // ---------------------------------------------------------------- markers
 
 std::vector<std::wstring> Texts(const std::vector<ShownLabel>& labels) {
@@ -213,8 +224,9 @@ TEST_F(Markers, GroundLabelsStandInTheOrderOfTheirSortKey) {
     EXPECT_EQ(Texts(ShowGroundLabels(&Standin_GroundItemLabels)), order);
 }
 
-// The game asks a label's item for its classification, the item is destroyed, then the game asks the colour.
-TEST_F(MarkersOn, AnItemDestroyedBeforeItsColourGetsTheGamesColour) {
+// The game asks a label's item for its classification, then the colour; in between the item is destroyed, or
+// play ends.
+TEST_F(MarkersOn, AColourAskedOnceTheItemIsGoneOrPlayHasEndedIsTheGames) {
     using ClassificationFn = int (*)(void* item, bool wholeItem);
     using ColorFn = float* (*)(void* gameEngine, float* result, int classification);
     const HMODULE game = GetModuleHandleW(L"game.dll");
@@ -230,6 +242,12 @@ TEST_F(MarkersOn, AnItemDestroyedBeforeItsColourGetsTheGamesColour) {
     Standin_DestroyObject(helm.object);
     colourOf(Standin_HostObjects()->gameEngine, colour, 2);
     EXPECT_FLOAT_EQ(colour[0], 0.2f);
+
+    const StandinItem next = RareHelm(L"Helm");
+    classify(next.object, true);
+    Standin_LeavePlay();
+    colourOf(Standin_HostObjects()->gameEngine, colour, 2);
+    EXPECT_FLOAT_EQ(colour[0], 0.2f) << "play ended in between";
 }
 
 TEST_F(MarkersOn, ATooltipWithoutLinesStaysEmpty) {
