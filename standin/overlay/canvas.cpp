@@ -112,6 +112,7 @@ struct Canvas {
     uint32_t* pixels;  // top-down, 0x00RRGGBB
 };
 Canvas g_canvas{};
+bool g_painting = true;  // off: calls are journalled and measured, nothing is painted
 
 bool Ours(const void* canvas) { return canvas != nullptr && canvas == g_canvas.object && g_canvas.pixels != nullptr; }
 
@@ -119,6 +120,7 @@ uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v,
 
 // Blends `colour` over the pixels of a rectangle, clipped to the canvas.
 void Fill(float x, float y, float width, float height, const float* colour) {
+    if (!g_painting) return;
     const int left = std::max(0, static_cast<int>(std::floor(x)));
     const int top = std::max(0, static_cast<int>(std::floor(y)));
     const int right = std::min(g_canvas.width, static_cast<int>(std::ceil(x + width)));
@@ -180,6 +182,11 @@ struct Extent {
 };
 
 Extent MeasureRuns(const unsigned short* text, HFONT font) {
+    if (!g_painting) {  // a fixed cell per character: no font is asked
+        Extent e{0, 16};
+        if (text != nullptr) ForEachRun(text, 0, [&](const unsigned short*, int length, uint32_t) { e.width += 8 * length; });
+        return e;
+    }
     HDC dc = g_canvas.dc != nullptr ? g_canvas.dc : GetDC(nullptr);
     const HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW metrics{};
@@ -200,6 +207,7 @@ COLORREF Gdi(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, r
 
 // Draws the text at (x, y) with a shadow, starting in `colour` (0xRRGGBB).
 void DrawRuns(const unsigned short* text, HFONT font, int x, int y, uint32_t colour) {
+    if (!g_painting) return;
     const HGDIOBJ old = SelectObject(g_canvas.dc, font);
     SetBkMode(g_canvas.dc, TRANSPARENT);
     ForEachRun(text, colour, [&](const unsigned short* run, int length, uint32_t rgb) {
@@ -286,6 +294,7 @@ void PaintScene() {
 }
 
 void DrawScene() {
+    if (!g_painting) return;
     GdiFlush();
     const std::size_t pixels = static_cast<std::size_t>(g_canvas.width) * g_canvas.height;
     std::memcpy(g_canvas.pixels, g_scene, pixels * sizeof(uint32_t));
@@ -314,7 +323,7 @@ extern "C" void Standin_CanvasTexturedRect(void* canvas, const float* destinatio
     unsigned short text[64] = {};
     for (int i = 0; what[i] != 0; ++i) text[i] = static_cast<unsigned char>(what[i]);
     Note("texture", destination[0], destination[1], destination[2], destination[3], colour, 0, 0, 0, text);
-    if (t == nullptr || destination[2] <= 0 || destination[3] <= 0) return;
+    if (t == nullptr || destination[2] <= 0 || destination[3] <= 0 || !g_painting) return;
     GdiFlush();
     const int left = static_cast<int>(destination[0]);
     const int top = static_cast<int>(destination[1]);
@@ -384,6 +393,8 @@ extern "C" __declspec(dllexport) __attribute__((noipa)) void Standin_MeasureText
 }
 
 // ---- for the game's set-up, scenarios and the demo
+
+STANDIN_CANVAS_API void Standin_CanvasPainting(bool on) { g_painting = on; }
 
 STANDIN_CANVAS_API void Standin_CanvasResize(void* canvas, int width, int height) {
     if (g_scene != nullptr && canvas == g_canvas.object && width == g_canvas.width && height == g_canvas.height) {

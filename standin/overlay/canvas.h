@@ -48,6 +48,10 @@ inline constexpr char kCriticalStyle[] = "records/ui/styles/text/style_floatingt
 
 // Gives the canvas object its size (Standin_SetCanvas of Game.dll): a new, cleared bitmap; none for width 0.
 STANDIN_CANVAS_API void Standin_CanvasResize(void* canvas, int width, int height);
+// Painting on (the default) or off: off, the canvas still journals every call but paints nothing and measures a
+// text as 8 x 16 pixels a character, costing what a game's canvas that hands its work to the graphics card costs
+// (long runs and benchmarks).
+STANDIN_CANVAS_API void Standin_CanvasPainting(bool on);
 // The canvas's pixel at (x, y), 0x00RRGGBB; 0 outside.
 STANDIN_CANVAS_API uint32_t Standin_CanvasPixel(int x, int y);
 // Saves what the canvas shows as a PNG file. False without a canvas or when the file cannot be written.

@@ -131,6 +131,7 @@ void PrintTo(const Row& r, std::ostream* os) {
 class HealthBarsInTheGame : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        if (player_ != nullptr) return;  // a suite derived from this one: the hooks are laid already
         MainAppObject = static_cast<GAME::AppObject*>(Standin_SetupGame(nullptr));
         ASSERT_TRUE(hostapi::ResolveGameAllocator());
         ReadSettings("./no-settings-file.ini");  // every default
@@ -865,4 +866,119 @@ TEST_F(HealthBarsInTheGame, TheLifeDisplayGainsALineWithReignOfTerror) {
     EXPECT_EQ(Standin_HeapLiveBlocks(), live);
     reinterpret_cast<GameString*>(format + 0x10)->~GameString();
     reinterpret_cast<GameString*>(format + 0x70)->~GameString();
+}
+
+// ---- what the overlay asks of the game, frame by frame
+
+namespace {
+
+std::uint64_t g_lookups = 0;
+GAME::Object* CountedLookup(GAME::ObjectManager* manager, std::uint32_t id) {
+    ++g_lookups;
+    return static_cast<GAME::Object*>(Standin_LookupObjectById(manager, id));
+}
+
+// What the five frames of one 75 ms cycle of HUD time (one scan) asked of the game, by kind, and the allocations of
+// this program's heap meanwhile (Kelvane's code is linked in).
+struct Cost {
+    std::uint64_t lookups, measures, draws, projections, spheres, allocations;
+    bool operator==(const Cost&) const = default;
+    Cost operator-(const Cost& o) const {
+        return {lookups - o.lookups,         measures - o.measures, draws - o.draws,
+                projections - o.projections, spheres - o.spheres,   allocations - o.allocations};
+    }
+};
+void PrintTo(const Cost& c, std::ostream* os) {
+    *os << "lookups " << c.lookups << ", measures " << c.measures << ", draws " << c.draws << ", projections "
+        << c.projections << ", sphere queries " << c.spheres << ", allocations " << c.allocations;
+}
+
+}  // namespace
+
+class HealthBarsFrameCost : public HealthBarsInTheGame {
+protected:
+    void SetUp() override {
+        HealthBarsInTheGame::SetUp();
+        Standin_CanvasPainting(false);  // the overlay's calls are the same; the stand-in's painting is left out
+        host::LookupObjectById = &CountedLookup;
+        other_ = OtherPlayer(450, 900);
+        void* party[] = {player_, other_};
+        const wchar_t* names[] = {L"Hero", L"Bob"};
+        Standin_SetParty(party, names, 2);
+        RebuildPartyLifeTexts();
+    }
+    void TearDown() override {
+        Standin_CanvasPainting(true);
+        host::LookupObjectById = reinterpret_cast<decltype(host::LookupObjectById)>(&Standin_LookupObjectById);
+    }
+
+    // `count` monsters before the camera, every fourth a hero.
+    static void Scene(int count) {
+        ClearWorld(player_);
+        Place(other_, -3, 2);
+        for (int i = 0; i < count; ++i)
+            Monster("tagEnemyGhoul", L"Ghoul", i % 4 == 0 ? 3 : 0, 400 + i, 1000, static_cast<float>(i % 8) - 4.0f,
+                    static_cast<float>(i / 8 % 6));
+        HudCountdown = 75;
+        Cycle();  // both lists (the one shown and the one rebuilt) grow to the scene
+        Cycle();
+    }
+
+    static inline void* other_ = nullptr;
+
+    static Cost Cycle() {
+        Standin_JournalClear();
+        const std::uint64_t lookups = g_lookups;
+        const std::size_t allocations = g_allocations;
+        for (int frame = 0; frame < 5; ++frame) Frame(16);
+        const std::uint64_t measures = Count("MeasureText");
+        // Every canvas call is a note; measurements are one too.
+        const std::uint64_t draws = Standin_JournalCount(kStandinNote, "canvas") - measures;
+        return {g_lookups - lookups, measures, draws, Count("?Project@WorldCamera@GAME@@"), Count(kSphereSearch),
+                g_allocations - allocations};
+    }
+};
+
+// Every kind of call grows by the same amount with each monster shown, and nothing is allocated once the lists have
+// grown to the scene: the records are read in place. A character is projected once a frame for both its rows.
+TEST_F(HealthBarsFrameCost, LinearInTheCharactersShown) {
+    std::map<int, Cost> cost;
+    for (int monsters : {0, 8, 16, 32}) {
+        SCOPED_TRACE(monsters);
+        Scene(monsters);
+        cost[monsters] = Cycle();
+        const std::size_t characters = static_cast<std::size_t>(monsters) + 2;  // and the two players
+        EXPECT_EQ(cost[monsters].projections, 5 * characters);
+        EXPECT_EQ(cost[monsters].spheres, 1u);
+        EXPECT_EQ(cost[monsters].allocations, 0u);
+        const BarTextsReader lists;
+        EXPECT_EQ(lists.Monsters().size() + lists.Party().size(), 2 * characters);  // two rows each
+    }
+    const Cost eight = cost[8] - cost[0];
+    EXPECT_EQ(cost[16] - cost[8], eight);
+    EXPECT_EQ(cost[32] - cost[16], (Cost{2 * eight.lookups, 2 * eight.measures, 2 * eight.draws,
+                                         2 * eight.projections, 0, 0}));
+    EXPECT_EQ(eight.measures, 5u * 16);  // each row measured once a frame
+    EXPECT_GE(eight.draws, 5u * 8 * 5);  // two texts and three rectangles each
+    EXPECT_GE(eight.lookups, 5u * 8);
+}
+
+// Ten thousand frames of the same scene: the same calls every cycle, no allocation, and the game's heap as it was
+// (the entity lists of the scans go back to it through its own allocator).
+TEST_F(HealthBarsFrameCost, FlatOverTenThousandFrames) {
+    Scene(12);
+    const Cost first = Cycle();
+    EXPECT_EQ(first.allocations, 0u);
+    const std::uint64_t liveBlocks = Standin_HeapLiveBlocks();
+    const std::uint64_t foreignFrees = Standin_HeapForeignFrees();
+    for (int cycle = 1; cycle < 2000; ++cycle) {
+        const Cost c = Cycle();
+        if (c != first) {
+            ASSERT_EQ(c, first) << "cycle " << cycle;
+        }
+    }
+    EXPECT_EQ(Standin_HeapLiveBlocks(), liveBlocks);
+    EXPECT_EQ(Standin_HeapForeignFrees(), foreignFrees);
+    const BarTextsReader lists;
+    EXPECT_EQ(lists.Monsters().size(), 24u);
 }

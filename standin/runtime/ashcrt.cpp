@@ -96,6 +96,14 @@ StandinEntry* g_entries;
 uint64_t g_entryCount;
 uint64_t g_entryCap;
 
+void copy_text(char* dst, size_t cap, const char* src) {
+    if (!src) src = "";
+    size_t n = strlen(src);
+    if (n >= cap) n = cap - 1;
+    memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
 struct Result {
     char key[192];
     const void* self;  // only for calls on this object; null for every call
@@ -104,14 +112,42 @@ struct Result {
 constexpr int kMaxResults = 1024;
 Result g_results[kMaxResults];
 int g_resultCount;
+uint64_t g_resultsGeneration = 1;  // changes with every key added, and when the results are cleared
 
-void copy_text(char* dst, size_t cap, const char* src) {
-    if (!src) src = "";
-    size_t n = strlen(src);
-    if (n >= cap) n = cap - 1;
-    memcpy(dst, src, n);
-    dst[n] = 0;
+// The results whose key is in a function's name, found once per function and generation of results, so that a game
+// call looks at a few results rather than all of them. Under g_journalLock.
+struct Candidates {
+    const char* fn;  // the name's address as the stub passes it
+    char name[192];  // and its text, in case another name once stood there
+    uint64_t generation;
+    int count;  // -1: more than fit, look at every result
+    int index[8];
+};
+constexpr size_t kCandidateSlots = 2048;
+Candidates* g_candidates;
+
+const Candidates* candidates_of(const char* fn) {
+    if (g_candidates == nullptr) {
+        g_candidates = static_cast<Candidates*>(
+            HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, kCandidateSlots * sizeof(Candidates)));
+        if (g_candidates == nullptr) return nullptr;
+    }
+    Candidates& c = g_candidates[(reinterpret_cast<uintptr_t>(fn) >> 3) * 0x9E3779B97F4A7C15ull >> 53];
+    if (c.fn == fn && c.generation == g_resultsGeneration && strncmp(c.name, fn, sizeof c.name - 1) == 0) return &c;
+    c.fn = fn;
+    copy_text(c.name, sizeof c.name, fn);
+    c.generation = g_resultsGeneration;
+    c.count = 0;
+    for (int i = 0; i < g_resultCount && c.count >= 0; ++i) {
+        if (!strstr(fn, g_results[i].key)) continue;
+        if (c.count == static_cast<int>(sizeof c.index / sizeof c.index[0]))
+            c.count = -1;
+        else
+            c.index[c.count++] = i;
+    }
+    return &c;
 }
+
 
 void journal_add(const StandinEntry& e) {
     AcquireSRWLockExclusive(&g_journalLock);
@@ -365,7 +401,10 @@ STANDIN_API void Standin_SetObjectResult(const char* key, const void* self, uint
         copy_text(g_results[i].key, sizeof g_results[i].key, key);
         g_results[i].self = self;
         g_results[i].value = value;
-        if (i == g_resultCount) ++g_resultCount;
+        if (i == g_resultCount) {
+            ++g_resultCount;
+            ++g_resultsGeneration;  // a new key; a new value of a key is read where it stands
+        }
     }
     ReleaseSRWLockExclusive(&g_journalLock);
 }
@@ -373,6 +412,7 @@ STANDIN_API void Standin_SetObjectResult(const char* key, const void* self, uint
 STANDIN_API void Standin_ClearResults() {
     AcquireSRWLockExclusive(&g_journalLock);
     g_resultCount = 0;
+    ++g_resultsGeneration;
     ReleaseSRWLockExclusive(&g_journalLock);
 }
 
@@ -389,16 +429,18 @@ STANDIN_API uint64_t Standin_GameCall(const char* fn, const void* self, int argc
     uint64_t value = 0;
     *configured = 0;
     // A result for this very object wins over one for every call.
-    AcquireSRWLockShared(&g_journalLock);
-    for (int i = 0; i < g_resultCount; ++i) {
-        const Result& r = g_results[i];
+    AcquireSRWLockExclusive(&g_journalLock);
+    const Candidates* c = candidates_of(fn);
+    const int count = c != nullptr && c->count >= 0 ? c->count : g_resultCount;
+    for (int k = 0; k < count; ++k) {
+        const Result& r = g_results[c != nullptr && c->count >= 0 ? c->index[k] : k];
         if ((r.self != nullptr && r.self != self) || (r.self == nullptr && *configured) || !strstr(fn, r.key))
             continue;
         value = r.value;
         *configured = 1;
         if (r.self != nullptr) break;
     }
-    ReleaseSRWLockShared(&g_journalLock);
+    ReleaseSRWLockExclusive(&g_journalLock);
     return value;
 }
 
