@@ -21,7 +21,10 @@
 #include "hostapi/game/app_object.h"
 #include "hostapi/game/game_ui.h"
 #include "hostapi/game_allocator.h"
+#include "hostapi/game/skill_profile.h"
 #include "hostapi/game_string.h"
+#include "hostapi/game_vector.h"
+#include "items/items.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
 #include "localization/localization.h"
@@ -32,6 +35,7 @@
 #include "overlay/health_bars.h"
 #include "overlay/hud_hooks.h"
 #include "overlay/info_box_lines.h"
+#include "overlay/name_tables.h"
 #include "overlay/session_standin.h"
 #include "overlay/world.h"
 #include "pickup/pickup.h"
@@ -678,6 +682,93 @@ TEST_F(HealthBarsInTheGame, WhatIsNotDrawn) {
     const float away[3] = {0, 18, -40};
     Standin_PlaceCamera(Standin_Camera(), g_region, kEye, away, 0.5f);
     EXPECT_EQ(DrawnOf(Render()).size(), 0u);
+}
+
+// ---- heroes' debuffs
+
+namespace {
+
+alignas(16) unsigned char g_debuffProfile[sizeof(GAME::SkillProfile)];
+void* g_frailty = nullptr;
+
+// The game's skills of the scene: their names, and one profile with the icon's file.
+void DebuffName(GAME::Skill* skill, GameWString& name, bool) { name.assign(skill == g_frailty ? L"Frailty" : L"Weakness"); }
+GAME::SkillProfile* DebuffProfile(const GAME::Skill*) { return reinterpret_cast<GAME::SkillProfile*>(g_debuffProfile); }
+
+std::size_t LinesWith(const InfoLineList& box, const std::wstring& line) {
+    return static_cast<std::size_t>(std::count(box.begin(), box.end(), line));
+}
+
+}  // namespace
+
+TEST_F(HealthBarsInTheGame, HeroDebuffIconsAndTheirTextsOncePerRebuild) {
+    HeroDebuffIcons = HeroDebuffIconsInTextform = true;
+    HeroDebuffIconsScale = 0.5f;
+    ShowPlayerValues = false;
+    RebuildPartyLifeTexts();
+    const auto name = host::Skill::CreateUISkillName;
+    const auto profile = host::Skill::GetSkillProfile;
+    host::Skill::CreateUISkillName = &DebuffName;
+    host::Skill::GetSkillProfile = &DebuffProfile;
+    new (g_debuffProfile + offsetof(GAME::SkillProfile, iconPath)) GameString(std::string_view("ui/skills/debuff.tex"));
+    Standin_SetTextureFile("ui/skills/debuff.tex", Standin_ItemIcon());  // 48 x 48
+
+    g_frailty = Standin_AddObject("Skill", g_nextId++);
+    void* weakness = Standin_AddObject("Skill", g_nextId++);
+    mem::vector<GAME::Skill*> debuffs;
+    for (void* skill : {g_frailty, weakness}) {
+        Standin_SetObjectResult("?IsSkillEnabled@Skill@GAME@@", skill, 1);
+        debuffs.push_back(static_cast<GAME::Skill*>(skill));
+    }
+    // A hero and a plain monster, both with the two debuffs: only the hero shows them.
+    void* boss = Monster("tagHeroBoss", L"Boss", 3, 500, 1000, -2, 5);
+    void* ghoul = Monster("tagEnemyGhoul", L"Ghoul", 0, 500, 1000, 2, 3);
+    for (void* monster : {boss, ghoul}) {
+        const GAME::SkillManager* skills = host::Character::GetSkillManager(static_cast<GAME::Character*>(monster));
+        ASSERT_NE(skills, nullptr);
+        Standin_SetObjectResult("?HasActiveDebuffs@SkillManager@GAME@@", skills, 1);
+        Standin_SetObjectResult("?GetBuffSkill@SkillManager@GAME@@", skills, reinterpret_cast<std::uint64_t>(&debuffs));
+    }
+    RebuildMonsterHealthTexts(Player());
+
+    // The icons, scaled, side by side under the hero's bar, every frame.
+    const std::vector<CanvasCall> calls = Render();
+    std::vector<CanvasCall> icons;
+    const CanvasCall* heroBar = nullptr;  // its background: the hero section is 10 high, the monsters' 5
+    for (const CanvasCall& c : calls) {
+        if (c.kind == "texture") icons.push_back(c);
+        if (c.kind == "rect" && c.height == 10 && heroBar == nullptr) heroBar = &c;
+    }
+    ASSERT_EQ(icons.size(), 2u);
+    ASSERT_NE(heroBar, nullptr);
+    EXPECT_EQ(icons[0].width, 24);
+    EXPECT_EQ(icons[0].height, 24);
+    EXPECT_EQ(icons[1].x - icons[0].x, 24 + 8);
+    EXPECT_EQ(icons[0].x, heroBar->x);
+    EXPECT_EQ(icons[0].y, heroBar->y + 4 + 10);
+    EXPECT_EQ(icons[1].y, icons[0].y);
+
+    // Their texts join info box 1 once at each rebuild of the boxes, whatever the frames between.
+    const std::wstring frailty = InfoBoxTexts[kTextHeroDebuff] + L" {^o}Boss {^g} -> {^o}Frailty";
+    const std::wstring weak = InfoBoxTexts[kTextHeroDebuff] + L" {^o}Boss {^g} -> {^o}Weakness";
+    const std::uint32_t rebuilds = InfoBoxRebuilds;
+    for (int frame = 0; frame < 24; ++frame) {
+        SCOPED_TRACE(frame);
+        Frame(16);
+        if (InfoBoxRebuilds == rebuilds) continue;
+        EXPECT_EQ(LinesWith(InfoBoxLines[kInfoBox1], frailty), 1u);
+        EXPECT_EQ(LinesWith(InfoBoxLines[kInfoBox1], weak), 1u);
+    }
+    EXPECT_GE(InfoBoxRebuilds - rebuilds, 3u);
+
+    // With icons only, no texts.
+    HeroDebuffIconsInTextform = false;
+    for (int frame = 0; frame < 6; ++frame) Frame(16);
+    EXPECT_EQ(LinesWith(InfoBoxLines[kInfoBox1], frailty), 0u);
+
+    host::Skill::CreateUISkillName = name;
+    host::Skill::GetSkillProfile = profile;
+    Standin_SetTextureFile("ui/skills/debuff.tex", nullptr);
 }
 
 // ---- the HUD update
