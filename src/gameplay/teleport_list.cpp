@@ -347,10 +347,12 @@ bool AppendCurrentLocationToTeleportList() noexcept {
         GAME::IntVec3 offset;
         host::Region::GetOffsetFromWorld(region, &offset);
 
-        const GameString& areaTag = host::Engine::GetAreaNameTag(GetEngine());
-        const std::string tag(areaTag.view());
-        return AppendLine(FormatTeleportLine(Localized(tag.c_str()), Widen(tag),
-                                             position.x + static_cast<float>(offset.x),
+        // The game returns the tag by reference; called as returning the pointer underneath, a missing tag shows.
+        const auto areaTag = reinterpret_cast<const GameString* (*)(const GAME::Engine*)>(host::Engine::GetAreaNameTag);
+        const GameString* tag = areaTag(GetEngine());
+        const std::string name(tag != nullptr ? tag->view() : std::string_view());
+        const std::wstring_view localized = tag != nullptr ? Localized(name.c_str()) : std::wstring_view();
+        return AppendLine(FormatTeleportLine(localized, Widen(name), position.x + static_cast<float>(offset.x),
                                              position.y + static_cast<float>(offset.y),
                                              position.z + static_cast<float>(offset.z)));
     } catch (...) {

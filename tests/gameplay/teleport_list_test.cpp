@@ -144,6 +144,7 @@ struct Game {
     GAME::Vec3 position{10.25f, -2.5f, 7.0f};
     GAME::IntVec3 offset{1000, 0, -2000};
     GameString areaTag;
+    bool hasAreaTag = true;
     bool hasGameInfo = true;
     std::wstring playerName = L"Hero";
     std::int32_t challenge = 0;
@@ -188,7 +189,8 @@ GAME::IntVec3* FakeOffset(const GAME::Region* region, GAME::IntVec3* result) {
     *result = g.offset;
     return result;
 }
-const GameString& FakeAreaTag(const GAME::Engine*) { return g.areaTag; }
+// The game's reference may be null: an area without a tag.
+const GameString* FakeAreaTag(const GAME::Engine*) { return g.hasAreaTag ? &g.areaTag : nullptr; }
 GAME::GameInfo* FakeGameInfo(GAME::Engine*) { return g.hasGameInfo ? g_gameInfo : nullptr; }
 GameWString* FakePlayerName(GAME::GameInfo*, GameWString* result) {
     return new (result) GameWString(std::wstring_view(g.playerName));
@@ -248,7 +250,7 @@ protected:
         host::Entity::GetCoords = &FakeCoords;
         host::WorldVec3::GetRegionPosition = &FakeRegionPosition;
         host::Region::GetOffsetFromWorld = &FakeOffset;
-        host::Engine::GetAreaNameTag = &FakeAreaTag;
+        host::Engine::GetAreaNameTag = reinterpret_cast<decltype(host::Engine::GetAreaNameTag)>(&FakeAreaTag);
         host::Engine::GetGameInfo = &FakeGameInfo;
         host::GameInfo::GetPlayerName = &FakePlayerName;
         host::GameInfo::GetChallenge = &FakeChallenge;
@@ -385,6 +387,11 @@ TEST_F(TeleportListGame, SavePositionAppendsAndSelectsTheNewPlace) {
         ASSERT_TRUE(AppendCurrentLocationToTeleportList());
         EXPECT_EQ(FileText(kTeleportListPath), line);
     }
+    // An area with no tag at all.
+    PutFile(kTeleportListPath, "");
+    g.hasAreaTag = false;
+    ASSERT_TRUE(AppendCurrentLocationToTeleportList());
+    EXPECT_EQ(FileText(kTeleportListPath), "Unnamed place, 1010.25, -2.50, -1993.00,\r\n");
 }
 
 TEST_F(TeleportListGame, NothingIsSavedWithoutPlayerRegionOrPermission) {
