@@ -64,15 +64,6 @@ void ShowCinematic(std::wstring_view title, std::wstring_view text, std::int32_t
     host::Engine::ShowCinematicText(GetEngine(), gameTitle, gameText, flag, &kCinematicScale);
 }
 
-void SendKey(WORD key, bool up) noexcept {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, 0));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &input, sizeof input);
-}
-
 // Once the window is back in front after a second tick found it inactive: the game redoes its frame set-up, and
 // Alt and Ctrl are released in case the switch away left them down.
 void SecondTick(void* frame) noexcept {
@@ -84,10 +75,10 @@ void SecondTick(void* frame) noexcept {
     } else if (WindowWasInactiveFlag != 0) {
         WindowWasInactiveFlag = 0;
         host::RefreshFrameObject(frame);
-        SendKey(VK_MENU, false);
-        SendKey(VK_MENU, true);
-        SendKey(VK_CONTROL, false);
-        SendKey(VK_CONTROL, true);
+        SendKeyEvent(VK_MENU, false);
+        SendKeyEvent(VK_MENU, true);
+        SendKeyEvent(VK_CONTROL, false);
+        SendKeyEvent(VK_CONTROL, true);
     }
     SecondAccumulatorMs = 0;  // the part above a second is dropped
     SessionSeconds += 1.0f;
@@ -120,11 +111,7 @@ void ServeTeleportRequest(GAME::GameEngine* gameEngine) noexcept {
         if (TPAutoAdvance) TeleportIndex.fetch_add(1, std::memory_order_relaxed);
     }
     SetRelaxed(TeleportRequestFlag, false);
-    HostWindow = FindWindowW(L"Ashvale", L"Ashvale");
-    if (HostWindow != nullptr) {
-        SwitchToThisWindow(HostWindow, TRUE);
-        SetForegroundWindow(HostWindow);
-    }
+    HostWindow = BringGameWindowToFront();
 }
 
 void ShowDeathNotice(GAME::Player* player) noexcept {

@@ -97,6 +97,24 @@ void ShowStartupError(const wchar_t* text) noexcept {
     if (!ShowErrorBoxAside(L"ERROR!", text)) ReportProblem("start-up error, no box could show it: %ls", text);
 }
 
+void SendKeyEvent(WORD key, bool up) noexcept {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, 0));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof input);
+}
+
+HWND BringGameWindowToFront() noexcept {
+    HWND game = FindWindowW(kGameWindow, kGameWindow);
+    if (game != nullptr) {
+        SwitchToThisWindow(game, TRUE);
+        SetForegroundWindow(game);
+    }
+    return game;
+}
+
 void KeepImageLoaded() noexcept {
     HMODULE self = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,

@@ -45,3 +45,10 @@ bool ShowErrorBoxAside(const wchar_t* caption, const wchar_t* text, UINT style =
 
 // The error box of start-up: caption "ERROR!", shown aside.
 void ShowStartupError(const wchar_t* text) noexcept;
+
+// One keyboard event for `key` (down, or up), with its scan code, as the keyboard would send it.
+void SendKeyEvent(WORD key, bool up) noexcept;
+
+// Looks the game window up anew by its class and title (the game may have made it again) and brings it to the
+// front. Returns it, or null when there is none.
+HWND BringGameWindowToFront() noexcept;
