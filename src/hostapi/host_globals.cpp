@@ -2,7 +2,6 @@
 
 #include "hostapi/game/graphics_engine.h"
 #include "hostapi/host_functions.h"
-#include "startup/settings.h"
 
 GAME::AppObject* MainAppObject = nullptr;
 
@@ -49,8 +48,6 @@ float GetUiScale() noexcept {
     const GAME::Options* options = engine != nullptr ? host::Engine::GetOptions(engine) : nullptr;
     return options != nullptr ? host::Options::GetFloat(options, kUiScaleOption) : 0.0f;
 }
-
-void SetAmbianceTimeEnabled(bool enabled) { SetAmbianceTime(TimeOfDay, enabled); }
 
 void SetAmbianceTime(float hour, bool enabled) {
     GAME::AmbianceManager* ambiance = GetEngine()->ambianceManager;

@@ -30,9 +30,7 @@ bool IsSinglePlayer();
 // The game's option of the interface's scale (float option 11); 0 while the engine has no options.
 float GetUiScale() noexcept;
 
-// Sets the hour of the `TimeOfDay` setting first, then lets the day cycle run (true) or stand still (false).
-void SetAmbianceTimeEnabled(bool enabled);
-// The same with an hour of the caller's.
+// Sets the game's hour first, then lets the day cycle run (true) or stand still (false).
 void SetAmbianceTime(float hour, bool enabled);
 float GetAmbianceTime();
 

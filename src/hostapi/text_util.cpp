@@ -1,7 +1,5 @@
 #include "hostapi/text_util.h"
 
-#include "startup/constants.h"
-
 #include <bit>
 #include <cstdio>
 #include <cstring>

@@ -33,6 +33,10 @@ int CompareFast(const char* a, const char* b, uint32_t n) noexcept;
 // "1,234,567" with the current ThousandsSeparator.
 void FormatThousands(int32_t value, std::wstring& out);
 
+// The characters Windows rejects in a file name, besides the control characters
+// (SanitizeFileNameChar checks those by range).
+inline constexpr std::string_view InvalidFileNameChars = "\\/:?\"<>|*";
+
 // '_' for a character Windows rejects in a file name, else ch.
 char SanitizeFileNameChar(char ch) noexcept;
 

@@ -16,9 +16,6 @@
 inline constexpr std::string_view HalloweenHatRecord = "records/items/Halloween_Hat.dbr";
 inline constexpr std::string_view LevelUpSoundRecord = "records/sounds/ui/spak_playerlevelup.dbr";
 inline constexpr std::string_view WhitespaceChars = " \t\n\v\f\r";
-// The characters Windows rejects in a file name, besides the control characters
-// (SanitizeFileNameChar checks those by range).
-inline constexpr std::string_view InvalidFileNameChars = "\\/:?\"<>|*";
 
 inline constexpr std::wstring_view CloudSaveWarningText =
     L"WARNING: CLOUD SAVE ENABLED!\n{^s}Please consider to {^o}disable{^s} it in the OPTIONS\n menu when using Kelvane!";

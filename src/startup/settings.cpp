@@ -272,6 +272,8 @@ bool WriteIniBool(const char* path, const char* section, const char* key, bool v
 
 bool WriteGameSpeed(const char* path) { return WriteSetting(path, *FindSettingKey(&GameSpeed)); }
 
+void SetAmbianceTimeEnabled(bool enabled) { SetAmbianceTime(TimeOfDay, enabled); }
+
 void ReadSetting(const char* path, const SettingKey& row) {
     switch (row.kind) {
         case SettingKind::Bool:

@@ -279,6 +279,9 @@ float ReadIniFloat(const char* path, const char* section, const char* key, float
 bool WriteIniBool(const char* path, const char* section, const char* key, bool value);
 bool WriteGameSpeed(const char* path);
 
+// SetAmbianceTime with the hour of `TimeOfDay`.
+void SetAmbianceTimeEnabled(bool enabled);
+
 // What the profile writer would do to a settings file. It rewrites the whole file on every write: it stops at a NUL
 // byte (a NUL unit in UTF-16) and replaces what is not text in the file's encoding (the ANSI code page, or UTF-8 or
 // UTF-16 after their byte-order marks). Only a file it keeps (or a missing one) may be written.

@@ -9,6 +9,8 @@
 #include <set>
 #include <span>
 
+#include "hostapi/text_util.h"
+
 namespace {
 
 // Read during this file's dynamic initialisation, whose order against the tables'
