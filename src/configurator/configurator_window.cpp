@@ -224,11 +224,11 @@ void Save(const void* global) {
     const SettingKey* key = FindSettingKey(global);
     if (key == nullptr) return;
     if (CheckSettingsFile(SettingsFilePath).text != SettingsFileText::Kept) {
-        ReportProblem("%s is not left to the profile writer, which would cut it: [%s] %s is not written",
-                      SettingsFilePath, key->section, key->key);
+        ReportToDebugOutput("%s is not left to the profile writer, which would cut it: [%s] %s is not written",
+                            SettingsFilePath, key->section, key->key);
     } else if (!WriteSetting(SettingsFilePath, *key)) {
-        ReportProblem("%s could not be written: [%s] %s (error %lu)", SettingsFilePath, key->section, key->key,
-                      GetLastError());
+        ReportToDebugOutput("%s could not be written: [%s] %s (error %lu)", SettingsFilePath, key->section,
+                            key->key, GetLastError());
     } else {
         return;
     }

@@ -49,6 +49,9 @@ T Field(const void* object, size_t offset) {
 
 const std::string kOwnArchive = "database: ./_KelvaneData/database/_KelvaneData.arz|19 records";
 const std::string kOwnMount = "mount: 0|.\\_KelvaneData\\resources||110|folder";
+// These games start without a settings file.
+const std::string kNoSettingsReport =
+    "console: ^rKelvane: no Kelvane.ini in the game folder: every setting has its default";
 
 }  // namespace
 
@@ -59,12 +62,15 @@ TEST(OwnContent, OwnDatabaseAtTheGamesStartAndItsResourcesOnceTheConsoleStarts) 
               (std::vector<std::string>{
                   "database: main", kOwnArchive, "language: English",
                   // the console's start-up
-                  kOwnMount, "console: ^yKV: Resources added!", "database: main", kOwnArchive, "language: English"}));
+                  kOwnMount, "console: ^yKV: Resources added!", "database: main", kOwnArchive, "language: English",
+                  // what start-up reported before the console was up
+                  kNoSettingsReport}));
 }
 
 TEST(OwnContent, WithoutTheOwnDataNothingOfOursIsLoadedOrMounted) {
     EXPECT_EQ(Notes({"database", "mount", "language", "console"}),
-              (std::vector<std::string>{"database: main", "language: English", "database: main", "language: English"}));
+              (std::vector<std::string>{"database: main", "language: English", "database: main", "language: English",
+                                        kNoSettingsReport}));
 }
 
 TEST(OwnContent, TheModsDatabaseWaitsForTheConsole) {

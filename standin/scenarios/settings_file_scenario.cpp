@@ -23,6 +23,14 @@ std::vector<std::string> Reported(const char* start) {
     return lines;
 }
 
+// The console's lines that begin with `start` after its colour, as Kelvane's reports in the colour of errors.
+std::vector<std::string> OnConsole(const char* start) {
+    std::vector<std::string> lines;
+    for (const std::string& note : Standin_Notes("console"))
+        if (note.rfind(std::string("^r") + start, 0) == 0) lines.push_back(note.substr(2) + "\n");
+    return lines;
+}
+
 // With the mod on, its fourteen rows would be attached too: "51" says it is off.
 const std::vector<std::string> kDefaultHooks = {"Kelvane: 51 hooks attached, 2 not written yet\n"};
 
@@ -39,6 +47,8 @@ TEST(SettingsFiles, ANulByteLeavesTheFileAsItWas) {
                                         std::to_string(before.find('\0')) +
                                         ", so it is left as it is: the Crucible mod \"Mi\" is missing and off for "
                                         "this run only\n"}));
+    // Reported at start-up, before the game set its console up: the console shows it once it is up.
+    EXPECT_EQ(OnConsole("Kelvane: ./Kelvane.ini"), Reported("Kelvane: ./Kelvane.ini"));
     EXPECT_EQ(Reported("Kelvane: 51 hooks"), kDefaultHooks);
 }
 
@@ -48,6 +58,7 @@ TEST(SettingsFiles, AFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(Reported("Kelvane: ./Kelvane.ini"),
               (std::vector<std::string>{"Kelvane: ./Kelvane.ini cannot be written (error 32): the Crucible mod "
                                         "\"Missing\" is missing and off for this run only\n"}));
+    EXPECT_EQ(OnConsole("Kelvane: ./Kelvane.ini"), Reported("Kelvane: ./Kelvane.ini"));
     EXPECT_EQ(Reported("Kelvane: 51 hooks"), kDefaultHooks);
 }
 
@@ -76,6 +87,7 @@ TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
                   "Kelvane: ./Kelvane.ini [HealthBarMonster] Red.G=\"1e39\" is out of range; the default 0.260000 is "
                   "used\n",
               }));
+    EXPECT_EQ(OnConsole("Kelvane: ./Kelvane.ini"), Reported("Kelvane: ./Kelvane.ini"));
     // An infinite crit scale would open the gate of its row, the count would be 52.
     EXPECT_EQ(Reported("Kelvane: 51 hooks"), kDefaultHooks);
     // The hotkey is F1 again, not the left mouse button.

@@ -1,14 +1,17 @@
 // The console's log lines and the reports kept for it, against a console of the game's layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../startup/debug_output.h"
 #include "gameplay/console.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/game_allocator.h"
 #include "hostapi/host_globals.h"
+#include "startup/report.h"
 
 namespace {
 
@@ -78,10 +81,30 @@ TEST(ConsoleReports, KeptUntilTheConsoleIsUpThenPrintedAtOnce) {
     for (int i = 0; i < 20; ++i) ConsoleReport(1, "early " + std::to_string(i));
     EXPECT_TRUE(FakeConsole::printed.empty());
     PrintConsoleReports();
-    ASSERT_EQ(FakeConsole::printed.size(), 16u);  // the first sixteen were kept
-    EXPECT_EQ(FakeConsole::printed.front(), "^rearly 0");
-    EXPECT_EQ(FakeConsole::printed.back(), "^rearly 15");
+    // The first sixteen reports were kept: the problems that the tests before this one reported, then these.
+    const std::vector<std::string>& printed = FakeConsole::printed;
+    ASSERT_EQ(printed.size(), 16u);
+    const auto first = std::find(printed.begin(), printed.end(), "^rearly 0");
+    ASSERT_NE(first, printed.end()) << "the tests before reported sixteen problems already";
+    for (auto it = first; it != printed.end(); ++it) EXPECT_EQ(*it, "^rearly " + std::to_string(it - first));
     FakeConsole::printed.clear();
     ConsoleReport(6, "later\nin two lines");
     EXPECT_EQ(FakeConsole::printed, (std::vector<std::string>{"^glater", "^gin two lines"}));
+}
+
+// Kelvane's problems: on the debug output always, on the console in the colour of errors (kept until it is up, as
+// above); the settings window's thread reports on the debug output alone. A long text is cut, never overrun.
+TEST(ConsoleReports, ProblemsGoToTheDebugOutputAndTheConsole) {
+    FakeConsole console;
+    PrintConsoleReports();
+    FakeConsole::printed.clear();
+    DebugOutput debug;
+    ReportProblem("%s could not be written whole (error %lu)", "teleports.txt", 5ul);
+    ReportToDebugOutput("%s is not written", "[Settings] ShowKills");
+    ReportProblem("%s", std::string(600, 'x').c_str());
+    const std::string cut = "Kelvane: " + std::string(501, 'x');
+    EXPECT_EQ(debug.Lines(), (std::vector<std::string>{"Kelvane: teleports.txt could not be written whole (error 5)\n",
+                                                       "Kelvane: [Settings] ShowKills is not written\n", cut + "\n"}));
+    EXPECT_EQ(FakeConsole::printed,
+              (std::vector<std::string>{"^rKelvane: teleports.txt could not be written whole (error 5)", "^r" + cut}));
 }
