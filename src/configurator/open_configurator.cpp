@@ -3,11 +3,13 @@
 #include "configurator/configurator_window.h"
 #include "configurator/game_requests.h"
 #include "startup/cross_thread_flags.h"
+#include "startup/pause_hook.h"
 #include "startup/settings.h"
 #include "startup/startup.h"
 
 void OpenConfigurator() noexcept {
     if (PowerOff || Relaxed(ConfiguratorOpenFlag) || !Relaxed(PlayingModeFlag)) return;
+    const HotkeyPauseHold hold;
     SetRelaxed(ConfiguratorOpenFlag, true);
     RequestGame(GameRequest::HoldOptionFloat);
     RunConfiguratorWindow();

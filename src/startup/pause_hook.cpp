@@ -50,6 +50,23 @@ void AllowHotkeyThreadPause() noexcept {
     HotkeyThreadPause.compare_exchange_strong(expected, HotkeyPause::Running, std::memory_order_acq_rel);
 }
 
+HotkeyPauseHold::HotkeyPauseHold() noexcept {
+    for (;;) {
+        HotkeyPause expected = HotkeyPause::Running;
+        if (HotkeyThreadPause.compare_exchange_strong(expected, HotkeyPause::Held, std::memory_order_acq_rel)) {
+            held_ = true;
+            return;
+        }
+        if (expected == HotkeyPause::Starting) return;
+        // A game thread is suspending or resuming this thread: it is suspended before long, or running again.
+        Sleep(1);
+    }
+}
+
+HotkeyPauseHold::~HotkeyPauseHold() {
+    if (held_) HotkeyThreadPause.store(HotkeyPause::Running, std::memory_order_release);
+}
+
 bool Hook_IsGameTimePaused() noexcept {
     const bool paused = host::IsGameTimePaused();
     const HANDLE thread = HotkeyThreadHandle;

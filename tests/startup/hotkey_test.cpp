@@ -162,6 +162,7 @@ TEST_F(PauseHook, SuspendsTheHotkeyThreadWhileTheEngineIdles) {
         {"idle, its first pass not ended", true, P::Starting, false, false, 0, true, P::Starting},
         {"idle, another game thread suspending it", true, P::Suspending, false, false, 0, true, P::Suspending},
         {"idle, settings window open", true, P::Running, false, true, 0, true, P::Running},
+        {"idle, settings window open, the thread holding off suspension", true, P::Held, false, true, 0, true, P::Held},
         {"idle, game state 8", true, P::Running, false, false, 8, true, P::Running},
         {"idle, leaving play", true, P::Running, true, false, 0, true, P::Running},
         {"idle, no game-state object", true, P::Running, false, false, kNoState, true, P::Running},
@@ -297,6 +298,68 @@ TEST_F(PauseHook, GameThreadsAtOnceSuspendTheThreadOnce) {
     ASSERT_NE(suspend, nullptr);
     ASSERT_NE(resume, nullptr);
     EXPECT_EQ(wrong, 0) << "rounds of " << kRounds;
+}
+
+// The settings window opens just as a game thread, past its look at ConfiguratorOpenFlag, suspends the hotkey
+// thread. The window waits until the thread is resumed, and while it is open no game thread suspends the thread.
+// SuspendThread is a stand-in that takes its time and notes whether the window was open meanwhile.
+HANDLE g_suspending = nullptr;    // set once a game thread is inside SuspendThread
+HANDLE g_windowOpened = nullptr;  // set by the hotkey thread once its window stands
+std::atomic<bool> g_windowOpen{false};
+std::atomic<int> g_suspendsWhileOpen{0};
+DWORD WINAPI SlowSuspend(HANDLE) {
+    SetEvent(g_suspending);
+    WaitForSingleObject(g_windowOpened, 300);
+    if (g_windowOpen) ++g_suspendsWhileOpen;
+    return 0;
+}
+DWORD WINAPI PlainResume(HANDLE) { return 1; }
+
+TEST_F(PauseHook, TheSettingsWindowWaitsForASuspensionUnderWay) {
+    g_suspending = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_windowOpened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE close = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_suspendsWhileOpen = 0;
+    // The hotkey thread opens its window as OpenConfigurator does, once the game thread is suspending it.
+    std::thread hotkey([close] {
+        WaitForSingleObject(g_suspending, INFINITE);
+        const HotkeyPauseHold hold;
+        ConfiguratorOpenFlag = true;
+        g_windowOpen = true;
+        SetEvent(g_windowOpened);
+        WaitForSingleObject(close, INFINITE);
+        g_windowOpen = false;
+        ConfiguratorOpenFlag = false;
+    });
+    // Only now: starting a thread resumes it.
+    const HMODULE self = GetModuleHandleW(nullptr);
+    void* const suspend = PatchImport(self, "kernel32.dll", "SuspendThread", reinterpret_cast<void*>(&SlowSuspend));
+    void* const resume = PatchImport(self, "kernel32.dll", "ResumeThread", reinterpret_cast<void*>(&PlainResume));
+    HotkeyThreadHandle = reinterpret_cast<HANDLE>(g_windowBytes);  // never used as a thread: the calls are stand-ins
+    HotkeyThreadPause = HotkeyPause::Running;
+    g_active = false;
+    g_idle = true;
+    Hook_IsGameTimePaused();
+    EXPECT_EQ(HotkeyThreadPause.load(), HotkeyPause::Suspended);
+    EXPECT_FALSE(g_windowOpen) << "the window opened on a thread being suspended";
+    g_idle = false;
+    Hook_IsGameTimePaused();  // resumed: now the window opens
+    EXPECT_EQ(WaitForSingleObject(g_windowOpened, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(HotkeyThreadPause.load(), HotkeyPause::Held);
+    g_idle = true;
+    for (int i = 0; i < 3; ++i) Hook_IsGameTimePaused();
+    EXPECT_EQ(HotkeyThreadPause.load(), HotkeyPause::Held);
+    SetEvent(close);
+    hotkey.join();
+    EXPECT_EQ(HotkeyThreadPause.load(), HotkeyPause::Running);
+    EXPECT_EQ(g_suspendsWhileOpen, 0);
+
+    PatchImport(self, "kernel32.dll", "SuspendThread", suspend);
+    PatchImport(self, "kernel32.dll", "ResumeThread", resume);
+    HotkeyThreadHandle = nullptr;
+    for (HANDLE h : {g_suspending, g_windowOpened, close}) CloseHandle(h);
+    ASSERT_NE(suspend, nullptr);
+    ASSERT_NE(resume, nullptr);
 }
 
 // The real thread: until its first pass has ended, an idle engine does not suspend it; after, it does.
