@@ -28,6 +28,7 @@
 #include "pickup/pickup_api.h"
 #include "rules/rules_api.h"
 #include "drops/drops_api.h"
+#include "overlay/skills_api.h"
 
 #if defined(STANDIN_MODULE_ENGINE)
 #define SI_ENGINE __declspec(dllexport)
@@ -386,7 +387,12 @@ protected:
 class SI_ENGINE GraphicsTexture {
 public:
     unsigned int GetHeight() const { return SI_CALL(unsigned int); }
-    Rect GetRect() { SI_CALL(void); return {}; }
+    Rect GetRect() {
+        SI_CALL(void);
+        Rect rect{};
+        Standin_TextureRect(this, &rect.x);
+        return rect;
+    }
     RenderTexture* GetTexture() const { return SI_CALL(RenderTexture*); }
     unsigned int GetWidth() const { return SI_CALL(unsigned int); }
 };
@@ -641,7 +647,10 @@ public:
     int GetCurrentMoney() const { return SI_CALL(int); }
     DurationDamageManager* GetDurationDamageMgr() { return SI_CALL(DurationDamageManager*); }
     unsigned int GetExperiencePoints() const { return SI_CALL(unsigned int); }
-    const mem::vector<unsigned int>& GetItemSkillList() const { return SI_CALL(const mem::vector<unsigned int>&); }
+    const mem::vector<unsigned int>& GetItemSkillList() const {
+        SI_CALL(void);
+        return *reinterpret_cast<const mem::vector<unsigned int>*>(Standin_ItemSkillList(this));
+    }
     float GetLifeLimit() const { return Standin_LifeLimitOf(this, SI_CALL(float)); }
     virtual unsigned int GetLifeState() const;
     float GetManaLimit() const { return Standin_ManaLimitOf(this, SI_CALL(float)); }
@@ -650,7 +659,8 @@ public:
     PlayStats* GetPlayStats() const { return static_cast<PlayStats*>(Standin_PlayStatsOf(this, SI_CALL(PlayStats*))); }
     virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
     SkillManager* GetSkillManager() const {
-        return static_cast<SkillManager*>(Standin_SkillManagerOfWorld(this, SI_CALL(SkillManager*)));
+        return static_cast<SkillManager*>(
+            Standin_SkillManagerOfWorld(this, Standin_LearnedSkillManager(this, SI_CALL(SkillManager*))));
     }
     float GetTotalCharAttribute(unsigned int attribute) const { return SI_CALL(float, attribute); }
     bool HasItem(const std::string& record) const {
@@ -733,7 +743,10 @@ public:
 
 class SI_GAME ControllerMonster {
 public:
-    int GetLifeTime() const { return SI_CALL(int); }
+    int GetLifeTime() const {
+        SI_CALL(void);
+        return Standin_ControllerLifetime(this);
+    }
     virtual const RTTI_ClassInfo& GetRTTIClassInfo() const { return SI_CALL(const RTTI_ClassInfo&); }
 };
 
@@ -758,8 +771,14 @@ public:
 
 class SI_GAME DurationDamageManager {
 public:
-    virtual float GetFixedDamage(CombatAttributeType type) const { return SI_CALL(float, type); }
-    virtual int GetFixedDamageDuration(CombatAttributeType type) const { return SI_CALL(int, type); }
+    virtual float GetFixedDamage(CombatAttributeType type) const {
+        SI_CALL(void, type);
+        return Standin_FixedDamage(this, type);
+    }
+    virtual int GetFixedDamageDuration(CombatAttributeType type) const {
+        SI_CALL(void, type);
+        return Standin_FixedDamageDuration(this, type);
+    }
 };
 
 class SI_GAME EndlessDungeon_Generator {
@@ -1060,7 +1079,10 @@ public:
     void CreateDisplayPlayer() { SI_CALL(void); }
     WString GetClassNameA();
     Player* GetDisplayPlayer() const { return SI_CALL(Player*); }
-    PlayerHotSlotCtrl* GetPlayerHotSlotCtrl() { return SI_CALL(PlayerHotSlotCtrl*); }
+    PlayerHotSlotCtrl* GetPlayerHotSlotCtrl() {
+        SI_CALL(void);
+        return static_cast<PlayerHotSlotCtrl*>(Standin_HotSlotsOf(this));
+    }
     const unsigned short* GetPlayerName() const {
         SI_CALL(void);
         return Standin_PlayerName();
@@ -1087,7 +1109,10 @@ public:
 
 class SI_GAME PlayerHotSlotCtrl {
 public:
-    void ActivateHotSlot(unsigned int slot, unsigned int a, unsigned int b) { SI_CALL(void, slot, a, b); }
+    void ActivateHotSlot(unsigned int slot, unsigned int a, unsigned int b) {
+        SI_CALL(void, slot, a, b);
+        Standin_ActivateHotSlot(this, slot);
+    }
 };
 
 class SI_GAME PlayerManagerClient {
@@ -1131,25 +1156,73 @@ class SI_GAME QuestItem { public: SI_BITMAP SI_RTTI };
 class SI_GAME Skill {
 public:
     virtual void CreateUISkillName(WString& out, bool full) { SI_CALL(void, &out, full); }
-    const SkillActiveState& GetActiveState() const { return SI_CALL(const SkillActiveState&); }
-    float GetCooldownCompletion() const { return SI_CALL(float); }
-    int GetCooldownRemaining() const { return SI_CALL(int); }
-    int GetCooldownTotal() const { return SI_CALL(int); }
+    const SkillActiveState& GetActiveState() const {
+        SI_CALL(void);
+        return *reinterpret_cast<const SkillActiveState*>(Standin_SkillOf(this)->activeState);
+    }
+    float GetCooldownCompletion() const {
+        SI_CALL(void);
+        return Standin_SkillOf(this)->cooldownCompletion;
+    }
+    int GetCooldownRemaining() const {
+        SI_CALL(void);
+        return Standin_SkillOf(this)->cooldownRemaining;
+    }
+    int GetCooldownTotal() const {
+        SI_CALL(void);
+        return Standin_SkillOf(this)->cooldownTotal;
+    }
     virtual unsigned int GetCurrentLevel() const { return SI_CALL(unsigned int); }
-    Skill* GetDevotionParent() const { return SI_CALL(Skill*); }
-    const std::string& GetDisplayNameTag() const { return SI_CALL(const std::string&); }
+    Skill* GetDevotionParent() const {
+        SI_CALL(void);
+        return static_cast<Skill*>(Standin_SkillOf(this)->devotionParent);
+    }
+    const std::string& GetDisplayNameTag() const {
+        SI_CALL(void);
+        return *reinterpret_cast<const std::string*>(Standin_SkillOf(this)->displayTag);
+    }
     virtual unsigned int GetPetLimit(unsigned int level) const { return SI_CALL(unsigned int, level); }
     SI_RTTI
-    int GetReason() const { return SI_CALL(int); }
-    unsigned int GetSkillLevel() const { return SI_CALL(unsigned int); }
-    virtual void GetSkillModifierData(SkillModifierData& out, bool flag) const { SI_CALL(void, &out, flag); }
-    virtual SkillProfile* GetSkillProfile() const { return SI_CALL(SkillProfile*); }
-    const SkillState& GetSkillState() const { return SI_CALL(const SkillState&); }
-    int GetSkillType() { return SI_CALL(int); }
-    bool IsGrantedEffect() const { return SI_CALL(bool); }
-    bool IsItemSkill() const { return SI_CALL(bool); }
-    bool IsItemSkillAuto() { return SI_CALL(bool); }
-    bool IsSkillEnabled() const { return SI_CALL(bool); }
+    int GetReason() const {
+        SI_CALL(void);
+        return Standin_SkillOf(this)->reason;
+    }
+    unsigned int GetSkillLevel() const {
+        SI_CALL(void);
+        return Standin_SkillOf(this)->level;
+    }
+    virtual void GetSkillModifierData(SkillModifierData& out, bool flag) const {
+        SI_CALL(void, &out, flag);
+        Standin_SkillModifierData(this, &out);
+    }
+    virtual SkillProfile* GetSkillProfile() const {
+        SI_CALL(void);
+        return static_cast<SkillProfile*>(Standin_SkillOf(this)->profile);
+    }
+    const SkillState& GetSkillState() const {
+        SI_CALL(void);
+        return *reinterpret_cast<const SkillState*>(Standin_SkillOf(this)->skillState);
+    }
+    int GetSkillType() {
+        SI_CALL(void);
+        return Standin_SkillOf(this)->type;
+    }
+    bool IsGrantedEffect() const {
+        SI_CALL(void);
+        return Standin_SkillOf(this)->grantedEffect != 0;
+    }
+    bool IsItemSkill() const {
+        SI_CALL(void);
+        return Standin_SkillOf(this)->itemSkill != 0;
+    }
+    bool IsItemSkillAuto() {
+        SI_CALL(void);
+        return Standin_SkillOf(this)->itemSkillAuto != 0;
+    }
+    bool IsSkillEnabled() const {
+        SI_CALL(void);
+        return Standin_SkillOf(this)->enabled != 0;
+    }
 };
 
 class SI_GAME Skill_DispelMagic {
@@ -1172,10 +1245,19 @@ protected:
 
 class SI_GAME SkillManager {
 public:
-    const mem::vector<unsigned int>& GetActiveSkillList() const { return SI_CALL(const mem::vector<unsigned int>&); }
+    const mem::vector<unsigned int>& GetActiveSkillList() const {
+        SI_CALL(void);
+        return *reinterpret_cast<const mem::vector<unsigned int>*>(&reinterpret_cast<const StandinSkillManager*>(this)->active);
+    }
     const mem::vector<Skill*>& GetBuffSkill() const { return SI_CALL(const mem::vector<Skill*>&); }
-    unsigned int GetSkillIdFromReference(unsigned int reference) const { return SI_CALL(unsigned int, reference); }
-    unsigned int GetSkillReferenceNumber(unsigned int skillId) const { return SI_CALL(unsigned int, skillId); }
+    unsigned int GetSkillIdFromReference(unsigned int reference) const {
+        SI_CALL(void, reference);
+        return Standin_SkillWithReference(this, reference);
+    }
+    unsigned int GetSkillReferenceNumber(unsigned int skillId) const {
+        SI_CALL(void, skillId);
+        return Standin_SkillReference(this, skillId);
+    }
     bool HasActiveDebuffs() const { return SI_CALL(bool); }
 };
 

@@ -63,6 +63,9 @@ constexpr ClassDef kClasses[] = {
     {"Skill", "Object", "?GetRTTIClassInfo@Skill@GAME@@", 0x5001},
     {"Skill_Passive", "Skill", "?GetRTTIClassInfo@Skill_Passive@GAME@@", 0x5002},
     {"Skill_SpawnPet", "Skill", "?GetRTTIClassInfo@Skill_SpawnPet@GAME@@", 0x5003},
+    {"Skill_TargetedSpawnPet", "Skill_SpawnPet", nullptr, 0},
+    {"Skill_BuffSelfShield", "Skill", nullptr, 0},
+    {"Skill_PassiveOnHitBuffShield", "Skill", nullptr, 0},
     // A record of another module that carries the name "Monster": the game counts it as the same class.
     {"MonsterTwin", nullptr, nullptr, 0x1004},
 };
