@@ -1,4 +1,5 @@
-// Settings read: PowerOff, AutoPickupOnly, NewIllusionAlert, TPAutoAdvance, ShowDeathMessage.
+// Settings read: PowerOff, AutoPickupOnly, NewIllusionAlert, TPAutoAdvance, ShowDeathMessage (the skill tracker's
+// steps read theirs: overlay/skill_tracker.h).
 #include "overlay/frame_driver.h"
 
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include "overlay/damage_stats.h"
 #include "overlay/info_box_lines.h"
 #include "overlay/session_setup.h"
+#include "overlay/skill_tracker.h"
 #include "startup/constants.h"
 #include "startup/cross_thread_flags.h"
 #include "startup/hotkey_thread.h"
@@ -146,6 +148,29 @@ void AnnounceInfoBoxVisibility() noexcept {
     ShowCinematic(InfoBoxTexts[visible != 0 ? kInfoBoxShown : kInfoBoxHidden], {}, 0);
 }
 
+// The info boxes' lines, and the statistics while they are shown.
+void RebuildTick(void* frame, GAME::Player* player) noexcept {
+    LineRebuildCountdown = kRebuildEveryMs;
+    ++InfoBoxRebuilds;
+    BeginInfoBoxRebuild();
+    if (!Relaxed(InfoBoxVisible) || !Relaxed(HudVisible)) {
+        DropUnshownDamage();
+        CarryOutHeldBackDeath(player);
+        return;
+    }
+
+    BuildInfoBoxLines(player);
+    if (DamageListsOn()) ResetDamageStats();
+    std::uint32_t frameCount = 0;
+    const bool rollTick = IsDamageRollTick(frameCount);
+    const bool deathHeldBack = Relaxed(DeathScreenshotPendingFlag);
+    if (deathHeldBack) SaveKillShotScreenshot();
+    if (rollTick) RollDamageStatistics(frameCount);
+    if (TrainingDummyFlag.load(std::memory_order_relaxed)) AverageDummySamples(rollTick);
+    BuildSkillStatusLines(frame, player);
+    if (deathHeldBack) LetHeldBackDeathProceed(player);
+}
+
 }  // namespace
 
 std::size_t FormatDeathCountText(std::wstring_view label, std::uint32_t deaths,
@@ -221,26 +246,10 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     if (GAME::FrameObject* shown = MainAppObject->frame; shown != nullptr)
         shown->hudVisible = Relaxed(HudVisible) ? 1 : 0;
     AnnounceInfoBoxVisibility();
+    AutoCastPets(player);
 
     LineRebuildCountdown -= host::Timer::GetElapsedTime(frameObject->timer());
     if (Relaxed(DeathScreenshotPendingFlag)) LineRebuildCountdown = -1;
-    if (LineRebuildCountdown >= 0) return;
-    LineRebuildCountdown = kRebuildEveryMs;
-    ++InfoBoxRebuilds;
-    BeginInfoBoxRebuild();
-    if (!Relaxed(InfoBoxVisible) || !Relaxed(HudVisible)) {
-        DropUnshownDamage();
-        CarryOutHeldBackDeath(player);
-        return;
-    }
-
-    BuildInfoBoxLines(player);
-    if (DamageListsOn()) ResetDamageStats();
-    std::uint32_t frameCount = 0;
-    const bool rollTick = IsDamageRollTick(frameCount);
-    const bool deathHeldBack = Relaxed(DeathScreenshotPendingFlag);
-    if (deathHeldBack) SaveKillShotScreenshot();
-    if (rollTick) RollDamageStatistics(frameCount);
-    if (TrainingDummyFlag.load(std::memory_order_relaxed)) AverageDummySamples(rollTick);
-    if (deathHeldBack) LetHeldBackDeathProceed(player);
+    if (LineRebuildCountdown < 0) RebuildTick(frame, player);
+    DrawProcIconList(frame, player);
 }

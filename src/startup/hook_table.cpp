@@ -23,6 +23,7 @@
 #include "overlay/damage_hooks.h"
 #include "overlay/frame_driver.h"
 #include "overlay/hud_hooks.h"
+#include "overlay/skill_tracker.h"
 #include "overlay/ui_render.h"
 #include "startup/neutral_replacements.h"
 #include "startup/pause_hook.h"
@@ -110,8 +111,8 @@ std::array<HookRow, 101> BuildTable() {
         Row(1, "Engine::LoadMainDatabase", &h::Engine::LoadMainDatabase, G::Always, &Hook_Engine_LoadMainDatabase),
         Row(2, "ConsoleInit", &h::ConsoleInit, G::Always, &Hook_ConsoleInit),
         Row(3, "LocalizationManager::LoadTags", &h::LocalizationManager::LoadTags, G::Always, &Hook_LocalizationManager_LoadTags),
-        Row(4, "SkillServices_Character::SendTargetResult", &h::SkillServices_Character::SendTargetResult, G::SkillDebug),
-        Row(5, "SkillServices_Character::SendSkillActiveUpdate", &h::SkillServices_Character::SendSkillActiveUpdate, G::SkillDebug),
+        Row(4, "SkillServices_Character::SendTargetResult", &h::SkillServices_Character::SendTargetResult, G::SkillDebug, &Hook_SkillServices_Character_SendTargetResult),
+        Row(5, "SkillServices_Character::SendSkillActiveUpdate", &h::SkillServices_Character::SendSkillActiveUpdate, G::SkillDebug, &Hook_SkillServices_Character_SendSkillActiveUpdate),
         Row(6, "Player::UpdateSelf", &h::Player::UpdateSelf, G::AutoPickupOnly, &Hook_Player_UpdateSelf),
         Row(7, "SessionStart", &h::SessionStart, G::Always, &Hook_SessionStart),
         Row(8, "CrucibleForceMode", &h::CrucibleForceMode, G::CrucibleMod, &Hook_CrucibleForceMode),
