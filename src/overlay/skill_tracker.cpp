@@ -139,6 +139,12 @@ void LogProc(GAME::SkillServices_Character* self, const GAME::Skill* skill) noex
     GAME::Player* player = host::GameEngine::GetMainPlayer(GetGameEngine());
     const GAME::PlayStats* stats = PlayStatsOf(player);
     if (stats == nullptr) return;  // no main player: no clock to time the entry by
+    // A skill that fires again while its entry lives changes nothing: nothing to make.
+    const std::uint32_t skillId = ObjectId(skill);
+    {
+        ProcLogGuard guard;
+        if (ProcLog.contains(static_cast<std::int32_t>(skillId))) return;
+    }
 
     wchar_t name[kNameCapacity];
     SkillName(skill, name);
@@ -148,7 +154,6 @@ void LogProc(GAME::SkillServices_Character* self, const GAME::Skill* skill) noex
     const bool isPet = IsPetOf(player, ObjectId(owner));
 
     // A modifier's activation is shown under the skill it modifies.
-    const std::uint32_t skillId = ObjectId(skill);
     const GAME::SkillManager* manager = owner->skillManager();
     const std::uint32_t reference = host::SkillManager::GetSkillReferenceNumber(manager, skillId);
     const GAME::Skill* base = SkillOf(host::SkillManager::GetSkillIdFromReference(manager, reference));

@@ -689,6 +689,20 @@ TEST_F(SkillTracker, ProcIconsInARowWithTheirTexts) {
     EXPECT_EQ(boxes[3].text, "{^b} * Aura of Frost");
     EXPECT_TRUE(ProcTextLines.empty());
 
+    // With the boxes hidden the skill lines wait, the proc icons and texts do not.
+    InfoBoxVisible = false;
+    ShowBuffs = true;
+    const StandinBarEntry buff = SkillEntry(totem, 1000, 60000);
+    Standin_SetBuffBar(&buff, 1);
+    const std::uint64_t hidden = Standin_JournalSize();
+    RunFrame(80, false);
+    EXPECT_TRUE(InfoBoxLines[kInfoBox1].empty());
+    EXPECT_EQ(ProcTextLines.size(), 4u);
+    EXPECT_EQ(Standin_CanvasCalls(hidden, "texture").size(), 4u);
+    InfoBoxVisible = true;
+    RunFrame(80, false);
+    EXPECT_EQ(Texts(InfoBoxLines[kInfoBox1]), Lines{"{^b} Storm Totem (2)"});
+
     // Without a canvas the texts come alone; while teleporting, or with SkillDebug off, nothing.
     Standin_SetCanvas(0, 0);
     const std::uint64_t noCanvas = Standin_JournalSize();

@@ -12,3 +12,14 @@ target_include_directories(standin_skill_tracker PRIVATE ${CMAKE_CURRENT_SOURCE_
 target_link_libraries(standin_skill_tracker PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
 set_target_properties(standin_skill_tracker PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME skill_tracker_in_game EXE standin_skill_tracker)
+
+# Kelvane's skill tracker in the game (scenarios/skill_tracker_scenario.cpp): every kind of line, the pet auto-cast
+# and the proc icons with SkillDebug; without it no hook on the skill services and no proc.
+set(skill_tracker_settings --ini=Settings.ShowItemSkills=True --ini=Settings.ShowDevotionSkills=True
+  --ini=Settings.ShowSkillsCooldown=True --ini=Settings.ShowItemSkillsCooldown=True --ini=Settings.AutoSpawnPets=True
+  --ini=Settings.ShowKills=False --ini=Settings.ShowItems=False --ini=Settings.ShowExperienceReceived=False
+  --ini=Settings.ShowDetailedIncomingDamage=False)
+standin_scenario(NAME skill_tracker_lines ARGS --gtest_filter=SkillTracker.EveryKindOfLineAndTheProcIcons
+  --ini=Experimental.SkillDebug=True ${skill_tracker_settings})
+standin_scenario(NAME skill_tracker_no_debug ARGS --gtest_filter=SkillTracker.NoProcsWithoutSkillDebug
+  ${skill_tracker_settings})
