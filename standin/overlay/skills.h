@@ -44,8 +44,9 @@ constexpr size_t kHotSlotState = 0x28;
 constexpr size_t kHotSlotSkillId = 0x70;
 }  // namespace standin
 
-// A bar entry (game layout at + 0x248 on): kind, state (2: the skill is not used), skill id (0: none), combat
-// attribute type, the value shown as damage per second, and the two values c and m.
+// What a bar entry holds (the game keeps them at + 0x248, + 0x24c, + 0x254, + 0x258, + 0x25c, + 0x264 and + 0x268):
+// kind, state (2: the skill is not used), skill id (0: none), combat attribute type, the value shown as damage per
+// second, and the two values c and m.
 struct StandinBarEntry {
     int32_t kind;
     int32_t state;
