@@ -2,7 +2,6 @@
 // proc icons and texts of a frame against the same game calls made directly; a proc hook on a skill already logged
 // and on a new one against the game's function alone; and the heap allocations of the per-frame work in steady
 // state (none expected). The game's functions are small fakes.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "allocation_count.h"
+#include "bench_clock.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/game/bar_entry.h"
 #include "hostapi/game/frame_object.h"
@@ -227,14 +227,6 @@ void SetUpGame() {
     SkillsCooldownColorCodeW = L"{^g}!";
     for (std::size_t i = 0; i < CombatAttributeTypeCount; ++i) CombatAttributeTypeNames[i] = CombatAttributeTypePlainNames[i] = L"Vitality";
     for (std::size_t i = 15; i <= 18; ++i) InfoBoxTexts[i] = L"Label";
-}
-
-template <class F>
-double NanosecondsPerCall(F&& f, int calls) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i) f();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(end - start).count() / calls;
 }
 
 // The same texts as the skill lines, formatted bare into one buffer, nothing kept.
