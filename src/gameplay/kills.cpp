@@ -23,6 +23,7 @@
 #include "hostapi/time_util.h"
 #include "overlay/damage_stats.h"
 #include "overlay/frame_driver.h"
+#include "overlay/skill_tracker.h"
 #include "startup/cross_thread_flags.h"
 #include "startup/settings.h"
 #include "startup/startup.h"
@@ -274,6 +275,7 @@ void WriteHeroKillLog() {
 // ---- leaving play
 
 void BeforeLeavingPlay(GAME::GameEngine* gameEngine) noexcept {
+    if (SkillDebug) ClearProcLog();
     if (Relaxed(DeathScreenshotPendingFlag)) {
         // The game must see the death it was kept from before play ends, or the character never died.
         SetRelaxed(DeathScreenshotPendingFlag, false);

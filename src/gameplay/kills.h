@@ -6,7 +6,7 @@
 // per-frame driver saves the kill shot first); and leaving play, which ends the session for every subsystem.
 // Everything but the counters runs on the game's main thread only.
 //
-// Settings read: SaveCSV, PlayerDeathScreenShot.
+// Settings read: SaveCSV, PlayerDeathScreenShot, SkillDebug.
 #pragma once
 
 #include <array>

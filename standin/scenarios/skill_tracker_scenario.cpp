@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frames/game_frames.h"
+#include "kills/kills_standin.h"
 #include "localization/localization.h"
 #include "objects/host_objects.h"
 #include "overlay/canvas.h"
@@ -185,6 +186,14 @@ TEST(SkillTracker, EveryKindOfLineAndTheProcIcons) {
     for (int i = 0; i < 30; ++i) procs = Frame(80).procs;
     EXPECT_TRUE(procs.empty());
     EXPECT_EQ(Standin_JournalCount(kStandinNote, "hot slot"), 1u);
+
+    // Leaving play empties the log: a proc that would live for ten minutes is not there in the next session.
+    Standin_SkillOf(f.totem)->modifierDuration = 600000;
+    Standin_CastSkill(Player(), f.totem);
+    EXPECT_EQ(Frame(80).procs, (std::vector<std::string>{"{^g} * Storm Totem"}));
+    Standin_LeavePlay();
+    Standin_SetupFrames();
+    EXPECT_TRUE(Frame(80).procs.empty());
 }
 
 // Without SkillDebug the skill services carry no hook and nothing is logged; the lines are there all the same.
