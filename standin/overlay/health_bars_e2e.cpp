@@ -37,6 +37,7 @@
 #include "overlay/info_box_lines.h"
 #include "overlay/name_tables.h"
 #include "overlay/session_standin.h"
+#include "overlay/skills.h"
 #include "overlay/world.h"
 #include "pickup/pickup.h"
 #include "runtime/standin_runtime.h"
@@ -717,7 +718,7 @@ TEST_F(HealthBarsInTheGame, HeroDebuffIconsAndTheirTextsOncePerRebuild) {
     void* weakness = Standin_AddObject("Skill", g_nextId++);
     mem::vector<GAME::Skill*> debuffs;
     for (void* skill : {g_frailty, weakness}) {
-        Standin_SetObjectResult("?IsSkillEnabled@Skill@GAME@@", skill, 1);
+        Standin_SkillOf(skill)->enabled = 1;
         debuffs.push_back(static_cast<GAME::Skill*>(skill));
     }
     // A hero and a plain monster, both with the two debuffs: only the hero shows them.
