@@ -2,6 +2,7 @@
 // the others are the stand-in's own choice and tests use them to prepare objects.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 constexpr size_t kEngineSize = 0x2000;
 constexpr size_t kGameEngineSize = 0x40000;
@@ -33,3 +34,19 @@ struct StandinWorldCoords {  // the game's WorldCoords: a WorldVec3, then the or
     float basis[9];
 };
 static_assert(sizeof(StandinWorldCoords) == 64, "world coordinates layout");
+
+namespace standin {
+
+// A field of a game object at its byte offset, read or written whatever its alignment.
+template <class T>
+T Get(const void* object, size_t offset) {
+    T value;
+    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
+    return value;
+}
+template <class T>
+void Put(void* object, size_t offset, T value) {
+    std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
+}
+
+}  // namespace standin

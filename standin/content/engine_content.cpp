@@ -16,6 +16,7 @@
 #include "content/game_content.h"
 #include "localization/localization.h"
 #include "runtime/standin_runtime.h"
+#include "standin_objects.h"
 
 extern "C" void** Standin_EngineGlobal();  // &GAME::gEngine (stubs_engine.cpp)
 
@@ -37,12 +38,7 @@ char* Block(size_t size) {
     return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
 }
 
-template <class T>
-T Get(const void* object, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
-    return value;
-}
+using standin::Get;
 
 // ---- the engine's table of virtual functions: slots 2 and 3 log a formatted line
 

@@ -15,17 +15,13 @@
 #include "overlay/combat.h"
 #include "overlay/session_standin.h"
 #include "runtime/standin_runtime.h"
+#include "standin_objects.h"
 
 namespace {
 
 constexpr double kMonsterLife = 500.0;
 
-template <class T>
-T Get(const void* object, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
-    return value;
-}
+using standin::Get;
 
 // The game library's string at `at`: the text inline below 16 characters, else on the game's heap.
 void PutString(void* at, const char* text) {

@@ -17,6 +17,7 @@
 
 #include "localization/localization_impl.h"
 #include "runtime/standin_runtime.h"
+#include "standin_objects.h"
 
 extern "C" {
 // localization/tag_table.cpp (MSVC target)
@@ -51,12 +52,7 @@ unsigned g_nextText;
 
 char* Table(void* manager, bool second) { return static_cast<char*>(manager) + (second ? sl::kModTags : sl::kTags); }
 
-template <class T>
-T Get(const void* object, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
-    return value;
-}
+using standin::Get;
 
 std::string LanguageName(const void* manager) {
     const char* s = static_cast<const char*>(manager) + sl::kLanguageName;

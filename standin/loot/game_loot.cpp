@@ -9,6 +9,7 @@
 
 #include "loot/loot_api.h"
 #include "runtime/standin_runtime.h"
+#include "standin_objects.h"
 
 using namespace standin::loot;
 
@@ -44,17 +45,8 @@ struct DatabaseRecord {
 DatabaseRecord g_records[32];
 size_t g_recordCount;
 
-template <class T>
-void Put(void* object, size_t offset, T value) {
-    std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
-}
-
-template <class T>
-T Get(const void* object, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
-    return value;
-}
+using standin::Get;
+using standin::Put;
 
 void* NewString(void* object, size_t offset, const char* text) {
     void* string = static_cast<char*>(object) + offset;

@@ -109,10 +109,7 @@ char* Block(size_t size) {
     return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
 }
 
-template <class T>
-void Put(void* object, size_t offset, T value) {
-    std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
-}
+using standin::Put;
 
 // An object of class i, its id at the stand-in's offset.
 char* NewObject(size_t i, uint32_t id) {

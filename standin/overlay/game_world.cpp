@@ -24,16 +24,8 @@ constexpr unsigned int kWorldMarker = 0x444c5257;  // "WRLD"
 constexpr size_t kGameEngineFactionManager = 0xe8;  // game
 constexpr size_t kPlayerManagerIds = 0x18;          // game: a vector of u32
 
-template <class T>
-T Get(const void* object, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
-    return value;
-}
-template <class T>
-void Put(void* object, size_t offset, T value) {
-    std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
-}
+using standin::Get;
+using standin::Put;
 
 StandinCharacterState* StateOf(const void* character) {
     if (character == nullptr) return nullptr;

@@ -21,17 +21,9 @@ constexpr size_t kMaxPlaced = 256;
 void* g_placed[kMaxPlaced];
 size_t g_placedCount;
 
-template <class T>
-T Get(const void* object, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
-    return value;
-}
+using standin::Get;
 
-template <class T>
-void Put(void* object, size_t offset, T value) {
-    std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
-}
+using standin::Put;
 
 bool IsPlaced(const void* entity) {
     for (size_t i = 0; i < g_placedCount; ++i)

@@ -18,17 +18,9 @@ using namespace standin::pickup;
 
 namespace {
 
-template <class T>
-T Get(const void* object, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
-    return value;
-}
+using standin::Get;
 
-template <class T>
-void Put(void* object, size_t offset, T value) {
-    std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
-}
+using standin::Put;
 
 // The game library's ordered map: a sentinel (flagged nil) whose parent is the root, left the first node and
 // right the last; a missing child points at the sentinel.

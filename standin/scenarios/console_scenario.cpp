@@ -23,16 +23,8 @@ namespace sc = standin::content;
 
 std::vector<std::string> Notes(const char* kind, uint64_t from) { return Standin_Notes(kind, from); }
 
-template <class T>
-T Field(const void* object, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
-    return value;
-}
-template <class T>
-void Put(void* object, size_t offset, T value) {
-    std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
-}
+using standin::Get;
+using standin::Put;
 
 uint64_t Calls(const char* name) { return Standin_JournalCount(kStandinGameCall, name); }
 
@@ -96,8 +88,8 @@ TEST(Console, OurCommandsFollowTheGamesAndTakeNoWords) {
 TEST(Console, WithoutAMainPlayerTheCommandsDoNothing) {
     MainPlayer(nullptr);
     void* player = Standin_HostObjects()->player;
-    const int32_t visibility = Field<int32_t>(player, sc::kEntityVisibility);
-    const uint8_t cursor = Field<uint8_t>(Standin_HostObjects()->frame, sc::kFrameDebugCursor);
+    const int32_t visibility = Get<int32_t>(player, sc::kEntityVisibility);
+    const uint8_t cursor = Get<uint8_t>(Standin_HostObjects()->frame, sc::kFrameDebugCursor);
     const uint64_t dumps = Calls(kDump);
     for (const char* command : {"DumpPlayStats", "HidePlayer", "ShowDebugCursor"}) {
         SCOPED_TRACE(command);
@@ -106,18 +98,18 @@ TEST(Console, WithoutAMainPlayerTheCommandsDoNothing) {
         EXPECT_EQ(typed.printed, std::vector<std::string>{});
     }
     EXPECT_EQ(Calls(kDump), dumps);
-    EXPECT_EQ(Field<int32_t>(player, sc::kEntityVisibility), visibility);
-    EXPECT_EQ(Field<uint8_t>(Standin_HostObjects()->frame, sc::kFrameDebugCursor), cursor);
+    EXPECT_EQ(Get<int32_t>(player, sc::kEntityVisibility), visibility);
+    EXPECT_EQ(Get<uint8_t>(Standin_HostObjects()->frame, sc::kFrameDebugCursor), cursor);
 }
 
 TEST(Console, HidePlayerTwiceGivesThePlayerBack) {
     void* player = Standin_HostObjects()->player;
     MainPlayer(player);
-    ASSERT_EQ(Field<int32_t>(player, sc::kEntityVisibility), 3);
+    ASSERT_EQ(Get<int32_t>(player, sc::kEntityVisibility), 3);
     EXPECT_EQ(Type("HidePlayer").printed, std::vector<std::string>{"Hiding player."});
-    EXPECT_EQ(Field<int32_t>(player, sc::kEntityVisibility), 0);
+    EXPECT_EQ(Get<int32_t>(player, sc::kEntityVisibility), 0);
     EXPECT_EQ(Type("HidePlayer").printed, std::vector<std::string>{"Showing player."});
-    EXPECT_EQ(Field<int32_t>(player, sc::kEntityVisibility), 3);
+    EXPECT_EQ(Get<int32_t>(player, sc::kEntityVisibility), 3);
 }
 
 TEST(Console, ShowDebugCursorTogglesOnTheSelectionOrThePlayersRegion) {
@@ -126,12 +118,12 @@ TEST(Console, ShowDebugCursorTogglesOnTheSelectionOrThePlayersRegion) {
     void* state = Standin_HostObjects()->gameState;
     Put<void*>(state, sc::kStateDebugCursorRegion, nullptr);
     Type("ShowDebugCursor");
-    EXPECT_EQ(Field<void*>(frame, sc::kFrameDebugCursorRegion), static_cast<void*>(g_region));
-    EXPECT_EQ(Field<uint8_t>(frame, sc::kFrameDebugCursor), 1);
+    EXPECT_EQ(Get<void*>(frame, sc::kFrameDebugCursorRegion), static_cast<void*>(g_region));
+    EXPECT_EQ(Get<uint8_t>(frame, sc::kFrameDebugCursor), 1);
     Put<void*>(state, sc::kStateDebugCursorRegion, g_selected);
     Type("ShowDebugCursor");
-    EXPECT_EQ(Field<void*>(frame, sc::kFrameDebugCursorRegion), static_cast<void*>(g_selected));
-    EXPECT_EQ(Field<uint8_t>(frame, sc::kFrameDebugCursor), 0);
+    EXPECT_EQ(Get<void*>(frame, sc::kFrameDebugCursorRegion), static_cast<void*>(g_selected));
+    EXPECT_EQ(Get<uint8_t>(frame, sc::kFrameDebugCursor), 0);
     Put<void*>(state, sc::kStateDebugCursorRegion, nullptr);
 }
 
