@@ -232,6 +232,7 @@ uint32_t Packed(const float* colour) {
 
 void Note(const char* kind, float x, float y, float width, float height, const float* colour, int size, int flag,
           int xAlign, const unsigned short* text) {
+    if (Standin_JournalIsQuiet()) return;
     char utf8[400] = {};
     if (text != nullptr) {
         int n = 0;

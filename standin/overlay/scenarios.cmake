@@ -68,3 +68,12 @@ standin_scenario(NAME info_boxes_two ARGS --gtest_filter=InfoBoxes.TwoBoxes*
   "--ini=Settings.ShowDetailedIncomingDamage_fontColor={^-}")
 
 include(${CMAKE_CURRENT_LIST_DIR}/world.cmake)
+
+# The overlay's cost over the stand-in's world (bench/health_bars_bench.cpp), with the same hooks on the same kind of
+# program; it runs in a game folder of its own, its quick form with the tests.
+add_executable(bench_health_bars_bench ${CMAKE_SOURCE_DIR}/bench/health_bars_bench.cpp)
+target_compile_options(bench_health_bars_bench PRIVATE ${KELVANE_WARNINGS} -O2)
+target_include_directories(bench_health_bars_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/bench)
+target_link_libraries(bench_health_bars_bench PRIVATE kelvane_core ashcrt_api Game Engine)
+set_target_properties(bench_health_bars_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
+standin_scenario(NAME bench_health_bars EXE bench_health_bars_bench ARGS --quick TIMEOUT 120)

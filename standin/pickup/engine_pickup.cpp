@@ -17,18 +17,34 @@ using namespace standin::pickup;
 
 namespace {
 
-constexpr size_t kMaxPlaced = 256;
-void* g_placed[kMaxPlaced];
+constexpr size_t kMaxPlaced = 1024;
+void* g_placed[kMaxPlaced];  // in the order they were placed
 size_t g_placedCount;
+// The same entities by address (open addressing, null: empty), so that asking whether one is placed costs the same
+// in a world of 500 monsters as in one of 5.
+constexpr size_t kPlacedSlots = 4096;
+void* g_placedSet[kPlacedSlots];
+
+size_t SlotOf(const void* entity) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(entity) >> 4) * 0x9E3779B97F4A7C15ull >> 52);
+}
 
 using standin::Get;
 
 using standin::Put;
 
 bool IsPlaced(const void* entity) {
-    for (size_t i = 0; i < g_placedCount; ++i)
-        if (g_placed[i] == entity) return true;
+    for (size_t i = SlotOf(entity); g_placedSet[i] != nullptr; i = (i + 1) % kPlacedSlots)
+        if (g_placedSet[i] == entity) return true;
     return false;
+}
+
+void AddPlaced(void* entity) {
+    if (IsPlaced(entity) || g_placedCount == kMaxPlaced) return;
+    g_placed[g_placedCount++] = entity;
+    size_t i = SlotOf(entity);
+    while (g_placedSet[i] != nullptr) i = (i + 1) % kPlacedSlots;
+    g_placedSet[i] = entity;
 }
 
 float Distance(const float* a, const float* b) {
@@ -51,14 +67,17 @@ std::basic_string<Unit> Text(const void* object, size_t offset) {
 }  // namespace
 
 STANDIN_PICKUP_ENGINE_API void Standin_PlaceEntity(void* entity, void* region, float x, float y, float z) {
-    if (!IsPlaced(entity) && g_placedCount < kMaxPlaced) g_placed[g_placedCount++] = entity;
+    AddPlaced(entity);
     StandinWorldCoords coords{region, {x, y, z}, 0, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
     Put(entity, kEntityCoords, coords);
     Put<uint8_t>(entity, kEntityInWorld, 1);
     Put<int32_t>(entity, standin::content::kEntityVisibility, 3);
 }
 
-STANDIN_PICKUP_ENGINE_API void Standin_ClearWorld() { g_placedCount = 0; }
+STANDIN_PICKUP_ENGINE_API void Standin_ClearWorld() {
+    g_placedCount = 0;
+    std::memset(g_placedSet, 0, sizeof g_placedSet);
+}
 
 extern "C" bool Standin_EntityInWorld(const void* entity, bool fallback) {
     return IsPlaced(entity) ? Get<uint8_t>(entity, kEntityInWorld) != 0 : fallback;

@@ -92,6 +92,7 @@ void* heap_alloc(size_t n, bool zero) {
 
 // ------------------------------------------------------------------ journal
 SRWLOCK g_journalLock = SRWLOCK_INIT;
+volatile LONG g_journalQuiet;
 StandinEntry* g_entries;
 uint64_t g_entryCount;
 uint64_t g_entryCap;
@@ -121,7 +122,7 @@ struct Candidates {
     char name[192];  // and its text, in case another name once stood there
     uint64_t generation;
     int count;  // -1: more than fit, look at every result
-    int index[8];
+    int index[32];
 };
 constexpr size_t kCandidateSlots = 2048;
 Candidates* g_candidates;
@@ -150,6 +151,7 @@ const Candidates* candidates_of(const char* fn) {
 
 
 void journal_add(const StandinEntry& e) {
+    if (g_journalQuiet != 0 && e.kind != kStandinForeignFree) return;
     AcquireSRWLockExclusive(&g_journalLock);
     if (g_entryCount == g_entryCap) {
         const uint64_t cap = g_entryCap ? g_entryCap * 2 : 4096;
@@ -383,7 +385,12 @@ STANDIN_API uint64_t Standin_JournalCount(int kind, const char* key) {
     return n;
 }
 
+STANDIN_API void Standin_SetJournalQuiet(int quiet) { InterlockedExchange(&g_journalQuiet, quiet ? 1 : 0); }
+
+STANDIN_API int Standin_JournalIsQuiet() { return g_journalQuiet != 0; }
+
 STANDIN_API void Standin_JournalNote(int kind, const char* name, const char* text) {
+    if (g_journalQuiet != 0) return;
     StandinEntry e{};
     e.kind = kind;
     copy_text(e.name, sizeof e.name, name);
@@ -418,13 +425,15 @@ STANDIN_API void Standin_ClearResults() {
 
 STANDIN_API uint64_t Standin_GameCall(const char* fn, const void* self, int argc, const uint64_t* argv,
                                       int* configured) {
-    StandinEntry e{};
-    e.kind = kStandinGameCall;
-    copy_text(e.name, sizeof e.name, fn);
-    e.self = self;
-    e.argc = argc;
-    for (int i = 0; i < argc && i < 10; ++i) e.args[i] = argv[i];
-    journal_add(e);
+    if (g_journalQuiet == 0) {
+        StandinEntry e{};
+        e.kind = kStandinGameCall;
+        copy_text(e.name, sizeof e.name, fn);
+        e.self = self;
+        e.argc = argc;
+        for (int i = 0; i < argc && i < 10; ++i) e.args[i] = argv[i];
+        journal_add(e);
+    }
 
     uint64_t value = 0;
     *configured = 0;

@@ -45,6 +45,10 @@ STANDIN_API void Standin_JournalClear();
 // "?IsGod@Character@GAME@@"); key may be null for all of that kind.
 STANDIN_API uint64_t Standin_JournalCount(int kind, const char* key);
 STANDIN_API void Standin_JournalNote(int kind, const char* name, const char* text);
+// While quiet, game calls and notes are not journalled (foreign frees still are): benchmarks time the game's functions
+// without the bookkeeping the tests read.
+STANDIN_API void Standin_SetJournalQuiet(int quiet);
+STANDIN_API int Standin_JournalIsQuiet();
 
 // ---- configured results of game functions that have no behaviour of their own.
 // `key` matches like Standin_JournalCount; the value is the result's bits (an integer, a
