@@ -186,6 +186,29 @@ bool GetBaseDataPath(std::string& out) {
 constexpr size_t kModPathBufferSize = 256;
 constexpr size_t kMaxModNameLength = (kModPathBufferSize - 1 - (sizeof("mods//database/.arz") - 1)) / 2;
 
+// The profile writer rewrites the whole file in place: a process that ends while it writes (the game going down)
+// would leave the player's file cut short or empty. It writes a copy beside the file instead, which then takes the
+// file's place in one step. A missing file has nothing to lose and is written directly.
+bool WriteProfileValue(const char* path, const char* section, const char* key, const char* value) {
+    const std::string copy = std::string(path) + ".tmp";
+    // A copy left behind by an earlier run may hold the read-only mark of the file it came from.
+    SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!CopyFileA(path, copy.c_str(), FALSE)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return WritePrivateProfileStringA(section, key, value, path) != FALSE;
+        SetLastError(error);
+        return false;
+    }
+    if (WritePrivateProfileStringA(section, key, value, copy.c_str()) &&
+        MoveFileExA(copy.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = GetLastError();
+    SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(copy.c_str());
+    SetLastError(error);
+    return false;
+}
+
 // The mod check writes the file only where the profile writer keeps everything else in it; otherwise, or when the
 // write fails, the mod is off for this run only and the player is told why.
 void SwitchOffMissingModInFile(const char* path) {
@@ -200,7 +223,7 @@ void SwitchOffMissingModInFile(const char* path) {
                       path, why, ModName.c_str());
         return;
     }
-    const bool written = WritePrivateProfileStringA("CrucibleMod", "ModName", "NotAvailable", path) &&
+    const bool written = WriteProfileValue(path, "CrucibleMod", "ModName", "NotAvailable") &&
                          WriteIniBool(path, "CrucibleMod", "active", false);
     if (!written)
         ReportProblem("%s cannot be written (error %lu): the Crucible mod \"%s\" is missing and off for this run only",
@@ -267,7 +290,7 @@ float ReadIniFloat(const char* path, const char* section, const char* key, float
 }
 
 bool WriteIniBool(const char* path, const char* section, const char* key, bool value) {
-    return WritePrivateProfileStringA(section, key, BoolText(value), path) != FALSE;
+    return WriteProfileValue(path, section, key, BoolText(value));
 }
 
 bool WriteGameSpeed(const char* path) { return WriteSetting(path, *FindSettingKey(&GameSpeed)); }
@@ -323,10 +346,10 @@ void FormatSetting(const SettingKey& row, char* out, size_t size) {
 
 bool WriteSetting(const char* path, const SettingKey& row) {
     if (row.kind == SettingKind::Color || row.kind == SettingKind::Text)
-        return WritePrivateProfileStringA(row.section, row.key, row.asText().c_str(), path) != FALSE;
+        return WriteProfileValue(path, row.section, row.key, row.asText().c_str());
     char value[64];
     FormatSetting(row, value, sizeof value);
-    return WritePrivateProfileStringA(row.section, row.key, value, path) != FALSE;
+    return WriteProfileValue(path, row.section, row.key, value);
 }
 
 const SettingKey* FindSettingKey(const char* section, const char* key) {

@@ -56,7 +56,7 @@ TEST(SettingsFiles, ANulByteLeavesTheFileAsItWas) {
 TEST(SettingsFiles, AFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(Standin_ReadSettingsFile(), Standin_SettingsFileBefore());
     EXPECT_EQ(Reported("Kelvane: ./Kelvane.ini"),
-              (std::vector<std::string>{"Kelvane: ./Kelvane.ini cannot be written (error 32): the Crucible mod "
+              (std::vector<std::string>{"Kelvane: ./Kelvane.ini cannot be written (error 5): the Crucible mod "
                                         "\"Missing\" is missing and off for this run only\n"}));
     EXPECT_EQ(OnConsole("Kelvane: ./Kelvane.ini"), Reported("Kelvane: ./Kelvane.ini"));
     EXPECT_EQ(Reported("Kelvane: 51 hooks"), kDefaultHooks);
