@@ -283,10 +283,14 @@ void ServeTeleportListRequests() noexcept {
     }
 }
 
-bool TeleportPlaceAt(std::int32_t index, TeleportLocation& place) {
+bool TeleportPlaceAt(std::int32_t index, TeleportLocation& place) noexcept {
     TeleportListGuard guard;
     if (index < 0 || static_cast<std::size_t>(index) >= TeleportList.size()) return false;
-    place = *std::next(TeleportList.begin(), index);
+    try {
+        place = *std::next(TeleportList.begin(), index);
+    } catch (...) {
+        return false;  // the per-frame driver asks inside the game's frame: nothing may leave
+    }
     return true;
 }
 

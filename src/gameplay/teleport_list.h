@@ -58,8 +58,8 @@ bool RequestTeleportTo(std::int32_t index) noexcept;
 // The per-frame driver's step: serves the requests above.
 void ServeTeleportListRequests() noexcept;
 
-// A copy of place `index`; false for an index outside the list.
-bool TeleportPlaceAt(std::int32_t index, TeleportLocation& place);
+// A copy of place `index`; false for an index outside the list, or when there is no memory for the copy.
+bool TeleportPlaceAt(std::int32_t index, TeleportLocation& place) noexcept;
 
 // (Re)reads the file into the list. A missing file is first written with the built-in places; a file that exists
 // but cannot be read is left alone, and so is the list. Malformed records are skipped (the player is told once).

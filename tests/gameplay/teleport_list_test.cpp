@@ -224,6 +224,19 @@ void PutFile(const char* path, std::string_view text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// When set, the program's next allocation fails, once.
+std::atomic<bool> g_failNextAllocation{false};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (g_failNextAllocation.exchange(false)) throw std::bad_alloc();
+    if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+
+namespace {
+
 class TeleportListGame : public GameFolderTest {
 protected:
     TeleportListGame() : GameFolderTest("kv-teleport-") {}
@@ -430,6 +443,17 @@ TEST_F(TeleportListGame, TeleportToWaitsForAPlace) {
     EXPECT_EQ(place.z, 6.0f);
     EXPECT_FALSE(TeleportPlaceAt(2, place));
     EXPECT_FALSE(TeleportPlaceAt(-1, place));
+}
+
+TEST_F(TeleportListGame, APlaceWithoutMemoryForItsCopyIsNoPlace) {
+    PutFile(kTeleportListPath, "Aetherial Factory, 507, -1.37, -5364,\n");
+    LoadTeleportList();
+    TeleportLocation place;
+    g_failNextAllocation = true;
+    EXPECT_FALSE(TeleportPlaceAt(0, place));
+    EXPECT_FALSE(g_failNextAllocation.load());
+    ASSERT_TRUE(TeleportPlaceAt(0, place));
+    EXPECT_EQ(place.displayName, L"Aetherial Factory");
 }
 
 TEST_F(TeleportListGame, CharacterInformationFile) {
