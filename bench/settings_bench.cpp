@@ -1,5 +1,6 @@
-// Reading the settings file at start-up against the profile reader's own cost, and the text check made before the
-// mod check writes into the file against that write, in the same run. Works in a folder of its own under %TEMP%.
+// Reading the settings file at start-up against the profile reader's own cost, the text check made before the mod
+// check writes into the file against that write, and a key written through a replacing copy against the profile
+// writer's own write in place, in the same run. Works in a folder of its own under %TEMP%.
 // Prints milliseconds per pass and the ratios.
 #include <windows.h>
 
@@ -55,10 +56,17 @@ int main() {
         [] { ReadSettings(SettingsFilePath); }, passes, bare, read);
     BestOfEach([] { WritePrivateProfileStringA("CrucibleMod", "active", "False", SettingsFilePath); },
                [] { CheckSettingsFile(SettingsFilePath); }, passes, write, check);
+    // A key written through a copy that replaces the file, against the profile writer rewriting it in place.
+    double safe = 0, inPlace = 0;
+    BestOfEach([] { WriteIniBool(SettingsFilePath, "CrucibleMod", "active", false); },
+               [] { WritePrivateProfileStringA("CrucibleMod", "active", "False", SettingsFilePath); }, passes, safe,
+               inPlace);
     std::printf("ReadSettings of %zu keys: %.2f ms, bare profile reads %.2f ms, ratio %.2f\n", SettingKeys().size(),
                 read, bare, read / bare);
     std::printf("text check before a write: %.3f ms, one key written %.3f ms, ratio %.3f\n", check, write,
                 check / write);
+    std::printf("one key written through a replacing copy: %.3f ms, in place %.3f ms, ratio %.2f\n", safe, inPlace,
+                safe / inPlace);
 
     DeleteFileA(SettingsFilePath);
     SetCurrentDirectoryA(temp);
