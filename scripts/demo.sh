@@ -35,18 +35,6 @@ rm -rf "$root"; mkdir -p "$root/x64"
 cp "$x64/Ashvale.exe" "$x64/Game.dll" "$x64/Engine.dll" "$x64/ashcrt.dll" "$x64/lua51.dll" "$root/x64/"
 cp build/dist/Kelvane.dll "$root/"
 if [ -d build/dist/_KelvaneData ]; then cp -r build/dist/_KelvaneData "$root/"; fi
-# Settings that fill both info boxes: the damage lists and the abilities in box 1, the damage taken in box 2 on the
-# right of the screen.
-cat >"$root/Kelvane.ini" <<'INI'
-[Settings]
-ShowDetailedDPS=True
-ShowDetailedDPSPets=True
-ShowOADA=True
-Use2InfoBoxes=True
-InfoBox2AlignRight=True
-InfoBox2PosX=1270
-InfoBox2PosY=90
-INI
 
 wine_sh=$(pwd)/scripts/wine.sh
 state=$(pwd)/build/wine-demo

@@ -12,10 +12,11 @@
 
 #include "ashvale.h"
 #include "calendar/date_seam.h"
-#include "configurator/demo_configurator.h"
 #include "content/game_content.h"
 #include "frames/game_frames.h"
 #include "patterns/pattern_knobs.h"
+#include "play/demo_session.h"
+#include "play/play_session.h"
 #include "startup/startup_knobs.h"
 #include "runtime/standin_runtime.h"
 
@@ -88,10 +89,9 @@ int run_demo() {
         any = true;
     }
     if (!any) std::printf("  nothing: Kelvane did not start\n");
-    const int frames = Standin_DemoFrames();
     const int content = Standin_DemoContent();
-    const int settings = Standin_DemoConfigurator(L"kelvane-settings.png");
-    return any && frames == 0 && content == 0 && settings == 0 ? 0 : 1;
+    const int session = Standin_DemoSession(g_process.kelvane, L"kelvane-overlay.png", L"kelvane-settings.png");
+    return any && content == 0 && session == 0 ? 0 : 1;
 }
 
 // Whatever a scenario tested, the DLL must never have handed the game's heap a block it did not allocate.
@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     Standin_PrepareStartup(argc, argv);
     Standin_PrepareDate(argc, argv);
     Standin_PrepareContent(argc, argv);
+    play::PrepareSettings(argc, argv);
     g_process.kelvane = load_kelvane();
     Standin_ScriptKelvane(g_process.kelvane, argc, argv);
     if (!g_process.kelvane) {

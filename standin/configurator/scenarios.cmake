@@ -10,10 +10,7 @@ target_link_libraries(standin_configurator PRIVATE kelvane_core GTest::gtest_mai
 set_target_properties(standin_configurator PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME configurator_window EXE standin_configurator)
 
-# In the game with Kelvane loaded: Ctrl+F5 on the hotkey thread, the window driven between the game's frames; the
-# demo's picture of it.
-target_sources(Ashvale PRIVATE ${CMAKE_CURRENT_LIST_DIR}/demo_configurator.cpp
-  ${CMAKE_SOURCE_DIR}/src/hostapi/png_writer.cpp)
+# In the game with Kelvane loaded: Ctrl+F5 on the hotkey thread, the window driven between the game's frames.
 target_include_directories(Ashvale PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(Ashvale PRIVATE Engine comctl32)
 standin_scenario(NAME configurator_in_game ARGS --gtest_filter=ConfiguratorInGame.*)

@@ -40,5 +40,3 @@ uint8_t Standin_HudByte();
 // Journal notes of `kind` ("cinematic", "input", "window") since `from` (a journal index), in order.
 std::vector<std::string> Standin_Notes(const char* kind, uint64_t from = 0);
 
-// The demo's frames: runs them and prints what happened. Returns 0 when Kelvane drove them.
-int Standin_DemoFrames();

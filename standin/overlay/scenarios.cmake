@@ -55,7 +55,6 @@ target_include_directories(standin_info_boxes PRIVATE ${CMAKE_CURRENT_SOURCE_DIR
 target_link_libraries(standin_info_boxes PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
 set_target_properties(standin_info_boxes PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME info_boxes_in_game EXE standin_info_boxes)
-target_sources(Ashvale PRIVATE ${CMAKE_CURRENT_LIST_DIR}/demo_picture.cpp)
 
 # Kelvane's info boxes in the game (scenarios/info_box_scenario.cpp): one box, then two with box 2 aligned right;
 # the damage taken in the colour code "{^-}", which draws a box-1 line with the style's flag 2.
