@@ -144,7 +144,9 @@ void ShowPickupText(GAME::Item* item, std::int32_t itemClass, bool rare) {
 
     GAME::FloatingTextEvent event;
     if (rare) {
-        event.text.assign(InfoBoxTexts[kTextRareItemLooted]);
+        std::wstring_view text = InfoBoxTexts[kTextRareItemLooted];
+        if (text.empty()) text = InfoBoxLabel(kTextRareItemLooted);  // no session read the texts (pickup only)
+        event.text.assign(text);
         event.style.assign(kRareStyle);
         event.kind = kRareText;
     } else {

@@ -17,4 +17,5 @@ standin_scenario(NAME pickup_in_game EXE standin_gameplay ARGS --gtest_filter=Pi
 
 # With Kelvane.dll: the default settings, and the pickup alone.
 standin_scenario(NAME pickup_default ARGS --gtest_filter=AutoPickup.TheMainPlayer*)
-standin_scenario(NAME pickup_only ARGS --gtest_filter=AutoPickup.PickupOnly --ini=Settings.AutoPickupOnly=True)
+standin_scenario(NAME pickup_only ARGS --gtest_filter=AutoPickup.PickupOnly --ini=Settings.AutoPickupOnly=True
+  --ini=Settings.AutoPickupRareItems=True)

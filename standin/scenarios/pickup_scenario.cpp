@@ -115,9 +115,12 @@ TEST(AutoPickup, PickupOnly) {
     EXPECT_FALSE(Hooked("?GetLevelLimits@GameEngine@GAME@@QEBA_NIIAEAI00@Z"));
     const World w = MakeWorld();
     UpdateUntilAPass(w);
-    EXPECT_EQ(Standin_Notes("pickup"), (std::vector<std::string>{Taken(w, w.scrap), Taken(w, w.money)}));
-    // Only the pickup's own text: the effect texts are off.
+    EXPECT_EQ(Standin_Notes("pickup"),
+              (std::vector<std::string>{Taken(w, w.scrap), Taken(w, w.money), Taken(w, w.rare)}));
+    // Only the pickup's own texts: the effect texts are off. The frame driver never runs, so no session has read
+    // the game's texts: the rare item's is the built-in one.
     EXPECT_EQ(Standin_Notes("floating text"),
-              std::vector<std::string>{
-                  "28|1.50|records/ui/styles/text/style_special_manapotionpickup.dbr|Scrap|101.00,0.00,100.00|0,0"});
+              (std::vector<std::string>{
+                  "28|1.50|records/ui/styles/text/style_special_manapotionpickup.dbr|Scrap|101.00,0.00,100.00|0,0",
+                  "13|1.50|records/ui/styles/text/style_itemsrare.dbr|Rare Item Looted!|99.00,0.00,100.00|0,0"}));
 }
