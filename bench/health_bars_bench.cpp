@@ -42,6 +42,7 @@
 #include "overlay/combat.h"
 #include "overlay/health_bars.h"
 #include "overlay/session_standin.h"
+#include "overlay/skills.h"
 #include "overlay/world.h"
 #include "pickup/pickup.h"
 #include "runtime/standin_runtime.h"
@@ -163,7 +164,7 @@ bool SetUpGame(World& w) {
     Standin_SetTextureFile("ui/skills/debuff.tex", Standin_ItemIcon());
     for (int i = 0; i < 2; ++i) {
         void* skill = Standin_AddObject("Skill", g_nextId++);
-        Standin_SetObjectResult("?IsSkillEnabled@Skill@GAME@@", skill, 1);
+        Standin_SkillOf(skill)->enabled = 1;
         w.debuffs.push_back(static_cast<GAME::Skill*>(skill));
     }
 
@@ -247,12 +248,14 @@ Stats StatsOf(std::vector<double>& v) {
     return {v[v.size() / 2], v[p99], v.back()};
 }
 
-// The game calls of a frame, over a cycle of five frames.
-double GameCallsPerFrame(World& w, const Scene& s, bool overlay) {
+// The game calls of a frame, over a cycle of five frames; and the debuff icons drawn in a frame.
+double GameCallsPerFrame(World& w, const Scene& s, bool overlay, double* icons = nullptr) {
     Standin_SetJournalQuiet(0);
     Standin_JournalClear();
     for (int i = 0; i < 5; ++i) Frame(w, s, overlay);
     const double calls = static_cast<double>(Standin_JournalCount(kStandinGameCall, nullptr)) / 5;
+    if (icons != nullptr)
+        *icons = static_cast<double>(Standin_JournalCount(kStandinGameCall, "?RenderRect@GraphicsCanvas@GAME@@QEAAXAEBVRect@2@0")) / 5;
     Standin_JournalClear();
     Standin_SetJournalQuiet(1);
     return calls;
@@ -349,7 +352,8 @@ int main(int argc, char** argv) {
             allocations += AllocationCount.load() - before;
             for (int i = 0; i < perBlock; ++i) off.push_back(Frame(w, s, false));
         }
-        const double callsOn = GameCallsPerFrame(w, s, true);
+        double icons = 0;
+        const double callsOn = GameCallsPerFrame(w, s, true, &icons);
         const double callsOff = GameCallsPerFrame(w, s, false);
         std::size_t records = 0;
         {
@@ -364,7 +368,9 @@ int main(int argc, char** argv) {
                     s.monsters, s.players, s.pets, records, callsOn, callsOff, a.median, a.p99, a.max, b.median,
                     b.p99, b.max, added, records != 0 ? added / static_cast<double>(records) : 0.0,
                     static_cast<double>(allocations) / static_cast<double>(on.size()));
-        fine = fine && allocations == 0 && records >= static_cast<std::size_t>(2 * s.monsters);
+        // Every eighth monster is a hero with two debuffs.
+        fine = fine && allocations == 0 && records >= static_cast<std::size_t>(2 * s.monsters) &&
+               icons == 2.0 * ((s.monsters + 7) / 8);
         if (s.monsters == 200 && s.players == 1) {
             added200 = added;
             characters200 = records / 2;
@@ -382,6 +388,8 @@ int main(int argc, char** argv) {
                 "stand-in's calls of drawing alone (%zu characters, %d icons) take %.1f us of it, what is left "
                 "%.1f us.\n",
                 added200, added200 / 160, characters200, icons200, inCalls, added200 - inCalls);
-    if (!fine) std::printf("A scene allocated in steady state, or showed fewer records than characters.\n");
+    if (!fine)
+        std::printf("A scene allocated in steady state, or showed fewer records than characters or fewer icons than "
+                    "debuffs.\n");
     return fine ? 0 : 1;
 }

@@ -119,10 +119,10 @@ uint64_t g_resultsGeneration = 1;  // changes with every key added, and when the
 // call looks at a few results rather than all of them. Under g_journalLock.
 struct Candidates {
     const char* fn;  // the name's address as the stub passes it
-    char name[192];  // and its text, in case another name once stood there
+    char name[192];  // and its text
     uint64_t generation;
     int count;  // -1: more than fit, look at every result
-    int index[32];
+    int index[128];
 };
 constexpr size_t kCandidateSlots = 2048;
 Candidates* g_candidates;
@@ -134,7 +134,9 @@ const Candidates* candidates_of(const char* fn) {
         if (g_candidates == nullptr) return nullptr;
     }
     Candidates& c = g_candidates[(reinterpret_cast<uintptr_t>(fn) >> 3) * 0x9E3779B97F4A7C15ull >> 53];
-    if (c.fn == fn && c.generation == g_resultsGeneration && strncmp(c.name, fn, sizeof c.name - 1) == 0) return &c;
+    // The stubs pass their names as literals: the address tells, and the name's start guards against an address
+    // that once held another name.
+    if (c.fn == fn && c.generation == g_resultsGeneration && strncmp(c.name, fn, 32) == 0) return &c;
     c.fn = fn;
     copy_text(c.name, sizeof c.name, fn);
     c.generation = g_resultsGeneration;
@@ -440,10 +442,12 @@ STANDIN_API uint64_t Standin_GameCall(const char* fn, const void* self, int argc
     // A result for this very object wins over one for every call.
     AcquireSRWLockExclusive(&g_journalLock);
     const Candidates* c = candidates_of(fn);
-    const int count = c != nullptr && c->count >= 0 ? c->count : g_resultCount;
+    const bool known = c != nullptr && c->count >= 0;  // then every candidate's key is in the name
+    const int count = known ? c->count : g_resultCount;
     for (int k = 0; k < count; ++k) {
-        const Result& r = g_results[c != nullptr && c->count >= 0 ? c->index[k] : k];
-        if ((r.self != nullptr && r.self != self) || (r.self == nullptr && *configured) || !strstr(fn, r.key))
+        const Result& r = g_results[known ? c->index[k] : k];
+        if ((r.self != nullptr && r.self != self) || (r.self == nullptr && *configured) ||
+            (!known && !strstr(fn, r.key)))
             continue;
         value = r.value;
         *configured = 1;
