@@ -12,6 +12,7 @@
 #include "frames/game_frames.h"
 #include "objects/host_objects.h"
 #include "runtime/standin_runtime.h"
+#include "startup/startup_knobs.h"
 
 extern "C" uint64_t Standin_GameFrame(void*, uint64_t, uint64_t, uint64_t);
 
@@ -32,14 +33,6 @@ const char* const kCaps[] = {"?CapAttackSpeed@Player@GAME@@UEBAMM@Z", "?CapRunSp
 const char* const kCamera[] = {"?SetCameraYaw@WorldCamera@GAME@@UEAAXM@Z", "?SetCameraPitch@WorldCamera@GAME@@QEAAXM@Z",
                                "?SetCameraFarPlane@WorldCamera@GAME@@QEAAXM@Z"};
 
-bool ReportedAttached(const char* count) {
-    StandinEntry e{};
-    const std::string wanted = std::string("Kelvane: ") + count + " hooks attached";
-    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kStandinDebugString && std::strncmp(e.text, wanted.c_str(), wanted.size()) == 0) return true;
-    return false;
-}
-
 std::vector<std::string> Cinematics(uint64_t from) { return Standin_Notes("cinematic", from); }
 
 // A known state: window active, player alive, a second just ticked.
@@ -51,7 +44,7 @@ void StartFrames() {
 }  // namespace
 
 TEST(Hooks, DefaultSettings) {
-    EXPECT_TRUE(ReportedAttached("51"));
+    EXPECT_EQ(Standin_GatedHookCounts(), std::vector<int>{53});
     EXPECT_TRUE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));
     EXPECT_TRUE(Hooked(Export(L"engine.dll", kIsGameTimePaused)));
     for (const char* name : kCaps) EXPECT_FALSE(Hooked(Export(L"game.dll", name))) << name;
@@ -60,7 +53,7 @@ TEST(Hooks, DefaultSettings) {
 }
 
 TEST(Hooks, CapsAndCameraReplaced) {
-    EXPECT_TRUE(ReportedAttached("57"));
+    EXPECT_EQ(Standin_GatedHookCounts(), std::vector<int>{59});  // the three caps, the three camera setters
     void* player = Standin_HostObjects()->player;
     for (const char* name : kCaps) {
         SCOPED_TRACE(name);
@@ -80,13 +73,13 @@ TEST(Hooks, CapsAndCameraReplaced) {
 }
 
 TEST(Hooks, PowerOff) {
-    // Only the rows outside the PowerOff block: of those written, the databases, tags, console and Lua set-up, the
+    // Only the rows outside the PowerOff block: the databases, tags, console and Lua set-up, the
     // session start, the character-file reader, leaving play, the regions' update, the pause test and the dispel
     // alert; and the player's update for the pickup when AutoPickupOnly forced PowerOff.
     char pickupOnly[8];
     GetPrivateProfileStringA("Settings", "AutoPickupOnly", "False", pickupOnly, sizeof pickupOnly, "./Kelvane.ini");
     const bool pickupAlone = std::strcmp(pickupOnly, "True") == 0;
-    EXPECT_TRUE(ReportedAttached(pickupAlone ? "11" : "10"));
+    EXPECT_EQ(Standin_GatedHookCounts(), std::vector<int>{pickupAlone ? 11 : 10});
     EXPECT_EQ(Hooked(Export(L"game.dll", "?UpdateSelf@Player@GAME@@UEAAXH@Z")), pickupAlone);
     EXPECT_TRUE(Hooked(Export(L"engine.dll", kIsGameTimePaused)));
     EXPECT_FALSE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));

@@ -31,8 +31,8 @@ std::vector<std::string> OnConsole(const char* start) {
     return lines;
 }
 
-// With the mod on, its fourteen rows would be attached too: "51" says it is off.
-const std::vector<std::string> kDefaultHooks = {"Kelvane: 51 hooks attached, 2 not written yet\n"};
+// The rows default settings gate in: with the mod on, its fourteen rows would be gated in too.
+const std::vector<int> kDefaultHooks = {53};
 
 }  // namespace
 
@@ -49,7 +49,7 @@ TEST(SettingsFiles, ANulByteLeavesTheFileAsItWas) {
                                         "this run only\n"}));
     // Reported at start-up, before the game set its console up: the console shows it once it is up.
     EXPECT_EQ(OnConsole("Kelvane: ./Kelvane.ini"), Reported("Kelvane: ./Kelvane.ini"));
-    EXPECT_EQ(Reported("Kelvane: 51 hooks"), kDefaultHooks);
+    EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
 }
 
 // Another program holds the file open and lets nobody write: the mod is off for this run, and that is said.
@@ -59,7 +59,7 @@ TEST(SettingsFiles, AFileThatCannotBeWrittenIsReported) {
               (std::vector<std::string>{"Kelvane: ./Kelvane.ini cannot be written (error 5): the Crucible mod "
                                         "\"Missing\" is missing and off for this run only\n"}));
     EXPECT_EQ(OnConsole("Kelvane: ./Kelvane.ini"), Reported("Kelvane: ./Kelvane.ini"));
-    EXPECT_EQ(Reported("Kelvane: 51 hooks"), kDefaultHooks);
+    EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
 }
 
 // Numbers that no setting can hold, or that mean nothing for their key: each key has its default, and says so.
@@ -88,8 +88,8 @@ TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
                   "used\n",
               }));
     EXPECT_EQ(OnConsole("Kelvane: ./Kelvane.ini"), Reported("Kelvane: ./Kelvane.ini"));
-    // An infinite crit scale would open the gate of its row, the count would be 52.
-    EXPECT_EQ(Reported("Kelvane: 51 hooks"), kDefaultHooks);
+    // An infinite crit scale would open the gate of its row, the count would be 54.
+    EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
     // The hotkey is F1 again, not the left mouse button.
     Standin_SetupFrames();
     Standin_RunFrame(1000);

@@ -74,3 +74,16 @@ void Standin_PrepareStartup(int argc, char** argv) {
     }
     if (Flag(argc, argv, "--hold-boxes")) Standin_HoldMessageBoxes(1);
 }
+
+std::vector<int> Standin_GatedHookCounts() {
+    std::vector<int> counts;
+    StandinEntry e{};
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i) {
+        int attached = 0;
+        int waiting = 0;
+        if (e.kind == kStandinDebugString &&
+            std::sscanf(e.text, "Kelvane: %d hooks attached, %d not written yet", &attached, &waiting) == 2)
+            counts.push_back(attached + waiting);
+    }
+    return counts;
+}

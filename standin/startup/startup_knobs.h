@@ -7,6 +7,7 @@
 //   --hold-boxes          message boxes are recorded but stay open until the scenario releases them
 #pragma once
 #include <string>
+#include <vector>
 
 // Call before Kelvane is loaded.
 void Standin_PrepareStartup(int argc, char** argv);
@@ -16,3 +17,7 @@ const std::string& Standin_SettingsFileBefore();
 
 // The whole settings file as it is now.
 std::string Standin_ReadSettingsFile();
+
+// Each line of start-up's "N hooks attached, M not written yet" in the journal, as N + M: the rows this run's
+// settings gate in, however many of them are written by now.
+std::vector<int> Standin_GatedHookCounts();
