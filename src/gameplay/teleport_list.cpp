@@ -20,7 +20,7 @@ std::atomic<std::uint32_t> TeleportListRequests{kLoadTeleportList};
 
 namespace {
 
-SRWLOCK g_lock = SRWLOCK_INIT;
+RwLock g_lock;
 
 struct BuiltInPlace {
     const char* areaTag;
@@ -186,8 +186,7 @@ void AppendUtf8Line(std::string& out, std::wstring_view line) {
 
 }  // namespace
 
-TeleportListGuard::TeleportListGuard() noexcept { AcquireSRWLockExclusive(&g_lock); }
-TeleportListGuard::~TeleportListGuard() { ReleaseSRWLockExclusive(&g_lock); }
+TeleportListGuard::TeleportListGuard() noexcept : ExclusiveHold(g_lock) {}
 
 std::list<TeleportLocation> ParseTeleportList(std::string_view text, std::size_t& malformed) {
     malformed = 0;

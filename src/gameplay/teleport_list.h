@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "hostapi/lock_hold.h"
+
 struct TeleportLocation {
     std::wstring displayName;
     std::string name;
@@ -29,12 +31,9 @@ struct TeleportLocation {
 extern std::list<TeleportLocation> TeleportList;
 
 // Holds the list's lock for its lifetime.
-class TeleportListGuard {
+class TeleportListGuard : ExclusiveHold {
 public:
     TeleportListGuard() noexcept;
-    ~TeleportListGuard();
-    TeleportListGuard(const TeleportListGuard&) = delete;
-    TeleportListGuard& operator=(const TeleportListGuard&) = delete;
 };
 
 // ---- the settings window (hotkey thread)

@@ -16,7 +16,7 @@ constinit std::atomic<bool> TrainingDummyFlag{false};
 
 namespace {
 
-SRWLOCK g_lock = SRWLOCK_INIT;
+RwLock g_lock;
 
 DamageStatisticsData& S() noexcept { return DamageStatistics; }
 
@@ -87,8 +87,7 @@ void TargetIdSet::Clear() noexcept {
 
 // ---- the lock
 
-DamageStatsGuard::DamageStatsGuard() noexcept { AcquireSRWLockExclusive(&g_lock); }
-DamageStatsGuard::~DamageStatsGuard() { ReleaseSRWLockExclusive(&g_lock); }
+DamageStatsGuard::DamageStatsGuard() noexcept : ExclusiveHold(g_lock) {}
 
 // ---- recording
 

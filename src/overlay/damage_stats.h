@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "hostapi/lock_hold.h"
 #include "startup/constants.h"
 
 // A value per combat attribute type; only the direct types 1 to 63 ever receive damage.
@@ -108,12 +109,9 @@ extern DamageStatisticsData DamageStatistics;
 extern std::atomic<bool> TrainingDummyFlag;
 
 // Holds the statistics lock for its lifetime.
-class DamageStatsGuard {
+class DamageStatsGuard : ExclusiveHold {
 public:
     DamageStatsGuard() noexcept;
-    ~DamageStatsGuard();
-    DamageStatsGuard(const DamageStatsGuard&) = delete;
-    DamageStatsGuard& operator=(const DamageStatsGuard&) = delete;
 };
 
 enum class DamageGroupKind { Dealt, Incoming, Pet };

@@ -48,16 +48,15 @@ namespace {
 
 // ---- the lists: each builder fills a list of its own, then swaps it with the one shown under the lock; the render
 // hook reads the shown ones under the same lock.
-SRWLOCK g_lock = SRWLOCK_INIT;
+RwLock g_lock;
 BarTextList g_monsters[2];
 BarTextList g_party[2];
 BarTextList* g_shownMonsters = &g_monsters[0];
 BarTextList* g_shownParty = &g_party[0];
 
 void Show(BarTextList*& shown, BarTextList* built) noexcept {
-    AcquireSRWLockExclusive(&g_lock);
+    const ExclusiveHold hold(g_lock);
     shown = built;
-    ReleaseSRWLockExclusive(&g_lock);
 }
 
 BarTextList& Unshown(BarTextList* shown, BarTextList (&both)[2]) noexcept {
@@ -620,7 +619,6 @@ void DrawHealthBars(GAME::FontStyle& style, GAME::GraphicsCanvas* canvas) noexce
     }
 }
 
-BarTextsReader::BarTextsReader() noexcept { AcquireSRWLockShared(&g_lock); }
-BarTextsReader::~BarTextsReader() { ReleaseSRWLockShared(&g_lock); }
+BarTextsReader::BarTextsReader() noexcept : SharedHold(g_lock) {}
 const BarTextList& BarTextsReader::Monsters() const noexcept { return *g_shownMonsters; }
 const BarTextList& BarTextsReader::Party() const noexcept { return *g_shownParty; }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "hostapi/game_types.h"
+#include "hostapi/lock_hold.h"
 
 // One line of a character's health display: its name line, or its values line with the bar.
 struct BarTextRecord {
@@ -66,12 +67,9 @@ void RebuildPartyLifeTexts() noexcept;
 void DrawHealthBars(GAME::FontStyle& style, GAME::GraphicsCanvas* canvas) noexcept;
 
 // The lists as the render hook sees them. Held only while reading: a rebuild that ends meanwhile waits to show them.
-class BarTextsReader {
+class BarTextsReader : SharedHold {
 public:
     BarTextsReader() noexcept;
-    ~BarTextsReader();
-    BarTextsReader(const BarTextsReader&) = delete;
-    BarTextsReader& operator=(const BarTextsReader&) = delete;
     const BarTextList& Monsters() const noexcept;
     const BarTextList& Party() const noexcept;
 };

@@ -6,18 +6,16 @@
 
 namespace {
 
-SRWLOCK g_lock = SRWLOCK_INIT;
+RwLock g_lock;
 SessionLists g_lists;
 
 }  // namespace
 
-SessionListsReader::SessionListsReader() noexcept { AcquireSRWLockShared(&g_lock); }
-SessionListsReader::~SessionListsReader() { ReleaseSRWLockShared(&g_lock); }
+SessionListsReader::SessionListsReader() noexcept : SharedHold(g_lock) {}
 const SessionLists& SessionListsReader::operator*() const noexcept { return g_lists; }
 const SessionLists* SessionListsReader::operator->() const noexcept { return &g_lists; }
 
-SessionListsWriter::SessionListsWriter() noexcept { AcquireSRWLockExclusive(&g_lock); }
-SessionListsWriter::~SessionListsWriter() { ReleaseSRWLockExclusive(&g_lock); }
+SessionListsWriter::SessionListsWriter() noexcept : ExclusiveHold(g_lock) {}
 SessionLists& SessionListsWriter::operator*() const noexcept { return g_lists; }
 SessionLists* SessionListsWriter::operator->() const noexcept { return &g_lists; }
 

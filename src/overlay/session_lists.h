@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "hostapi/lock_hold.h"
+
 // One entry of an affix choice list; the search term of a chosen affix has the same shape.
 struct AffixChoice {
     std::wstring displayName;
@@ -31,24 +33,18 @@ struct SessionLists {
 };
 
 // Shared access for as long as it lives.
-class SessionListsReader {
+class SessionListsReader : SharedHold {
 public:
     SessionListsReader() noexcept;
-    ~SessionListsReader();
-    SessionListsReader(const SessionListsReader&) = delete;
-    SessionListsReader& operator=(const SessionListsReader&) = delete;
 
     const SessionLists& operator*() const noexcept;
     const SessionLists* operator->() const noexcept;
 };
 
 // Exclusive access for as long as it lives (the settings window changing a search term).
-class SessionListsWriter {
+class SessionListsWriter : ExclusiveHold {
 public:
     SessionListsWriter() noexcept;
-    ~SessionListsWriter();
-    SessionListsWriter(const SessionListsWriter&) = delete;
-    SessionListsWriter& operator=(const SessionListsWriter&) = delete;
 
     SessionLists& operator*() const noexcept;
     SessionLists* operator->() const noexcept;
