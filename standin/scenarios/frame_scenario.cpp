@@ -223,7 +223,13 @@ TEST(RealKeys, ControlF1FromTheKeyboardHidesTheHud) {
     Pump(100);
     SendKey(VK_CONTROL, false);
     SendKey(VK_F1, false);
-    Pump(180);  // longer than a pass, shorter than the pause after a toggle
+    // Held until a frame shows the toggle: a fixed hold missed the thread's passes on a loaded machine. The thread
+    // pauses 250 ms after a toggle, so keys let go within a few frames of it are not read twice.
+    const DWORD until = GetTickCount() + 5000;
+    do {
+        Pump(10);
+        Standin_RunFrame(16);
+    } while (Standin_HudByte() != 0 && static_cast<LONG>(until - GetTickCount()) > 0);
     SendKey(VK_F1, true);
     SendKey(VK_CONTROL, true);
     Pump(400);
