@@ -73,13 +73,24 @@ int Standin_DemoSession(HMODULE kelvane, const wchar_t* overlayPicture, const wc
 
     const play::Fight fight = play::FightMonsters(overlayPicture);
     std::printf("\nIn Stonebridge a monster of each class attacks; the wolf takes the ghoul and the draugr.\n");
-    Lines("box 1 in the thick of it:", fight.boxLines);
+    Lines("box 1 in the thick of it (he raised his Storm Totem):", fight.boxLines);
+    Lines("the procs of his skills, beside their icons:", fight.procs);
     Lines("box 2, the damage taken:", fight.box2Lines);
     Lines("over the heads of the characters:", fight.healthTexts);
     std::printf("  with %zu health bars; the picture of that frame: %ls\n", fight.healthBars,
                 fight.picture.empty() ? L"NOT saved" : fight.picture.c_str());
     Lines("once all five lie dead, box 1 counts:", fight.boxAfterKills, {"Kills", "N:"});
     Check(!fight.picture.empty() && fight.gameDeaths == 5, "the fight");
+
+    const play::Loot loot = play::PickUpTheLoot();
+    std::printf("\nThe monsters drop a legendary blade, a rare helm and a charm:\n");
+    std::printf("  announced: %s; %zu sound(s) played\n", Joined(loot.notices).c_str(), loot.sounds.size());
+    Lines("box 1 counts them by quality:", {loot.itemsLine});
+    std::printf("  their labels on the ground:");
+    for (const std::wstring& label : loot.labels) std::printf(" \"%s\"", play::Narrow(label).c_str());
+    std::printf("\n  the helm's tooltip begins \"%s\"\n",
+                loot.helmTooltip.empty() ? "" : play::Narrow(loot.helmTooltip[0]).c_str());
+    Check(!loot.notices.empty() && loot.labels.size() == 3, "the loot");
 
     const play::TooltipSeen tooltip = play::LookAtAHelm();
     std::printf("\nHe looks at a helm; with ExtendedItemInfo its tooltip reads:\n");
@@ -131,7 +142,7 @@ int Standin_DemoSession(HMODULE kelvane, const wchar_t* overlayPicture, const wc
                 again.setupRan ? "" : " (its setup did NOT run)", again.speedsSet.empty() ? 0.0 : again.speedsSet[0]);
     Lines("box 1, without the kill counter now:", again.boxLines, {"Speed", "Kills", "DPS"});
 
-    const play::SteadyFrames steady = play::PlaySteadily(10000, 300);
+    const play::SteadyFrames steady = play::PlaySteadily(10000);
     std::printf("\n%d more frames of fighting (%.2f ms each here): the game's heap %s, Kelvane's %s (it took %llu "
                 "blocks meanwhile).\n",
                 steady.frames, steady.msPerFrame, steady.gameHeapGrowth == 0 ? "did not grow" : "GREW",

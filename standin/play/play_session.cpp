@@ -13,6 +13,8 @@
 
 #include "configurator/game_options.h"
 #include "configurator/window_driver.h"
+#include "drops/drop_fixtures.h"
+#include "drops/drops.h"
 #include "frames/game_frames.h"
 #include "hostapi/png_writer.h"
 #include "import_patch.h"
@@ -24,6 +26,7 @@
 #include "overlay/canvas.h"
 #include "overlay/combat.h"
 #include "overlay/session_standin.h"
+#include "overlay/skills.h"
 #include "overlay/world.h"
 #include "pickup/pickup.h"
 #include "runtime/journal_reading.h"
@@ -31,14 +34,23 @@
 #include "standin_objects.h"
 #include "teleport/teleport.h"
 
+// The executable's ground-label builder (drops/exe_labels.cpp), found by pattern and hooked.
+extern "C" uint64_t Standin_GroundItemLabels(void*, uint64_t, uint64_t, uint64_t);
+
 namespace play {
 namespace {
 
 namespace fs = std::filesystem;
 
 // What the session plays with: kills logged, the kill shot, both info boxes with the damage lists and abilities
-// (box 2 on the right of a 1280 x 720 screen), the extended item information.
+// (box 2 on the right of a 1280 x 720 screen), the skills' cooldowns and procs, the extended item information,
+// the first prefix and suffix of the game's lists searched for, rare items marked.
 constexpr const char* kSettings[][3] = {
+    {"Settings", "SearchPrefixIndex", "1"},
+    {"Settings", "SearchSuffixIndex", "1"},
+    {"Settings", "MI++_Marker", "True"},
+    {"Settings", "ShowSkillsCooldown", "True"},
+    {"Experimental", "SkillDebug", "True"},
     {"Settings", "SaveCSV", "True"},
     {"Settings", "PlayerDeathScreenShot", "True"},
     {"Settings", "ShowDetailedDPS", "True"},
@@ -51,6 +63,11 @@ constexpr const char* kSettings[][3] = {
     {"Settings", "ExtendedItemInfo", "True"},
 };
 constexpr int kInfoBox2Right = 1270;
+constexpr float kProcsX = 200;  // where the proc line is drawn
+
+// Among the game's affix tags, the first prefix and the first suffix: the ones searched for.
+constexpr const char* kPrefixTag = "tagPrefixAA002";
+constexpr const char* kSuffixTag = "tagSuffixA001";
 
 constexpr const char* kPlayerDies = "?ImDying@Character@GAME@@";
 constexpr const char* kMonsterDies = "?CharacterIsDying@Character@GAME@@";
@@ -154,9 +171,12 @@ void EnterArea(const char* tag, const wchar_t* name) {
 }
 
 // One frame of `ms`; the engine counts 60 frames a second, which paces the damage figures' seconds.
+// The game's skills' clocks run and it updates its player before the frame.
 void Frame(int ms) {
     g_world.clockMs += static_cast<uint64_t>(ms);
     Standin_SetResult("?GetFrameCount@Engine@GAME@@", g_world.clockMs * 60 / 1000);
+    Standin_SkillTime(ms);
+    Standin_UpdatePlayers(&g_world.player, 1, ms);
     Standin_RunFrame(ms);
 }
 
@@ -207,12 +227,13 @@ void SetUpWorld() {
     void* party[] = {g_world.player};
     const wchar_t* names[] = {L"Rowan"};
     Standin_SetParty(party, names, 1);
+    Standin_SetupSkills();
 
     if (g_world.wolf == nullptr) {
         g_world.wolf = Standin_NewCombatant("Monster", "records/creatures/pets/wolf.dbr", 900);
         g_world.wolfId = IdOf(g_world.wolf);
     }
-    StandinCharacterState* wolf = Stand(g_world.wolf, 900, -2, 1);
+    StandinCharacterState* wolf = Stand(g_world.wolf, 900, -5, 2);
     wolf->leader = g_world.playerId;
     wolf->foe = false;
     Standin_SetDescriptionTag(g_world.wolf, "tagPetWolf");
@@ -236,7 +257,7 @@ bool InBox2(const CanvasCall& c) {
 std::vector<std::string> Box1(const std::vector<CanvasCall>& calls) {
     std::vector<std::string> lines;
     for (const CanvasCall& c : calls)
-        if (c.kind == "box") lines.push_back(c.text);
+        if (c.kind == "box" && c.x < kProcsX) lines.push_back(c.text);
     return lines;
 }
 
@@ -393,6 +414,9 @@ SessionStart EnterPlay() {
     SetFloat("?DesignerCalculateDefensiveAbility@Character@GAME@@", 1874.2);
     SetFloat("?DesignerCalculateProbabilityToHit@Character@GAME@@", 96.4);
     SetFloat("?DesignerCalculateCriticalChance@Character@GAME@@", 0.112);
+    Standin_SetTagText("GenderFormat", L"%hs%t");
+    Standin_SetTagText(kPrefixTag, L"[ms]{^y}Fiery[fs]Fierce");
+    Standin_SetTagText(kSuffixTag, L"^bof Frost");
     EnterArea("tagMapHomestead", L"Homestead");
     SetUpWorld();
 
@@ -422,7 +446,7 @@ TrainingDummy HitTheDummy() {
     d.boxLines = BoxLines();
     Standin_ClearWorld();  // the dummy stays at home
     Standin_PlaceEntity(g_world.player, g_world.region, 0, 0, 0);
-    Standin_PlaceEntity(g_world.wolf, g_world.region, -2, 0, 1);
+    Standin_PlaceEntity(g_world.wolf, g_world.region, -5, 0, 2);
     return d;
 }
 
@@ -439,6 +463,20 @@ Fight FightMonsters(const wchar_t* picture) {
     void* boss = Monster("records/creatures/enemies/boss_queen.dbr", 4, 60, "tagQueen", L"Bone Queen", 60000, 1, 12);
     const uint32_t ghoulId = IdOf(common);
 
+    // He raises his totem: a buff of two minutes, its cooldown of eight seconds.
+    Standin_SetTagText("tagTotem", L"Storm Totem");
+    void* totem = Standin_NewSkill("Skill", "records/skills/storm_totem.dbr", "tagTotem");
+    Standin_GiveSkill(g_world.player, totem, 0);
+    StandinSkill* state = Standin_SkillOf(totem);
+    state->activeState[4] = 1;
+    state->cooldownTotal = 8000;
+    state->modifierDuration = 3000;
+    state->profile = Standin_NewSkillProfile("ui/skills/icons/totem.tex", 0);
+    Standin_NewTexture("ui/skills/icons/totem.tex", 32, 32, 0xFF3070FF);
+    const StandinBarEntry buffs[] = {{0, 0, Standin_SkillId(totem), 0, 0, 118000, 120000}};
+    Standin_SetBuffBar(buffs, 1);
+    Standin_CastSkill(g_world.player, totem);
+
     // Four seconds of fighting: the player's hits, the wolf's, and the monsters' on both.
     Fight f;
     std::vector<CanvasCall> last;
@@ -451,6 +489,7 @@ Fight FightMonsters(const wchar_t* picture) {
         Standin_Hit(g_world.player, IdOf(boss), 158.0f + 10.0f * second, 5);
         Standin_Hit(g_world.wolf, ghoulId, 120.0f, 4);
         for (int i = 0; i < 13; ++i) last = FrameDrawn(80);
+        if (second == 1) Standin_CastSkill(g_world.player, totem);  // its proc shows for three seconds
     }
     Standin_Hit(g_world.player, IdOf(boss), 170.0f, 5);  // the cold hurts now: its row stands out
     Standin_KillMonster(common, wolf);
@@ -461,7 +500,9 @@ Fight FightMonsters(const wchar_t* picture) {
     last = FrameDrawn(16);
     for (const CanvasCall& c : last) {
         if (c.kind == "box") {
-            f.boxLines.push_back(c.text);
+            (c.x < kProcsX ? f.boxLines : f.procs).push_back(c.text);
+        } else if (c.kind == "texture") {
+            ++f.procIcons;
         } else if (InBox2(c)) {
             if (c.kind == "text") f.box2Lines.push_back(c.text);
         } else if (c.kind == "text") {
@@ -479,6 +520,27 @@ Fight FightMonsters(const wchar_t* picture) {
     f.gameDeaths = CallsSince(kMonsterDies, g_world.sessionFrom);
     f.boxAfterKills = BoxLines();
     return f;
+}
+
+Loot PickUpTheLoot() {
+    Loot l;
+    const uint64_t from = Standin_JournalSize();
+    const StandinItem blade = NewDropItem({.className = "Weapon", .whole = 4, .base = 4,
+                                           .description = L"Fiery Blade of Frost", .prefixTag = kPrefixTag,
+                                           .suffixTag = kSuffixTag});
+    const StandinItem helm = NewDropItem({.className = "ArmorProtective_Head", .whole = 2, .base = 2, .prefix = 2,
+                                          .suffix = 2, .description = L"Stormguard Helm"});
+    SetLines(helm.object, "Item::GetUIDisplayText", {{11, L"Stormguard Helm"}, {20, L"+10 Health"}});
+    const StandinItem bone = NewDropItem({.description = L"Bone Charm"});
+    for (const StandinItem& item : {blade, helm, bone}) Standin_DropFromMonster(item.id);
+    l.notices = NoticesSince(from);
+    l.sounds = SoundsPlayed(from);
+    for (const std::string& line : BoxLines())
+        if (line.find("M:") != std::string::npos) l.itemsLine = line;
+    PutInView({blade, helm, bone}, {1, 2, 3});
+    for (const ShownLabel& label : ShowGroundLabels(&Standin_GroundItemLabels)) l.labels.push_back(label.text);
+    for (const TooltipLine& line : ShowTooltip(helm.object)) l.helmTooltip.push_back(line.text);
+    return l;
 }
 
 TooltipSeen LookAtAHelm() {
@@ -618,7 +680,7 @@ SecondSession EnterPlayAgain() {
     return s;
 }
 
-SteadyFrames PlaySteadily(int frames, int drawnFrames) {
+SteadyFrames PlaySteadily(int frames) {
     if (g_foes.empty())
         for (int i = 0; i < 12; ++i)
             g_foes.push_back(Monster("records/creatures/enemies/ghoul.dbr", i % 5, 30, "tagGhoul", L"Ghoul", 1e8f,
@@ -637,23 +699,23 @@ SteadyFrames PlaySteadily(int frames, int drawnFrames) {
     }
     SteadyFrames s;
     s.frames = frames;
-    s.drawnFrames = drawnFrames;
-    Standin_JournalClear();  // the journal would grow with every frame; the session's checks are behind us
+    Standin_JournalClear();
     const uint64_t gameBefore = Standin_HeapLiveBlocks();
     const int64_t oursBefore = g_kelvaneLive.load();
     const uint64_t takenBefore = g_kelvaneTaken.load();
+    // Every frame drawn, but without the stand-in's bookkeeping: its journal quiet, its canvas not painting.
+    Standin_SetJournalQuiet(1);
+    Standin_CanvasPainting(false);
     LARGE_INTEGER f, t0, t1;
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&t0);
-    // The game's drawing on the canvas costs more than everything else: most frames run without one.
-    Standin_SetCanvas(0, 0);
     for (int i = 0; i < frames; ++i) {
-        if (i == frames - drawnFrames) Standin_SetCanvas(1280, 720);
         fight(i);
         Frame(16);
-        if (i % 1000 == 999) Standin_JournalClear();
     }
     QueryPerformanceCounter(&t1);
+    Standin_CanvasPainting(true);
+    Standin_SetJournalQuiet(0);
     s.gameHeapGrowth = static_cast<int64_t>(Standin_HeapLiveBlocks()) - static_cast<int64_t>(gameBefore);
     s.kelvaneHeapGrowth = g_kelvaneLive.load() - oursBefore;
     s.kelvaneAllocations = g_kelvaneTaken.load() - takenBefore;

@@ -42,6 +42,8 @@ TrainingDummy HitTheDummy();
 
 struct Fight {
     std::vector<std::string> boxLines;      // box 1 while the hero, the nemesis and the boss still stand
+    std::vector<std::string> procs;         // the proc line's texts then
+    size_t procIcons = 0;                   // its icons
     std::vector<std::string> box2Lines;     // box 2 (the damage taken) then
     std::vector<std::string> healthTexts;   // what Kelvane wrote over the characters' heads then
     size_t healthBars = 0;                  // its bars then (filled rectangles)
@@ -51,6 +53,16 @@ struct Fight {
 };
 // Out in the field: monsters of each class fight the player and his wolf, and die, two of them to the wolf.
 Fight FightMonsters(const wchar_t* picture);
+
+struct Loot {
+    std::vector<std::string> notices;       // what the drops announced, as the player reads it
+    std::vector<std::string> sounds;        // the sounds played ("<record> volume ...")
+    std::string itemsLine;                  // box 1's line of items by classification
+    std::vector<std::wstring> labels;       // the ground labels of the three items
+    std::vector<std::wstring> helmTooltip;  // the rare helm's tooltip
+};
+// The monsters drop a legendary blade with the prefix and suffix searched for, a rare helm and a common charm.
+Loot PickUpTheLoot();
 
 struct TooltipSeen {
     std::vector<std::wstring> lines;  // what the player sees
@@ -120,16 +132,14 @@ SecondSession EnterPlayAgain();
 
 struct SteadyFrames {
     int frames = 0;
-    int drawnFrames = 0;               // the last of them drawn on the canvas
     int64_t gameHeapGrowth = 0;        // live blocks of the game's heap, after less before
     int64_t kelvaneHeapGrowth = 0;     // live blocks Kelvane took from its C runtime, after less before
     uint64_t kelvaneAllocations = 0;   // blocks Kelvane took meanwhile
     uint64_t kelvaneAllocationsBefore = 0;  // blocks Kelvane took in the session before them
     double msPerFrame = 0;
 };
-// Play goes on: `frames` frames of 16 ms among living monsters, with hits every second, after a warm-up; the last
-// `drawnFrames` of them on the canvas.
-SteadyFrames PlaySteadily(int frames, int drawnFrames);
+// Play goes on: `frames` frames of 16 ms among living monsters, with hits every second, after a warm-up.
+SteadyFrames PlaySteadily(int frames);
 
 // Every step's texts: colour escapes ("{^y}") left out, leading blanks trimmed.
 std::string Readable(const std::string& text);

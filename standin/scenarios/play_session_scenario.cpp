@@ -79,13 +79,32 @@ TEST(PlaySession, MonstersOfEveryClassFightThePlayerAndHisWolfAndDie) {
     EXPECT_EQ(f.healthTexts, (std::vector<std::string>{"{^c}Wolf", "{^y}[420 / 900] [47%]", "{^o}Old Tusk",
                                                        "{^r}(1,220 / 9,000) (14%)", "{^r}Draugr Lord",
                                                        "{^g}(27,552 / 30,000) (92%)", "{^p}Bone Queen",
-                                                       "{^g}(54,700 / 60,000) (91%)"}));
-    EXPECT_EQ(f.healthBars, 4u);
+                                                       "{^g}(54,700 / 60,000) (91%)", "{^c}Rowan",
+                                                       "{^g}[10,194 / 12,000] [85%]"}));
+    EXPECT_EQ(f.healthBars, 5u);
+    EXPECT_TRUE(Shows(f.boxLines, "{^g} Storm Totem (01:"));
+    EXPECT_TRUE(Shows(f.boxLines, "{^g}! Storm Totem CD: "));
+    EXPECT_EQ(f.procs, (std::vector<std::string>{"{^g} * Storm Totem"}));
+    EXPECT_EQ(f.procIcons, 1u);
     EXPECT_EQ(PngSize(f.picture), (std::pair<uint32_t, uint32_t>{1280, 720}));
 
     EXPECT_EQ(f.gameDeaths, 5u);
     EXPECT_TRUE(Shows(f.boxAfterKills, "{^y} Kills: {^w}5"));
     EXPECT_TRUE(Shows(f.boxAfterKills, " {^r}N: {^w}1 {^p}B: {^w}1 {^o}H: {^w}1 {^y}Ch: {^w}1 {^w}C: {^w}1"));
+}
+
+// The affixes searched for are announced, the legendary and the double rare heard; box 1 counts the drops by quality; the rare helm
+// is marked on the ground and in its tooltip.
+TEST(PlaySession, TheLootIsAnnouncedCountedAndMarked) {
+    const play::Loot l = play::PickUpTheLoot();
+    EXPECT_EQ(l.notices, (std::vector<std::string>{"Prefix & Suffix Found!: Fiery Blade of Frost"}));
+    EXPECT_EQ(l.sounds, (std::vector<std::string>{
+                            "records/sounds/soundpak/spak_LegendaryDrop.dbr volume 3.00 fields 0,0,0 play 1,0",
+                            "records/sounds/soundpak/spak_DoubleRareDrop.dbr volume 3.00 fields 0,0,0 play 1,0"}));
+    EXPECT_EQ(l.itemsLine, " {^w}C: {^w}1 {^y}M:{^w} 0 {^g}R:{^w} 1 {^b}E:{^w} 0 {^p}L:{^w} 1");
+    EXPECT_EQ(l.labels, (std::vector<std::wstring>{L"Fiery Blade of Frost", L"[MI++]Stormguard Helm", L"Bone Charm"}));
+    ASSERT_FALSE(l.helmTooltip.empty());
+    EXPECT_EQ(l.helmTooltip[0], L"[MI++]Stormguard Helm");
 }
 
 TEST(PlaySession, AHelmsTooltipShowsItsInformation) {
@@ -164,7 +183,7 @@ TEST(PlaySession, TheSecondSessionStartsAfreshWithTheSettingsChanged) {
 }
 
 TEST(PlaySession, SteadyFramesGrowNeitherHeap) {
-    const play::SteadyFrames s = play::PlaySteadily(10000, 300);
+    const play::SteadyFrames s = play::PlaySteadily(10000);
     EXPECT_EQ(s.gameHeapGrowth, 0);
     EXPECT_EQ(s.kelvaneHeapGrowth, 0);
     EXPECT_EQ(s.kelvaneAllocations, 0u);
