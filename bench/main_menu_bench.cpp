@@ -1,5 +1,5 @@
 // The regions' update replacement, which the game runs for every region on every frame, against the game's update
-// alone, in the same run: with Crucible with a mod off, and on with the mod found, in the game's own mode (the
+// alone, in the same run, with the main menu up (its camera, keys and version text): with Crucible with a mod off, and on with the mod found, in the game's own mode (the
 // session description's texts kept) and in a mod game (the description named after the menu's row). Also the heap
 // allocations it makes in steady state (none expected). The game's functions are small fakes.
 #include <chrono>
@@ -39,6 +39,8 @@ bool Idle(const GAME::Engine*) { return false; }
 std::uint32_t GameMode(GAME::GameEngine*) { return g_gameMode; }
 void BasePath(GAME::Engine*, GameString& path, bool) { path.assign("C:\\Games\\Ashvale\\"); }
 void Query(void*) {}
+GAME::Options* NoOptions(GAME::Engine*) { return nullptr; }
+const char* Version() { return "1.2.0.6"; }
 
 // After calls / 10 calls to warm up; counts the heap allocations of the timed calls into `allocations`.
 template <class F>
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
     host::GameEngine::GetGameMode = &GameMode;
     host::Engine::GetBaseDataPathFromOptions = &BasePath;
     host::CrucibleQuery = &Query;
+    host::Engine::GetOptions = &NoOptions;
+    host::Engine::GetVersion = &Version;
     host::gEngine = &g_engine;
     host::gGameEngine = &g_gameEngine;
 
@@ -82,10 +86,12 @@ int main(int argc, char** argv) {
     auto* row = Zeroed<GAME::MenuModRow>();
     auto* description = new (Zeroed<GAME::SessionDescription>()) GAME::SessionDescription{};
     auto* label = new (Zeroed<GAME::TextWidget>()) GAME::TextWidget{};
+    auto* version = new (Zeroed<GAME::TextWidget>()) GAME::TextWidget{};
     app->gameState = state;
     state->mainMenu = menu;
     state->sessionDescription = description;
     state->crucibleLabel = label;
+    state->versionText = version;
     menu->modBrowser = browser;
     browser->list = list;
     list->selected = row;

@@ -24,6 +24,7 @@
 #include "configurator/options_api.h"
 #include "overlay/world.h"
 #include "potions/potions_api.h"
+#include "menu/menu_api.h"
 #include "kills/kills_api.h"
 #include "pickup/pickup_api.h"
 #include "rules/rules_api.h"
@@ -171,7 +172,10 @@ public:
         SI_CALL(void);
         return static_cast<GraphicsMeshInstance*>(const_cast<void*>(Standin_ActorMeshInstance(this)));
     }
-    virtual void SetScale(float scale) { SI_CALL(void, scale); }
+    virtual void SetScale(float scale) {
+        SI_CALL(void, scale);
+        Standin_SetEntityScale(this, scale);
+    }
 };
 
 class SI_ENGINE AmbianceManager {
@@ -222,7 +226,10 @@ public:
     }
     Options* GetOptions() { return SI_CALL(Options*); }
     ResourceLoader* GetResourceLoader() { return SI_CALL(ResourceLoader*); }
-    static const char* GetVersion() { return SI_SCALL(const char*); }
+    static const char* GetVersion() {
+        SI_SCALL(void);
+        return "1.2.0.6";  // menu/menu.h: kGameVersion
+    }
     bool HasSurvivalDLC() const { return SI_CALL(bool); }
     virtual bool Initialize() {
         SI_CALL(void);
@@ -399,7 +406,10 @@ public:
 
 class SI_ENGINE Level {
 public:
-    void GetEntities(mem::vector<Entity*>& out, EntityListType type) const { SI_CALL(void, &out, type); }
+    void GetEntities(mem::vector<Entity*>& out, EntityListType type) const {
+        SI_CALL(void, &out, type);
+        Standin_LevelEntities(this, &out);
+    }
 };
 
 class SI_ENGINE LocalizationManager {
@@ -454,7 +464,8 @@ class SI_ENGINE ObjectManager {
 public:
     Object* CacheObjectEx(const char* path, Object* owner, unsigned int flags);
     Object* CreateObjectFromFile(const char* record, unsigned int id, bool load) {
-        return SI_CALL(Object*, record, id, load);
+        SI_CALL(void, record, id, load);
+        return static_cast<Object*>(Standin_ObjectFromRecord(record));
     }
 };
 
@@ -463,7 +474,10 @@ public:
     enum BoolName : int {};
     enum FloatName : int {};
     enum Int2Name : int {};
-    bool GetBool(BoolName name) const { return SI_CALL(bool, name); }
+    bool GetBool(BoolName name) const {
+        SI_CALL(void, name);
+        return Standin_OptionBool(name);
+    }
     float GetFloat(FloatName name) const { SI_CALL(void, name); return Standin_OptionFloat(name); }
     void GetInt2(Int2Name name, int& width, int& height);
     bool Save(const std::string& path) {
@@ -475,11 +489,17 @@ public:
 
 class SI_ENGINE Region {
 public:
-    void AddEntity(Entity* entity, const WorldCoords& coords, bool a, bool b) { SI_CALL(void, entity, &coords, a, b); }
-    unsigned int GetId() { return SI_CALL(unsigned int); }
+    void AddEntity(Entity* entity, const WorldCoords& coords, bool a, bool b) {
+        SI_CALL(void, entity, &coords, a, b);
+        Standin_RegionAddEntity(this, entity, &coords, a, b);
+    }
+    unsigned int GetId() { return Standin_RegionIdOf(this, SI_CALL(unsigned int)); }
     IntVec3 GetOffsetFromWorld() const;
-    bool IsLevelLoaded() const { return SI_CALL(bool); }
-    void RemoveEntity(Entity* entity, bool destroy) { SI_CALL(void, entity, destroy); }
+    bool IsLevelLoaded() const { return Standin_RegionLevelLoaded(this, SI_CALL(bool)); }
+    void RemoveEntity(Entity* entity, bool destroy) {
+        SI_CALL(void, entity, destroy);
+        Standin_RegionRemoveEntity(this, entity, destroy);
+    }
     void Update(int elapsed) { SI_CALL(void, elapsed); }
 };
 
@@ -809,7 +829,10 @@ public:
         memcpy(self + STANDIN_CAMERA_MIN_DISTANCE, &minDistance, sizeof minDistance);
         memcpy(self + STANDIN_CAMERA_MAX_DISTANCE, &maxDistance, sizeof maxDistance);
     }
-    void UpdateTarget() { SI_CALL(void); }
+    void UpdateTarget() {
+        SI_CALL(void);
+        Standin_CameraTargetUpdated(this);
+    }
 };
 
 class SI_GAME GameEngine {
@@ -818,7 +841,10 @@ public:
         SI_CALL(void, itemId, &record, &added, flag);
         added = Standin_AddItemToTransmutes(itemId, record.data(), record.size());
     }
-    Entity* CreateEntity(const WorldCoords& coords, const char* record) { return SI_CALL(Entity*, &coords, record); }
+    Entity* CreateEntity(const WorldCoords& coords, const char* record) {
+        SI_CALL(void, &coords, record);
+        return static_cast<Entity*>(Standin_CreateEntityAt(&coords, record));
+    }
     void CreateItemCopy(const WorldCoords& coords, unsigned int itemId, const Vec3& direction) {
         SI_CALL(void, &coords, itemId, &direction);
         Standin_ItemCopied(this, &coords, itemId);
@@ -840,7 +866,11 @@ public:
     EndlessDungeon_Generator* GetDungeonGenerator() const { return SI_CALL(EndlessDungeon_Generator*); }
     unsigned int GetGameDifficulty() { return SI_CALL(unsigned int); }
     unsigned int GetGameMode() { return SI_CALL(unsigned int); }
-    static std::string GetGameSettingsFolder() { SI_SCALL(void); return {}; }
+    static std::string GetGameSettingsFolder() {
+        SI_SCALL(void);
+        char folder[512];
+        return std::string(folder, Standin_SettingsFolder(false, folder, sizeof folder));
+    }
     Color GetItemColor(ItemClassification classification) {
         SI_CALL(void, classification);
         Color colour;
@@ -889,7 +919,11 @@ public:
         return *static_cast<const PlayerTransmutes*>(Standin_PlayerTransmutes());
     }
     void GetSharedSavePath(SharedSave kind, std::string& out, bool a, bool b, bool c) const;
-    static std::string GetUserSettingsFolder() { SI_SCALL(void); return {}; }
+    static std::string GetUserSettingsFolder() {
+        SI_SCALL(void);
+        char folder[512];
+        return std::string(folder, Standin_SettingsFolder(true, folder, sizeof folder));
+    }
     void HandleExperienceNotification(unsigned int a, unsigned int b, unsigned int c) { SI_CALL(void, a, b, c); }
     void InitiatePlayerTeleport(int x, int y, int z, int kind, bool flag) { SI_CALL(void, x, y, z, kind, flag); }
     void LoadPlayerFormulas();
@@ -946,7 +980,11 @@ public:
     virtual void AttachItem(Character* character, const std::string& slotName) { SI_CALL(void, character, &slotName); }
     bool CannotPickUp() const { return SI_CALL(bool); }
     bool CannotPickUpMultiple() const { return SI_CALL(bool); }
-    static Item* CreateItem(const ItemReplicaInfo& info) { return SI_SCALL(Item*, &info); }
+    static Item* CreateItem(const ItemReplicaInfo& info) {
+        SI_SCALL(void, &info);
+        const std::string& base = *reinterpret_cast<const std::string*>(info.bytes + 8);
+        return static_cast<Item*>(Standin_ItemFromReplica(base.data(), base.size()));
+    }
     virtual void DetachItem(Character* character) { SI_CALL(void, character); }
     virtual void GetFullItemDescription(WString& out) const {
         SI_CALL(void, &out);
@@ -974,7 +1012,10 @@ public:
     bool IsTransmuteCompatible() const { return SI_CALL(bool); }
 
 protected:
-    virtual void RandomizeItem() { SI_CALL(void); }
+    virtual void RandomizeItem() {
+        SI_CALL(void);
+        Standin_NoteRandomize(this);
+    }
     void Sparkle(bool on) { SI_CALL(void, on); }
 };
 
@@ -1035,6 +1076,7 @@ class SI_GAME MarketMiniMart {
 public:
     virtual void Refresh(const LoadTable& table, unsigned int seed, RandomUniform& random, int marketType) {
         SI_CALL(void, &table, seed, &random, marketType);
+        Standin_MarketRestock(this);
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include "gameplay/content.h"
 #include "gameplay/crucible_saves.h"
+#include "gameplay/main_menu.h"
 #include "hostapi/console_output.h"
 #include "hostapi/file_util.h"
 #include "hostapi/game/game_state.h"
@@ -236,6 +237,7 @@ std::string_view CrucibleModName() noexcept {
 }
 
 bool Hook_SessionStart(void* self, void* session, bool a, bool b) noexcept {
+    PrepareMainMenuForSession();
     if (MainMenuSkillsAllowed) return true;
     ScriptsCrucibleLoaded = false;
     if (CrucibleMod.active) {

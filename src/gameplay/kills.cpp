@@ -10,6 +10,8 @@
 #include "gameplay/crucible_mod.h"
 #include "gameplay/drops.h"
 #include "gameplay/item_markers.h"
+#include "gameplay/main_menu.h"
+#include "gameplay/seasonal_content.h"
 #include "hostapi/console_output.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/game/monster.h"
@@ -23,6 +25,7 @@
 #include "hostapi/time_util.h"
 #include "overlay/damage_stats.h"
 #include "overlay/frame_driver.h"
+#include "overlay/seasonal_spawns.h"
 #include "overlay/skill_tracker.h"
 #include "startup/cross_thread_flags.h"
 #include "startup/settings.h"
@@ -200,6 +203,7 @@ void ClassifyKill(GAME::Character* character) {
             MonsterClassWord = "Nemesis";
             if (!CountsAsNemesis(record, inDungeon)) return;
             Count(kMonsterNemesis);
+            SpawnSeasonalDecoration(monster);
             break;
         case kMonsterBoss:
             MonsterClassWord = "Boss";
@@ -207,6 +211,7 @@ void ClassifyKill(GAME::Character* character) {
                                   kDungeonOnlyBosses.end())
                 return;
             Count(kMonsterBoss);
+            SpawnSeasonalDecoration(monster);
             break;
         default:
             MonsterClassWord = "???";
@@ -284,14 +289,18 @@ void BeforeLeavingPlay(GAME::GameEngine* gameEngine) noexcept {
     }
     ForgetRememberedColorItem();
     if (MainAppObject != nullptr && MainAppObject->frame != nullptr) host::RefreshFrameObject(MainAppObject->frame);
+    ResetMenuAnimation();
     for (int key : kKeysForgottenOnExit) GetAsyncKeyState(key);
     LineRebuildCountdown = kRebuildEveryMs;
+    ResetSeasonalSpawns();
     SetRelaxed(LeavingPlayingModeFlag, true);
     ScriptsCrucibleLoaded = false;
 }
 
 // Every subsystem starts the next session afresh; the next first frame runs the session setup again.
 void AfterLeavingPlay() noexcept {
+    RearmMainMenuVisit();
+    RearmAmbientCreatures();
     SetRelaxed(PlayingModeFlag, false);
     for (auto& counter : KillCounters) counter = 0;
     for (auto& counter : ItemDropCounters) counter = 0;

@@ -16,6 +16,7 @@
 #include "overlay/damage_hooks.h"
 #include "overlay/damage_stats.h"
 #include "overlay/info_box_lines.h"
+#include "overlay/seasonal_spawns.h"
 #include "overlay/session_setup.h"
 #include "overlay/skill_tracker.h"
 #include "startup/constants.h"
@@ -228,6 +229,8 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     StartDamageRollClock();
 
     auto* frameObject = static_cast<GAME::FrameObject*>(frame);
+    if (IsHalloween) SeasonalNightSpawnStep(player, host::Timer::GetElapsedTime(frameObject->timer()));
+    AmbientCreatureStep(player);
     UiFlagMemory = frameObject->ui->alertShift;
 
     const std::int32_t elapsed = host::Timer::GetElapsedTime(frameObject->timer());

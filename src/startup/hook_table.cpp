@@ -5,6 +5,7 @@
 
 #include "gameplay/auto_pickup.h"
 #include "gameplay/console.h"
+#include "gameplay/camera.h"
 #include "gameplay/content.h"
 #include "gameplay/crucible_mod.h"
 #include "gameplay/crucible_saves.h"
@@ -17,6 +18,7 @@
 #include "gameplay/potions.h"
 #include "gameplay/rule_tweaks.h"
 #include "gameplay/scripts.h"
+#include "gameplay/seasonal_content.h"
 #include "hooking/detours.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/text_util.h"
@@ -133,9 +135,9 @@ std::array<HookRow, 101> BuildTable() {
         Row(23, "GameEngine::ExitPlayingMode", &h::GameEngine::ExitPlayingMode, G::Always, &Hook_GameEngine_ExitPlayingMode),
         Row(24, "Region::Update", &h::Region::Update, G::Always, &Hook_Region_Update),
         Row(25, "Skill_DispelMagic::CreateProjectile", &h::Skill_DispelMagic::CreateProjectile, G::NullificationNotify, &Hook_Skill_DispelMagic_CreateProjectile),
-        Row(26, "GraphicsMTRenderer::BuildScene", &h::GraphicsMTRenderer::BuildScene, G::MainMenuZoom),
+        Row(26, "GraphicsMTRenderer::BuildScene", &h::GraphicsMTRenderer::BuildScene, G::MainMenuZoom, &Hook_GraphicsMTRenderer_BuildScene),
         Row(27, "HeroRecordList", &h::HeroRecordList, G::NotPowerOff, &Hook_HeroRecordList),
-        Row(28, "GameCamera::UpdateTarget", &h::GameCamera::UpdateTarget, G::NotPowerOff),
+        Row(28, "GameCamera::UpdateTarget", &h::GameCamera::UpdateTarget, G::NotPowerOff, &Hook_GameCamera_UpdateTarget),
         Row(29, "Character::InitialUpdate", &h::Character::InitialUpdate, G::CorpsePersist, &Hook_Character_InitialUpdate),
         Row(30, "Engine::Initialize", &h::Engine::Initialize, G::SetCPUAffinity, &Hook_Engine_Initialize),
         Row(31, "CharAttribute::Jitter", &h::CharAttribute::Jitter, G::MaxRollItemStats, &Hook_CharAttribute_Jitter),
@@ -172,7 +174,7 @@ std::array<HookRow, 101> BuildTable() {
         Row(62, "Quest2::Load", &h::Quest2::Load, G::NotPowerOff, &Hook_Quest2_Load),
         Row(63, "Character::ImDying", &h::Character::ImDying, G::NotPowerOff, &Hook_Character_ImDying),
         Row(64, "Character::CharacterIsDying", &h::Character::CharacterIsDying, G::NotPowerOff, &Hook_Character_CharacterIsDying),
-        Row(65, "MarketMiniMart::Refresh", &h::MarketMiniMart::Refresh, G::NotPowerOff),
+        Row(65, "MarketMiniMart::Refresh", &h::MarketMiniMart::Refresh, G::NotPowerOff, &Hook_MarketMiniMart_Refresh),
         Row(66, "GameEngine::GetItemColor", &h::GameEngine::GetItemColor, G::BgColor, &Hook_GameEngine_GetItemColor),
         Row(67, "Item::GetItemClassification", &h::Item::GetItemClassification, G::BgColor, &Hook_Item_GetItemClassification),
         Row(68, "GameEngine::GetItemSparkleName", &h::GameEngine::GetItemSparkleName, G::NotPowerOff, &Hook_GameEngine_GetItemSparkleName),

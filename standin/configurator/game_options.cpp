@@ -22,7 +22,14 @@ constexpr Floats StartValues() {
     return f;
 }
 Floats g_floats = StartValues();
+bool g_bools[kFloatNames] = {};
 }  // namespace
+
+STANDIN_OPTIONS_API bool Standin_OptionBool(int name) { return name >= 0 && name < kFloatNames && g_bools[name]; }
+
+STANDIN_OPTIONS_API void Standin_SetOptionBool(int name, bool value) {
+    if (name >= 0 && name < kFloatNames) g_bools[name] = value;
+}
 
 STANDIN_OPTIONS_API float Standin_OptionFloat(int name) {
     return name >= 0 && name < kFloatNames ? g_floats.value[name] : 0.0f;

@@ -7,10 +7,19 @@ add_custom_command(OUTPUT ${content_game_msvc_OBJ}
   COMMAND ${STANDIN_OBJCOPY} --remove-section=.drectve ${content_game_msvc_OBJ}.full ${content_game_msvc_OBJ}
   DEPENDS content/game_msvc.cpp msvc_prelude.h objects/console_command.h
   COMMENT "MSVC-ABI console and hero records of Game.dll" VERBATIM)
-target_sources(Engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/engine_content.cpp)
+set(content_market_msvc_OBJ ${STANDIN_GEN}/content_market_msvc.obj)
+add_custom_command(OUTPUT ${content_market_msvc_OBJ}
+  COMMAND ${STANDIN_CLANGXX} ${STANDIN_CLANG_FLAGS} -I${CMAKE_CURRENT_SOURCE_DIR}
+          -c ${CMAKE_CURRENT_LIST_DIR}/market_msvc.cpp -o ${content_market_msvc_OBJ}.full
+  COMMAND ${STANDIN_OBJCOPY} --remove-section=.drectve ${content_market_msvc_OBJ}.full ${content_market_msvc_OBJ}
+  DEPENDS content/market_msvc.cpp ${STANDIN_DECLS}
+  COMMENT "MSVC-ABI markets of Game.dll" VERBATIM)
+# The world's regions, levels and placed entities (Engine.dll), and merchants' markets (Game.dll).
+target_sources(Engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/engine_content.cpp ${CMAKE_CURRENT_LIST_DIR}/engine_levels.cpp)
 target_compile_definitions(Engine PRIVATE STANDIN_CONTENT_ENGINE)
 foreach(t Game Game_variant)
-  target_sources(${t} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/game_content.cpp ${content_game_msvc_OBJ})
+  target_sources(${t} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/game_content.cpp ${content_game_msvc_OBJ}
+    ${CMAKE_CURRENT_LIST_DIR}/game_market.cpp ${content_market_msvc_OBJ})
   target_compile_definitions(${t} PRIVATE STANDIN_CONTENT_GAME)
 endforeach()
 target_sources(Ashvale PRIVATE ${CMAKE_CURRENT_LIST_DIR}/exe_content.cpp)
@@ -36,3 +45,8 @@ standin_scenario(NAME console_log_file ARGS --gtest_filter=Log.TheGamesLogFile*
 
 # The script functions in the game's Lua state.
 standin_scenario(NAME scripts ARGS --gtest_filter=Scripts.*)
+
+# Seasonal content and the ambient creatures: on 31 October, and on an ordinary day.
+standin_scenario(NAME seasonal_halloween ARGS --gtest_filter=SeasonalMarket.*:SeasonalKills.*:SeasonalNight.*:AmbientCreatures.*
+  --date=2026-10-31)
+standin_scenario(NAME seasonal_ordinary_day ARGS --gtest_filter=OrdinaryDay.* --date=2026-06-01)

@@ -16,6 +16,7 @@
 #include "crucible/crucible_api.h"
 #include "impl_api.h"
 #include "items/items_api.h"
+#include "menu/menu.h"
 #include "objects/host_objects.h"
 #include "runtime/standin_runtime.h"
 
@@ -35,7 +36,6 @@ char* g_browser = nullptr;
 char* g_list = nullptr;
 char* g_row = nullptr;
 char* g_label = nullptr;
-alignas(16) unsigned char g_menuRegion[0x100];
 
 std::string g_character = "Hero";
 std::string g_characterFolder;
@@ -289,7 +289,8 @@ STANDIN_CRUCIBLE_API void Standin_SetupCrucible() {
 
 STANDIN_CRUCIBLE_API void Standin_CrucibleUpdateMenu(int updates) {
     const auto update = Export<void (*)(void*, int)>(L"engine.dll", "?Update@Region@GAME@@QEAAXH@Z");
-    for (int i = 0; i < updates; ++i) update(g_menuRegion, 16);
+    void* region = Standin_MenuRegion();
+    for (int i = 0; i < updates; ++i) update(region, 16);
 }
 
 STANDIN_CRUCIBLE_API void Standin_CrucibleSelectRow(int32_t index) {

@@ -25,8 +25,15 @@ std::atomic<uint64_t> g_holdUntil{0};
 constexpr int kMaxKeys = 4;
 std::atomic<int> g_keys[kMaxKeys];
 
+// The keys the game's main thread reads: bit 0x80 held, bit 1 pressed since the last read of that key.
+std::atomic<uint8_t> g_gameKeys[256];
+
 SHORT WINAPI ScriptedKeyState(int key) {
     g_keyReads.fetch_add(1);
+    if (GetCurrentThreadId() == g_mainThread && key >= 0 && key < 256) {
+        if (const uint8_t state = g_gameKeys[key].fetch_and(0x80); state != 0)
+            return static_cast<SHORT>((state & 0x80 ? 0x8000 : 0) | (state & 1));
+    }
     const uint64_t pass = g_passes.load();
     if (pass < g_holdFrom.load() || pass >= g_holdUntil.load()) return 0;
     for (auto& k : g_keys)
@@ -129,6 +136,16 @@ bool Standin_PressKeys(std::initializer_list<int> keys, int passes) {
     const bool done = WaitUntil(Standin_HoldKeys(keys, passes));
     g_holdFrom.store(~0ull);
     return done;
+}
+
+void Standin_HoldGameKeys(std::initializer_list<int> keys) {
+    for (auto& k : g_gameKeys) k.fetch_and(1);
+    for (int key : keys)
+        if (key >= 0 && key < 256) g_gameKeys[key].fetch_or(0x80);
+}
+
+void Standin_PressGameKey(int key) {
+    if (key >= 0 && key < 256) g_gameKeys[key].fetch_or(1);
 }
 
 void Standin_SetupFrames() {

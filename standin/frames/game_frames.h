@@ -25,6 +25,11 @@ bool Standin_PressKeys(std::initializer_list<int> keys, int passes = 1);
 // Holds `keys` for the next `passes` whole hotkey passes and returns at once (a pass that opens the settings window
 // lasts until the window is closed); returns the number of passes after which they are let go.
 uint64_t Standin_HoldKeys(std::initializer_list<int> keys, int passes = 1);
+// The keys the game's own thread reads (the main thread's reads of Kelvane's GetAsyncKeyState), apart from the
+// hotkey passes: `keys` held from now on (none: all let go), and `key` pressed since its last read (its low bit,
+// which that read takes).
+void Standin_HoldGameKeys(std::initializer_list<int> keys);
+void Standin_PressGameKey(int key);
 // Waits until `count` more passes have ended. False on time-out.
 bool Standin_WaitHotkeyPasses(uint64_t count);
 

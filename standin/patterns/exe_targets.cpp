@@ -1,5 +1,6 @@
 // The executable's functions that start-up finds by pattern. The Crucible's four are crucible/exe_crucible.cpp's,
-// GroundItemLabels and AddGroundItemLabel the drops group's (drops/exe_labels.cpp).
+// GroundItemLabels and AddGroundItemLabel the drops group's (drops/exe_labels.cpp), the main menu's dialog
+// functions menu/exe_menu.cpp's.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,9 +10,6 @@
 
 STANDIN_PATTERN_FUNCTION(ConsoleInit)
 STANDIN_PATTERN_FUNCTION(BuildLifeDisplayLine)
-STANDIN_PATTERN_FUNCTION(CreateMenuPlayer)
-STANDIN_PATTERN_FUNCTION(AttachMenuPlayer)
-STANDIN_PATTERN_FUNCTION(SetupMenuPlayer)
 STANDIN_PATTERN_FUNCTION(RefreshFrameObject)
 STANDIN_PATTERN_FUNCTION(GameFrame)
 STANDIN_PATTERN_FUNCTION(HudUpdate)

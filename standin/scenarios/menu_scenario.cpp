@@ -1,0 +1,304 @@
+// The main menu in the game, through Kelvane's update of the menu's region: the showcase of each visit (a creature,
+// the music, the bush, the seasonal pumpkins) and what a mod change does to it, the version under the game's, the
+// cloud-save warning, and the menu camera, scene and vignette keys. One process per settings file and date
+// (menu/scenarios.cmake); the tests of one process run in order, as the game goes.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "configurator/game_options.h"
+#include "content/levels.h"
+#include "crucible/crucible.h"
+#include "frames/game_frames.h"
+#include "kills/kills_standin.h"
+#include "menu/menu.h"
+#include "objects/host_objects.h"
+#include "runtime/journal_reading.h"
+#include "runtime/standin_runtime.h"
+
+namespace {
+
+constexpr const char* kBuildScene = "?BuildScene@GraphicsMTRenderer@GAME@@";
+constexpr const char* kSoundLoad = "?Load@SoundManager@GAME@@";
+constexpr const char* kBleakest = "records/creatures/ambient/npc_bleakest.dbr";
+constexpr int kCloudSavingOption = 29;
+
+// The game as the menu shows it: a single-player game with both expansions, the menu up with its controls free.
+void ShowMenu() {
+    Standin_SetupCrucible();
+    Standin_SetupMenu();
+    Standin_SetResult("?GetIsSinglePlayer@GameInfo@GAME@@", 1);
+    Standin_SetResult("?IsExpansion2Enabled@Engine@GAME@@", 1);
+    Standin_SetResult("?IsExpansion2Loaded@Engine@GAME@@", 1);
+}
+
+// Menu steps: each is two updates of the region, the second of which does the menu's work.
+void MenuSteps(int steps) { Standin_CrucibleUpdateMenu(2 * steps); }
+
+// What was put into the menu's scene, taken from it and the sounds loaded since `from`: "created ...", "placed ...",
+// "removed ..." (content/levels.h).
+std::vector<std::string> SceneChanges(uint64_t from) {
+    std::vector<std::string> changes;
+    StandinEntry e{};
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinNote &&
+            (!std::strcmp(e.name, "created") || !std::strcmp(e.name, "placed") || !std::strcmp(e.name, "removed")))
+            changes.push_back(std::string(e.name) + " " + e.text);
+    return changes;
+}
+
+// The creature a showcase put in: the one change that is not the burrow beside it.
+std::string CreatureOf(const std::vector<std::string>& changes) {
+    std::string creature;
+    for (const std::string& change : changes)
+        if (change.find("slith_burrow") == std::string::npos) creature += change;
+    return creature;
+}
+
+bool IsShowcaseCreature(const std::string& change) {
+    for (const char* name : {"/Cat.dbr|", "/Dog.dbr|", "/GParrot.dbr|", "/AxeBeak.dbr|", "/Ostrich.dbr|",
+                             "/Crocodile.dbr|"})
+        if (change.find(name) != std::string::npos) return true;
+    return false;
+}
+
+// The record a scene change names: "created records/...|..." gives "records/...".
+std::string RecordOf(const std::string& change) {
+    const size_t start = change.find(' ') + 1;
+    return change.substr(start, change.find('|') - start);
+}
+
+std::vector<std::string> Floats(const float* values, int n) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < n; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", static_cast<double>(values[i]));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::vector<std::string> MenuCamera() {
+    float camera[5];
+    Standin_MenuCamera(camera);
+    return Floats(camera, 5);
+}
+
+void SetModSession(const char* mod) {
+    std::memcpy(static_cast<char*>(Standin_HostObjects()->gameState) + standin::kStatePhase, "\2\0\0\0", 4);
+    Standin_CrucibleSetDescription(mod, "", "");
+}
+
+}  // namespace
+
+// ---- default settings, an ordinary day
+
+// A visit gets one creature, the music and nothing more however long the menu stays; a mod named "dravenmoor"
+// takes that creature away for the mod's own, and leaving the mod takes the mod's away for a new draw. An empty mod
+// name that stays empty re-arms nothing.
+TEST(MenuShowcase, OneCreatureAVisitAndOnePerModChange) {
+    ShowMenu();
+    const uint64_t from = Standin_JournalSize();
+    MenuSteps(1);
+    const std::vector<std::string> first = SceneChanges(from);
+    const std::string creature = CreatureOf(first);
+    EXPECT_TRUE(IsShowcaseCreature(creature)) << creature;
+    const std::vector<StandinEntry> music = JournalCalls(kSoundLoad);
+    ASSERT_EQ(music.size(), 1u);  // the second slot only with the game's option 13
+    EXPECT_EQ(music[0].args[1], reinterpret_cast<uint64_t>(Standin_MenuMusicSlot(false)));
+
+    uint64_t mark = Standin_JournalSize();
+    MenuSteps(30);
+    EXPECT_EQ(SceneChanges(mark), std::vector<std::string>{});
+    EXPECT_EQ(JournalCalls(kSoundLoad).size(), 1u);
+
+    mark = Standin_JournalSize();
+    SetModSession("DravenMoor");
+    MenuSteps(10);
+    EXPECT_EQ(SceneChanges(mark), (std::vector<std::string>{
+                                      "removed " + RecordOf(creature),
+                                      std::string("created ") + kBleakest + "|89.80,19.20,109.80|turn 2.00",
+                                  }));
+
+    mark = Standin_JournalSize();
+    SetModSession("");
+    MenuSteps(10);
+    const std::vector<std::string> after = SceneChanges(mark);
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[0], std::string("removed ") + kBleakest);
+    EXPECT_TRUE(IsShowcaseCreature(CreatureOf({after.begin() + 1, after.end()})));
+
+    mark = Standin_JournalSize();
+    MenuSteps(10);
+    EXPECT_EQ(SceneChanges(mark), std::vector<std::string>{});
+}
+
+// The game's version with Kelvane's under it, set once; the widget is redrawn on every menu step.
+TEST(MenuShowcase, TheVersionStandsUnderTheGames) {
+    Standin_SetMenuVersionText("1.2.0.6");
+    MenuSteps(1);
+    char text[128];
+    text[Standin_MenuVersionText(text, sizeof text)] = '\0';
+    EXPECT_STREQ(text, "1.2.0.6\n{^b}  KV v1.107 PT");
+    EXPECT_EQ(Standin_TakeMenuRedraw(), 1);
+}
+
+// Play ends and the player comes back to the menu: the visit gets its showcase again, once.
+TEST(MenuShowcase, ANewVisitAfterPlayGetsANewShowcase) {
+    const size_t music = JournalCalls(kSoundLoad).size();
+    Standin_SetupFrames();
+    Standin_RunFrame(16);
+    Standin_ShowMenu(false);
+    uint64_t mark = Standin_JournalSize();
+    MenuSteps(5);  // play: the regions update without the menu
+    EXPECT_EQ(SceneChanges(mark), std::vector<std::string>{});
+    Standin_LeavePlay();
+    Standin_ShowMenu(true);
+    mark = Standin_JournalSize();
+    MenuSteps(5);
+    EXPECT_TRUE(IsShowcaseCreature(CreatureOf(SceneChanges(mark))));
+    EXPECT_EQ(JournalCalls(kSoundLoad).size(), music + 1);
+}
+
+// ---- the cloud-save warning, with the game's cloud saving on
+
+// The warning is the game's own dialog, in storage of the game's heap that the game frees when the player closes
+// it; it comes once a process.
+TEST(MenuCloudWarning, ShownOnceInTheGamesDialog) {
+    ShowMenu();
+    Standin_SetOptionBool(kCloudSavingOption, true);
+    const uint64_t from = Standin_JournalSize();
+    MenuSteps(3);
+    const std::vector<std::string> dialog = JournalNotes("dialog", from);
+    ASSERT_EQ(dialog.size(), 1u);
+    EXPECT_NE(dialog[0].find("|flag 1|game heap yes"), std::string::npos) << dialog[0];
+    EXPECT_EQ(dialog[0].find("Tag not found"), std::string::npos) << dialog[0];
+    EXPECT_GT(dialog[0].find('|'), 10u) << dialog[0];
+    EXPECT_EQ(JournalNotes("dialog setup", from), std::vector<std::string>{"menu's"});
+    EXPECT_EQ(JournalNotes("dialog attach", from), std::vector<std::string>{"menu's"});
+
+    Standin_CloseMenuDialog();  // freed on the game's heap: any other block fails the scenario
+    MenuSteps(5);
+    EXPECT_EQ(JournalNotes("dialog", from).size(), 1u);
+    EXPECT_EQ(Standin_MenuDialog(), nullptr);
+}
+
+// ---- MainMenuZoom on: the menu camera's keys
+
+TEST(MenuKeys, TheNumpadMovesTheCameraWithinItsBounds) {
+    ShowMenu();
+    MenuSteps(1);
+    const std::vector<std::string> home = MenuCamera();
+    ASSERT_EQ(home, (std::vector<std::string>{"101.000", "24.000", "110.580", "8.500", "0.750"}));
+
+    // 60 frames a second: one step of numpad + brings the camera 0.006 nearer; numpad - no farther than at first.
+    Standin_HoldGameKeys({VK_ADD});
+    MenuSteps(1);
+    EXPECT_EQ(MenuCamera()[3], "8.494");
+    Standin_HoldGameKeys({VK_SUBTRACT});
+    MenuSteps(5);
+    EXPECT_EQ(MenuCamera()[3], "8.500");
+
+    // Up and to the side until the bounds hold the camera.
+    Standin_HoldGameKeys({VK_NUMPAD8, VK_NUMPAD6});
+    MenuSteps(400);
+    EXPECT_EQ(MenuCamera(), (std::vector<std::string>{"105.000", "27.000", "106.580", "8.500", "0.750"}));
+    Standin_HoldGameKeys({VK_NUMPAD2, VK_NUMPAD4});
+    MenuSteps(400);
+    EXPECT_EQ(MenuCamera(), (std::vector<std::string>{"97.000", "21.000", "114.580", "8.500", "0.750"}));
+
+    Standin_HoldGameKeys({VK_NUMPAD5});
+    MenuSteps(1);
+    EXPECT_EQ(MenuCamera(), home);
+    Standin_HoldGameKeys({});
+}
+
+// 'H' hides the 3-D scene and frames it in the plain vignette, and brings both back; 'L' takes the vignette's values
+// away and puts them back.
+TEST(MenuKeys, TheSceneAndVignetteKeysToggle) {
+    const size_t builtBefore = JournalCalls(kBuildScene).size();
+    Standin_RenderMenuScene();
+    EXPECT_EQ(JournalCalls(kBuildScene).size(), builtBefore + 1);
+
+    uint64_t from = Standin_JournalSize();
+    Standin_PressGameKey('H');
+    MenuSteps(1);
+    Standin_RenderMenuScene();
+    EXPECT_EQ(JournalCalls(kBuildScene).size(), builtBefore + 1);
+    EXPECT_EQ(JournalNotes("texture", from), std::vector<std::string>{"ui/mainmenu/Orn_mainmenu_vignetteframe.tex"});
+    from = Standin_JournalSize();
+    Standin_PressGameKey('H');
+    MenuSteps(1);
+    Standin_RenderMenuScene();
+    EXPECT_EQ(JournalCalls(kBuildScene).size(), builtBefore + 2);
+    EXPECT_EQ(JournalNotes("texture", from), std::vector<std::string>{"ui/mainmenu/mainmenu_vignetteframe.tex"});
+
+    uint32_t a = 0, b = 0;
+    Standin_PressGameKey('L');
+    MenuSteps(1);
+    Standin_MenuVignette(&a, &b);
+    EXPECT_EQ(a, 0u);
+    EXPECT_EQ(b, 0u);
+    Standin_PressGameKey('L');
+    MenuSteps(1);
+    Standin_MenuVignette(&a, &b);
+    EXPECT_EQ(a, 0x40u);
+    EXPECT_EQ(b, 0x80u);
+}
+
+// A key pressed while the menu takes no keys (another screen of it) does nothing then, nor once it takes keys again.
+TEST(MenuKeys, KeysPressedWhileTheMenuTakesNoneAreForgotten) {
+    Standin_SetMenuScreen(1, 0);
+    Standin_PressGameKey('L');
+    MenuSteps(1);
+    Standin_SetMenuScreen(0, 0);
+    MenuSteps(1);
+    uint32_t a = 0, b = 0;
+    Standin_MenuVignette(&a, &b);
+    EXPECT_EQ(a, 0x40u);
+    EXPECT_EQ(b, 0x80u);
+}
+
+// A session starts with the scene hidden: it is shown again.
+TEST(MenuKeys, ASessionStartShowsTheSceneAgain) {
+    Standin_PressGameKey('H');
+    MenuSteps(1);
+    const size_t built = JournalCalls(kBuildScene).size();
+    Standin_RenderMenuScene();
+    ASSERT_EQ(JournalCalls(kBuildScene).size(), built);
+    Standin_CrucibleStartSession("", false, false);
+    Standin_RenderMenuScene();
+    EXPECT_EQ(JournalCalls(kBuildScene).size(), built + 1);
+}
+
+// ---- 31 October
+
+// Once a visit, the seasonal pumpkin and its candle beside the scene's vignette; none without the vignette when
+// both expansions are loaded.
+TEST(MenuSeasonal, APumpkinAndACandleOnceAVisit) {
+    ShowMenu();
+    uint64_t from = Standin_JournalSize();
+    MenuSteps(10);
+    std::vector<std::string> pumpkins;
+    for (const std::string& change : SceneChanges(from))
+        if (change.find("halloween_pumpkin") != std::string::npos || change.find("light_candles") != std::string::npos)
+            pumpkins.push_back(change);
+    ASSERT_EQ(pumpkins.size(), 2u);
+    EXPECT_EQ(pumpkins[0].find("created records/seasons/halloween/halloween_pumpkin"), 0u) << pumpkins[0];
+    EXPECT_NE(pumpkins[0].find("|89.50,19.20,108.20|turn 1.60"), std::string::npos) << pumpkins[0];
+    EXPECT_EQ(pumpkins[1].find("created records/level art/lights/light_candles3a_a01.dbr|89.50,19."), 0u)
+        << pumpkins[1];
+
+    Standin_SetupFrames();
+    Standin_RunFrame(16);
+    Standin_LeavePlay();
+    Standin_SetMenuVignette(false);
+    from = Standin_JournalSize();
+    MenuSteps(10);
+    for (const std::string& change : SceneChanges(from))
+        EXPECT_EQ(change.find("halloween"), std::string::npos) << change;
+}
