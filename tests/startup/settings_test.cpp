@@ -754,7 +754,7 @@ TEST_F(SettingsFile, AProcessKilledWhileWritingAKeyLeavesTheWholeFile) {
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
         ASSERT_TRUE(CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-        // Once it has written a few times, at a different moment each round.
+        // Once it writes, at a different moment of its writing each round.
         const std::string start = Ini();
         for (int waited = 0; waited < 5000 && Ini() == start; waited += 2) Sleep(2);
         Sleep(round);
