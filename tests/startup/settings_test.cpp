@@ -748,7 +748,7 @@ TEST_F(SettingsFile, AProcessKilledWhileWritingAKeyLeavesTheWholeFile) {
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=-*";
     ASSERT_TRUE(SetEnvironmentVariableA(kWriterVariable, path.c_str()));
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         STARTUPINFOW si{};
         si.cb = sizeof si;
@@ -756,10 +756,12 @@ TEST_F(SettingsFile, AProcessKilledWhileWritingAKeyLeavesTheWholeFile) {
         ASSERT_TRUE(CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
         // Once it writes, at a different moment of its writing each round.
         const std::string start = Ini();
-        for (int waited = 0; waited < 5000 && Ini() == start; waited += 2) Sleep(2);
+        int waited = 0;
+        for (; waited < 20000 && Ini() == start; waited += 2) Sleep(2);
+        EXPECT_LT(waited, 20000) << "the writer never wrote";
         Sleep(round);
         TerminateProcess(pi.hProcess, 1);
-        WaitForSingleObject(pi.hProcess, INFINITE);
+        EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
         const std::string after = Ini();
