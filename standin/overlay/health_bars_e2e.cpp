@@ -647,6 +647,39 @@ TEST_F(HealthBarsInTheGame, BarColoursAndSections) {
     }
 }
 
+// Every kind of character draws its bar in its own [HealthBar...] section (given widths of their own here).
+TEST_F(HealthBarsInTheGame, EachKindOfCharacterHasItsSection) {
+    HealthBarPlayer.Width = 101;
+    HealthBarPlayerPets.Width = 102;
+    HealthBarMonster.Width = 103;
+    HealthBarMonsterChampion.Width = 104;
+    HealthBarMonsterHeroPlus.Width = 105;
+    HealthBarMultiPlayer.Width = 106;
+    HealthBarMultiPlayerPets.Width = 107;
+    void* other = OtherPlayer(450, 900, -3, 2);
+    void* party[] = {player_, other};
+    const wchar_t* names[] = {L"Hero", L"Bob"};
+    Standin_SetParty(party, names, 2);
+    Monster("tagEnemyGhoul", L"Ghoul", 0, 500, 1000, 2, 3);
+    Monster("tagEnemyGhoul", L"Ghoul", 1, 500, 1000, -2, 5);
+    Monster("tagEnemyGhoul", L"Ghoul", 3, 500, 1000, 4, 6);
+    for (void* leader : {player_, other}) {
+        void* wolf = Monster("tagPetWolf", L"Wolf", 0, 500, 1000, leader == player_ ? 1.0f : -1.0f, 1);
+        StandinCharacterState* state = Standin_WorldCharacter(wolf);
+        state->leader = IdOf(leader);
+        state->foe = state->flags[kStandinTargetable] = false;
+    }
+    RebuildMonsterHealthTexts(Player());
+    RebuildPartyLifeTexts();
+
+    std::vector<int> widths;  // of the bars' grounds, which alone are black
+    for (const Drawn& d : DrawnOf(Render()))
+        if (d.kind == "rect" && d.colour[0] == 0 && d.colour[1] == 0 && d.colour[2] == 0)
+            widths.push_back(static_cast<int>(d.width));
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (std::vector<int>{101, 102, 103, 104, 105, 106, 107}));
+}
+
 TEST_F(HealthBarsInTheGame, WhatIsNotDrawn) {
     void* wolf = Monster("tagPetWolf", L"Wolf", 0, 900, 1000, 1, 2);
     Standin_WorldCharacter(wolf)->leader = IdOf(player_);
