@@ -41,7 +41,7 @@ std::map<std::int32_t, ProcLogEntry> ProcLog;
 
 namespace {
 
-SRWLOCK g_procLogLock = SRWLOCK_INIT;
+RwLock g_procLogLock;
 
 // Bar entries and skills.
 constexpr std::int32_t kTimerKind = 1;         // an attribute timer on the buff bar; the debuffs that get a line
@@ -545,8 +545,7 @@ void AppendDebuffLines(const InfoLineWriter& out, GAME::Character* player, const
 
 }  // namespace
 
-ProcLogGuard::ProcLogGuard() noexcept { AcquireSRWLockExclusive(&g_procLogLock); }
-ProcLogGuard::~ProcLogGuard() { ReleaseSRWLockExclusive(&g_procLogLock); }
+ProcLogGuard::ProcLogGuard() noexcept : ExclusiveHold(g_procLogLock) {}
 
 std::int32_t ProcDuration(float modifierDuration) noexcept {
     return std::clamp(SaturatedInt32(modifierDuration), 0, kLongestProcDuration);

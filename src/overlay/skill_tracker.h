@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "hostapi/game_types.h"
+#include "hostapi/lock_hold.h"
 
 struct ProcLogEntry {
     std::wstring text;
@@ -30,12 +31,9 @@ struct ProcLogEntry {
 // thread expires and draws them: whoever reads or changes the log holds a ProcLogGuard.
 extern std::map<std::int32_t, ProcLogEntry> ProcLog;
 
-class ProcLogGuard {
+class ProcLogGuard : ExclusiveHold {
 public:
     ProcLogGuard() noexcept;
-    ~ProcLogGuard();
-    ProcLogGuard(const ProcLogGuard&) = delete;
-    ProcLogGuard& operator=(const ProcLogGuard&) = delete;
 };
 
 // The longest an entry lives: below half the counter's range, so that the counter's distance from the entry's
