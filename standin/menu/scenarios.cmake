@@ -9,3 +9,5 @@ standin_scenario(NAME menu_showcase ARGS --gtest_filter=MenuShowcase.* --date=20
 standin_scenario(NAME menu_cloud_warning ARGS --gtest_filter=MenuCloudWarning.*)
 standin_scenario(NAME menu_keys ARGS --gtest_filter=MenuKeys.* --ini=Settings.MainMenuZoom=True)
 standin_scenario(NAME menu_seasonal ARGS --gtest_filter=MenuSeasonal.* --date=2026-10-31)
+standin_scenario(NAME menu_own_map ARGS --gtest_filter=MenuOwnMap.* --date=2026-06-01
+  --ini=Settings.AdjustOrnMainMenu=True --make=docs/Settings/Levels/MainMenu/mainmenu.map)

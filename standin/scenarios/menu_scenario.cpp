@@ -164,6 +164,20 @@ TEST(MenuShowcase, ANewVisitAfterPlayGetsANewShowcase) {
     EXPECT_EQ(JournalCalls(kSoundLoad).size(), music + 1);
 }
 
+// ---- a menu map of the player's own, and the bush moved aside (AdjustOrnMainMenu)
+
+TEST(MenuOwnMap, NoCreatureButTheMusicAndTheBush) {
+    ShowMenu();
+    const uint64_t from = Standin_JournalSize();
+    MenuSteps(3);
+    EXPECT_EQ(SceneChanges(from), std::vector<std::string>{});
+    EXPECT_EQ(JournalCalls(kSoundLoad).size(), 1u);
+    float a = 0, b = 0;
+    Standin_MenuBush(&a, &b);
+    EXPECT_EQ(Floats(&a, 1)[0], "3.700");
+    EXPECT_EQ(Floats(&b, 1)[0], "6.300");
+}
+
 // ---- the cloud-save warning, with the game's cloud saving on
 
 // The warning is the game's own dialog, in storage of the game's heap that the game frees when the player closes
