@@ -35,6 +35,17 @@ std::string Joined(const std::vector<std::string>& items, const char* between = 
     return out;
 }
 
+// "created records/creatures/ambient/cat.dbr|..." as "cat".
+std::vector<std::string> Records(const std::vector<std::string>& changes) {
+    std::vector<std::string> names;
+    for (const std::string& change : changes) {
+        const std::string record = change.substr(0, change.find('|'));
+        const size_t slash = record.rfind('/');
+        names.push_back(record.substr(slash == std::string::npos ? 0 : slash + 1));
+    }
+    return names;
+}
+
 // "key 18 up scan 56 size 40" as "Alt up".
 std::string KeyNames(const std::vector<std::string>& sent) {
     std::vector<std::string> names;
@@ -57,6 +68,13 @@ int Standin_DemoSession(HMODULE kelvane, const wchar_t* overlayPicture, const wc
     std::printf("  Kelvane is in the game: %d of the game's functions carry its hooks, %d are left to write\n",
                 startup.hooksAttached, startup.hooksNotWritten);
     Check(startup.hooksAttached > 0 && startup.messageBoxes == 0, "start-up");
+
+    const play::MainMenu menu = play::ShowTheMainMenu();
+    std::printf("\nThe main menu: under the game's version Kelvane's reads \"%s\"; the visit's showcase puts %s into "
+                "the scene, and its music plays (%llu load)\n",
+                play::Readable(menu.version.substr(menu.version.find('\n') + 1)).c_str(),
+                Joined(Records(menu.showcase)).c_str(), static_cast<unsigned long long>(menu.musicLoads));
+    Check(!menu.showcase.empty(), "the main menu");
 
     const play::SessionStart start = play::EnterPlay();
     std::printf("\nRowan enters a game at home with his wolf. On the first frame Kelvane sets the session up:\n");
@@ -136,6 +154,10 @@ int Standin_DemoSession(HMODULE kelvane, const wchar_t* overlayPicture, const wc
                 play::Narrow(leaving.logName).c_str());
     for (const std::string& row : leaving.logRows) std::printf("      %s\n", row.c_str());
     Check(leaving.logs == 1, "the hero-kill log");
+
+    const play::MainMenu back = play::ShowTheMainMenu();
+    std::printf("\nBack in the main menu, a new visit: the showcase puts %s into the scene\n",
+                Joined(Records(back.showcase)).c_str());
 
     const play::SecondSession again = play::EnterPlayAgain();
     std::printf("\nHe enters a game again: the session starts afresh%s, the game speed set to %.2f at once.\n",

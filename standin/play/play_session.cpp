@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "configurator/game_options.h"
+#include "crucible/crucible.h"
 #include "configurator/window_driver.h"
 #include "drops/drop_fixtures.h"
 #include "drops/drops.h"
@@ -22,6 +23,7 @@
 #include "items/items.h"
 #include "kills/kills_standin.h"
 #include "localization/localization.h"
+#include "menu/menu.h"
 #include "objects/host_objects.h"
 #include "overlay/canvas.h"
 #include "overlay/combat.h"
@@ -207,6 +209,7 @@ void* Monster(const char* record, int classification, unsigned level, const char
 
 // The game's main player and his wolf in the region, the camera over them, a 1280 x 720 screen.
 void SetUpWorld() {
+    Standin_ShowMenu(false);
     Standin_SetupFrames();
     if (g_world.region == nullptr) g_world.region = Standin_NewRegion(0, 0, 0);
     g_world.player = Standin_HostObjects()->player;
@@ -395,6 +398,30 @@ Startup ReadStartup() {
         s.reported.push_back(line);
     }
     return s;
+}
+
+MainMenu ShowTheMainMenu() {
+    MainMenu m;
+    if (g_world.player == nullptr) {  // the game's first visit: its menu laid out, its version shown
+        Standin_SetupCrucible();
+        Standin_SetupMenu();
+        Standin_SetMenuVersionText("1.2.0.6");
+    }
+    Standin_ShowMenu(true);
+    Standin_SetResult("?GetIsSinglePlayer@GameInfo@GAME@@", 1);
+    Standin_SetResult("?IsExpansion2Enabled@Engine@GAME@@", 1);  // the player has both expansions
+    Standin_SetResult("?IsExpansion2Loaded@Engine@GAME@@", 1);
+    const uint64_t from = Standin_JournalSize();
+    Standin_CrucibleUpdateMenu(2 * 5);  // five menu steps: the regions update twice a step
+    char text[128];
+    text[Standin_MenuVersionText(text, sizeof text)] = '\0';
+    m.version = text;
+    StandinEntry e{};
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinNote && (!std::strcmp(e.name, "created") || !std::strcmp(e.name, "placed")))
+            m.showcase.push_back(std::string(e.name) + " " + e.text);
+    m.musicLoads = CallsSince("?Load@SoundManager@GAME@@", from);
+    return m;
 }
 
 SessionStart EnterPlay() {

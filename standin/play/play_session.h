@@ -25,6 +25,14 @@ struct Startup {
 };
 Startup ReadStartup();
 
+struct MainMenu {
+    std::string version;                   // the version widget's text
+    std::vector<std::string> showcase;     // what the visit put into the menu's scene ("created <record>|...")
+    uint64_t musicLoads = 0;               // the menu's music loaded
+};
+// The game shows its main menu for a few steps: the first visit, or the one after leaving play.
+MainMenu ShowTheMainMenu();
+
 struct SessionStart {
     bool setupRan = false;                  // the first frame's setup ran (once)
     std::vector<std::string> teleportList;  // Kelvane_TeleportList.txt after the first frame, a line each

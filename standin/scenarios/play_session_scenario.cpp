@@ -46,6 +46,15 @@ TEST(PlaySession, StartUpFindsTheGameAndAttachesItsHooks) {
     EXPECT_EQ(s.reported.front(), "381 of 381 game functions bound");
     for (const std::string& line : s.reported) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
     EXPECT_GT(s.hooksAttached, 0);
+    EXPECT_EQ(s.hooksNotWritten, 0);
+}
+
+// The first visit of the menu: one showcase creature and the music; Kelvane's version under the game's.
+TEST(PlaySession, TheMainMenuShowsItsShowcaseAndTheVersion) {
+    const play::MainMenu m = play::ShowTheMainMenu();
+    EXPECT_EQ(m.version, "1.2.0.6\n{^b}  KV v1.107 PT");
+    EXPECT_FALSE(m.showcase.empty());
+    EXPECT_EQ(m.musicLoads, 1u);
 }
 
 TEST(PlaySession, TheFirstFrameSetsTheSessionUpAndWritesItsFiles) {
@@ -169,6 +178,12 @@ TEST(PlaySession, LeavingPlayWritesTheHeroKillLog) {
                                                    "T,Hero,\"Old Tusk\",35,Stonebridge",
                                                    "T,Nemesis,\"Draugr Lord\",50,Stonebridge",
                                                    "T,Boss,\"Bone Queen\",60,Stonebridge"}));
+}
+
+TEST(PlaySession, BackInTheMenuANewVisitGetsANewShowcase) {
+    const play::MainMenu m = play::ShowTheMainMenu();
+    EXPECT_FALSE(m.showcase.empty());
+    EXPECT_EQ(m.musicLoads, 1u);
 }
 
 // Counters and damage figures start from nothing; the settings changed in the window hold.
