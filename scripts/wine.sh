@@ -70,9 +70,18 @@ run)
   # Wine may start helper processes (explorer, services) that outlive the program and keep
   # whatever it was given as stdout; ctest would wait on them, so the output goes through a file.
   out=$(mktemp "$state/run.XXXXXX")
+  # A test program that dies on its way (a stack overflow under Wine may end it with code 0) must not pass:
+  # gtest makes this file as it starts its tests and removes it only when they have all run.
+  unfinished=$out.unfinished
+  export TEST_PREMATURE_EXIT_FILE="Z:${unfinished//\//\\}"
   rc=0
   "$(wine_bin)" "$@" </dev/null >"$out" 2>&1 || rc=$?
   cat "$out"; rm -f "$out"
+  if [ -e "$unfinished" ]; then
+    rm -f "$unfinished"
+    echo "wine.sh: the program ended before all its tests had run"
+    [ "$rc" -ne 0 ] || rc=1
+  fi
   exit $rc
   ;;
 *) echo "usage: wine.sh start|stop|run STATE_DIR [args]" >&2; exit 2 ;;
