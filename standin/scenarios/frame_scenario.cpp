@@ -221,12 +221,18 @@ TEST(RealKeys, ControlF1FromTheKeyboardHidesTheHud) {
     StartFrames();
     SetForegroundWindow(Ashvale().window);
     Pump(100);
-    SendKey(VK_CONTROL, false);
-    SendKey(VK_F1, false);
     // Held until a frame shows the toggle: a fixed hold missed the thread's passes on a loaded machine. The thread
-    // pauses 250 ms after a toggle, so keys let go within a few frames of it are not read twice.
-    const DWORD until = GetTickCount() + 5000;
+    // pauses 250 ms after a toggle, so keys let go within a few frames of it are not read twice. A press that Wine
+    // dropped on a loaded machine (the keys never showed as down) is sent again each second.
+    const DWORD until = GetTickCount() + 8000;
+    DWORD resend = 0;
     do {
+        if (static_cast<LONG>(GetTickCount() - resend) >= 0) {
+            SetForegroundWindow(Ashvale().window);
+            SendKey(VK_CONTROL, false);
+            SendKey(VK_F1, false);
+            resend = GetTickCount() + 1000;
+        }
         Pump(10);
         Standin_RunFrame(16);
     } while (Standin_HudByte() != 0 && static_cast<LONG>(until - GetTickCount()) > 0);
