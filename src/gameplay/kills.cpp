@@ -110,15 +110,6 @@ bool IsSeparator(wchar_t c) noexcept { return c == L'\\' || c == L'/'; }
 
 // ---- the kill
 
-// The main player stands in a region of the endless dungeon.
-bool InEndlessDungeon(GAME::GameEngine* gameEngine, GAME::Player* player) noexcept {
-    const GAME::EndlessDungeon_Generator* generator = host::GameEngine::GetDungeonGenerator(gameEngine);
-    if (generator == nullptr) return false;
-    GAME::Region* region = host::Entity::GetRegion(reinterpret_cast<const GAME::Entity*>(player));
-    return region != nullptr &&
-           host::EndlessDungeon_Generator::IsRegionInDungeon(generator, host::Region::GetId(region), 0);
-}
-
 // The killing blow came from the main player or one of his pets.
 bool KilledByPlayerOrPet(GAME::Player* player, const GAME::Character* victim) noexcept {
     const std::uint32_t attackerId = host::Character::GetAttackerId(victim);
@@ -179,7 +170,7 @@ void ClassifyKill(GAME::Character* character) {
     GAME::GameEngine* gameEngine = GetGameEngine();
     GAME::Player* player = gameEngine != nullptr ? host::GameEngine::GetMainPlayer(gameEngine) : nullptr;
     if (player == nullptr) return;  // nobody to count for: menus and loading
-    const bool inDungeon = InEndlessDungeon(gameEngine, player);
+    const bool inDungeon = IsInEndlessDungeon(reinterpret_cast<const GAME::Entity*>(player));
     if (!inDungeon && monster->countsOutsideDungeon == 0 &&
         host::GameEngine::GetGameMode(gameEngine) != kGameModeCountsEverything)
         return;

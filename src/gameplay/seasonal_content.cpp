@@ -57,12 +57,6 @@ void AppendHat(GAME::MarketData& data) noexcept {
     ++data.stockCount;
 }
 
-bool InEndlessDungeon(GAME::GameEngine* gameEngine, GAME::Region* region) noexcept {
-    const GAME::EndlessDungeon_Generator* generator = host::GameEngine::GetDungeonGenerator(gameEngine);
-    return generator != nullptr && region != nullptr &&
-           host::EndlessDungeon_Generator::IsRegionInDungeon(generator, host::Region::GetId(region), 0);
-}
-
 }  // namespace
 
 void Hook_MarketMiniMart_Refresh(GAME::MarketMiniMart* market, const GAME::LoadTable& table, std::uint32_t seed,
@@ -85,8 +79,8 @@ void SpawnSeasonalDecoration(GAME::Monster* monster) noexcept {
         host::GameEngine::GetGameMode(gameEngine) == kNoSeasonalGameMode)
         return;
     auto* entity = reinterpret_cast<GAME::Entity*>(monster);
+    if (IsInEndlessDungeon(entity)) return;
     GAME::Region* region = host::Entity::GetRegion(entity);
-    if (InEndlessDungeon(gameEngine, region)) return;
 
     GAME::WorldCoords coords;
     host::Entity::GetCoords(entity, &coords);

@@ -43,6 +43,16 @@ bool IsSinglePlayer() {
     return host::GameInfo::GetIsSinglePlayer(host::Engine::GetGameInfo(GetEngine()));
 }
 
+bool IsInEndlessDungeon(const GAME::Entity* entity) noexcept {
+    GAME::GameEngine* gameEngine = GetGameEngine();
+    if (gameEngine == nullptr || entity == nullptr) return false;
+    const GAME::EndlessDungeon_Generator* generator = host::GameEngine::GetDungeonGenerator(gameEngine);
+    if (generator == nullptr) return false;
+    GAME::Region* region = host::Entity::GetRegion(entity);
+    return region != nullptr &&
+           host::EndlessDungeon_Generator::IsRegionInDungeon(generator, host::Region::GetId(region), 0);
+}
+
 float GetUiScale() noexcept {
     GAME::Engine* engine = GetEngine();
     const GAME::Options* options = engine != nullptr ? host::Engine::GetOptions(engine) : nullptr;

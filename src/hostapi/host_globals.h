@@ -26,6 +26,8 @@ std::int32_t GetScreenWidth();
 std::int32_t GetScreenHeight();
 
 bool IsSinglePlayer();
+// `entity` stands in a region of the endless dungeon (the game has a dungeon generator that counts the region in).
+bool IsInEndlessDungeon(const GAME::Entity* entity) noexcept;
 
 // The game's option of the interface's scale (float option 11); 0 while the engine has no options.
 float GetUiScale() noexcept;

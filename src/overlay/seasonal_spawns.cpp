@@ -53,14 +53,6 @@ bool IsHat(GAME::ItemEquipment* item, std::uint32_t id) noexcept {
     return g_slotItemIsHat;
 }
 
-bool InEndlessDungeon(GAME::GameEngine* gameEngine, GAME::Player* player) noexcept {
-    const GAME::EndlessDungeon_Generator* generator = host::GameEngine::GetDungeonGenerator(gameEngine);
-    if (generator == nullptr) return false;
-    GAME::Region* region = host::Entity::GetRegion(reinterpret_cast<const GAME::Entity*>(player));
-    return region != nullptr &&
-           host::EndlessDungeon_Generator::IsRegionInDungeon(generator, host::Region::GetId(region), 0);
-}
-
 void SpawnLine(std::string_view record) noexcept {
     char line[160];
     const std::string_view head = "game.spawn \"";
@@ -179,7 +171,7 @@ void SeasonalNightSpawnStep(GAME::Player* player, std::int32_t elapsedMs) noexce
         SeasonalSpawnTimerMs = 0;
         return;
     }
-    if (InEndlessDungeon(gameEngine, player) || !IsHat(item, itemId)) return;
+    if (IsInEndlessDungeon(reinterpret_cast<const GAME::Entity*>(player)) || !IsHat(item, itemId)) return;
     if (engine->ambianceManager == nullptr) return;
     if (host::AmbianceManager::GetIsDay(engine->ambianceManager)) {
         SeasonalSpawnTimerMs = 0;
