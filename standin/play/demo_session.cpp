@@ -122,7 +122,8 @@ int Standin_DemoSession(HMODULE kelvane, const wchar_t* overlayPicture, const wc
     const play::Death death = play::PlayerDies();
     std::printf("\nRowan dies. Kelvane holds the death back %s and has the game save its picture first (%s); then "
                 "the death goes on.\n",
-                death.heldBack ? "for a frame" : "(NOT)", death.shotFile ? "Screenshots\\_KillShot_SC.jpg" : "NOT saved");
+                death.heldBack ? "for a frame" : "(NOT)",
+                death.shotFile ? "Screenshots\\_KillShot_SC.jpg" : "NOT saved");
     std::printf("  the notice: %s\n", death.notices.empty() ? "(none)" : Joined(death.notices).c_str());
     Check(death.heldBack && death.shotBeforeDeath && death.shotFile, "the kill shot");
 

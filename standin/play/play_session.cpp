@@ -9,11 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "configurator/game_options.h"
-#include "crucible/crucible.h"
 #include "configurator/window_driver.h"
+#include "crucible/crucible.h"
 #include "drops/drop_fixtures.h"
 #include "drops/drops.h"
 #include "frames/game_frames.h"
@@ -283,6 +282,14 @@ size_t SessionStarts() {
     return n;
 }
 
+// The session's first frame; whether it ran the session's setup, once.
+bool RunFirstFrame() {
+    g_world.sessionFrom = Standin_JournalSize();
+    const size_t starts = SessionStarts();
+    Frame(16);
+    return SessionStarts() == starts + 1;
+}
+
 std::vector<StandinEntry> CallsFrom(const char* key, uint64_t from) {
     std::vector<StandinEntry> calls;
     StandinEntry e{};
@@ -448,10 +455,7 @@ SessionStart EnterPlay() {
     SetUpWorld();
 
     SessionStart s;
-    g_world.sessionFrom = Standin_JournalSize();
-    const size_t starts = SessionStarts();
-    Frame(16);
-    s.setupRan = SessionStarts() == starts + 1;
+    s.setupRan = RunFirstFrame();
     s.teleportList = FileLines("Kelvane_TeleportList.txt");
     s.characterInfo = FileLines("KelvaneLocations_Char.txt");
     s.boxLines = BoxLines();
@@ -579,7 +583,8 @@ TooltipSeen LookAtAHelm() {
     TooltipSeen t;
     wchar_t id[16];
     std::swprintf(id, 16, L"%x", helm.id);
-    t.expectedInfo = std::wstring(L"Id: $") + id + L"\nSeed: $beef\nFile: records/items/gear/a01_helm.dbr\nSell Value: 3";
+    t.expectedInfo =
+        std::wstring(L"Id: $") + id + L"\nSeed: $beef\nFile: records/items/gear/a01_helm.dbr\nSell Value: 3";
     const uint64_t live = Standin_HeapLiveBlocks();
     for (const TooltipLine& line : ShowTooltip(helm.object)) t.lines.push_back(line.text);
     t.heapBlocksLeft = static_cast<int64_t>(Standin_HeapLiveBlocks()) - static_cast<int64_t>(live);
@@ -697,11 +702,9 @@ SecondSession EnterPlayAgain() {
     EnterArea("tagStonebridge", L"Stonebridge");
     SetUpWorld();
     SecondSession s;
-    g_world.sessionFrom = Standin_JournalSize();
-    const size_t starts = SessionStarts();
-    Frame(16);
-    s.setupRan = SessionStarts() == starts + 1;
-    for (const StandinEntry& e : CallsFrom(kSetTimeScale, g_world.sessionFrom)) s.speedsSet.push_back(JournalDouble(e, 0));
+    s.setupRan = RunFirstFrame();
+    for (const StandinEntry& e : CallsFrom(kSetTimeScale, g_world.sessionFrom))
+        s.speedsSet.push_back(JournalDouble(e, 0));
     s.characterInfo = FileLines("KelvaneLocations_Char.txt");
     s.boxLines = BoxLines();
     return s;
@@ -726,7 +729,6 @@ SteadyFrames PlaySteadily(int frames) {
     }
     SteadyFrames s;
     s.frames = frames;
-    Standin_JournalClear();
     const uint64_t gameBefore = Standin_HeapLiveBlocks();
     const int64_t oursBefore = g_kelvaneLive.load();
     const uint64_t takenBefore = g_kelvaneTaken.load();

@@ -102,8 +102,8 @@ TEST(PlaySession, MonstersOfEveryClassFightThePlayerAndHisWolfAndDie) {
     EXPECT_TRUE(Shows(f.boxAfterKills, " {^r}N: {^w}1 {^p}B: {^w}1 {^o}H: {^w}1 {^y}Ch: {^w}1 {^w}C: {^w}1"));
 }
 
-// The affixes searched for are announced, the legendary and the double rare heard; box 1 counts the drops by quality; the rare helm
-// is marked on the ground and in its tooltip.
+// The affixes searched for are announced, the legendary and the double rare heard; box 1 counts the drops by
+// quality; the rare helm is marked on the ground and in its tooltip.
 TEST(PlaySession, TheLootIsAnnouncedCountedAndMarked) {
     const play::Loot l = play::PickUpTheLoot();
     EXPECT_EQ(l.notices, (std::vector<std::string>{"Prefix & Suffix Found!: Fiery Blade of Frost"}));
