@@ -15,6 +15,7 @@
 #include "items/items_api.h"
 #include "objects/host_objects.h"
 #include "runtime/standin_runtime.h"
+#include "standin_objects.h"
 
 using namespace standin::menu;
 
@@ -34,6 +35,7 @@ char* g_music = nullptr;
 char* g_vignette = nullptr;
 char* g_resourceLoader = nullptr;
 void* g_bush = nullptr;
+char* g_animationSet = nullptr;
 
 template <class T>
 T Get(const void* object, size_t offset) {
@@ -66,6 +68,19 @@ struct Database {
     void* const* vtable;
 };
 Database g_database{kDatabaseTable};
+
+// An animation slot's update (its virtual function at table offset 0x30); the slot keeps its number at + 0x08.
+void UpdateAnimationSlot(void* slot, void*, float speed) {
+    char note[64];
+    std::snprintf(note, sizeof note, "slot %d|speed %.2f", Get<int32_t>(slot, 8), static_cast<double>(speed));
+    Standin_JournalNote(kStandinNote, "animation update", note);
+}
+void OtherSlotFunction(void*) { Standin_JournalNote(kStandinNote, "animation", "a virtual function it lacks"); }
+void* const kSlotTable[7] = {
+    reinterpret_cast<void*>(&OtherSlotFunction), reinterpret_cast<void*>(&OtherSlotFunction),
+    reinterpret_cast<void*>(&OtherSlotFunction), reinterpret_cast<void*>(&OtherSlotFunction),
+    reinterpret_cast<void*>(&OtherSlotFunction), reinterpret_cast<void*>(&OtherSlotFunction),
+    reinterpret_cast<void*>(&UpdateAnimationSlot)};
 
 // The wide text at `where` (the game library's layout), cut to bytes.
 std::string WideText(const void* where) {
@@ -175,6 +190,25 @@ STANDIN_MENU_API void* Standin_MenuMusicSlot(bool second) { return g_music + (se
 STANDIN_MENU_API void Standin_MenuBush(float* a, float* b) {
     *a = Get<float>(g_bush, kBushFloatA);
     *b = Get<float>(g_bush, kBushFloatB);
+}
+
+STANDIN_MENU_API void Standin_SetMenuCharacter(void* character) {
+    Put<uint32_t>(Menu(), kMenuCharacterId, character == nullptr ? 0 : Get<uint32_t>(character, kObjectId));
+    if (character == nullptr) return;
+    if (g_animationSet == nullptr) {
+        g_animationSet = Block(0x100);
+        for (int i = 0; i < kSetSlotCount; ++i) {
+            char* slot = Block(0x40);
+            Put(slot, 0, kSlotTable);
+            Put<int32_t>(slot, 8, i);
+            Put(g_animationSet, kSetSlots + 8 * static_cast<size_t>(i), slot);
+        }
+    }
+    Put(character, kCharacterAnimationSet, g_animationSet);
+}
+
+STANDIN_MENU_API int32_t Standin_MenuAnimationSlot() {
+    return g_animationSet == nullptr ? 0 : Get<int32_t>(g_animationSet, kSetActiveSlot);
 }
 
 STANDIN_MENU_API void Standin_RenderMenuScene() {

@@ -42,6 +42,12 @@ constexpr size_t kMenuDialog = 0xd8;
 constexpr size_t kMenuControlsBlocked = 0x20b;  // byte
 constexpr size_t kMenuScreen = 0x278;           // u32
 constexpr size_t kMenuCharacterId = 0x3f0;      // u32
+// A character's animation set (game: the set at + 0x1db8; its active slot number, then a slot object per number,
+// whose virtual function at table offset 0x30 updates it).
+constexpr size_t kCharacterAnimationSet = 0x1db8;
+constexpr size_t kSetActiveSlot = 0x08;  // i32
+constexpr size_t kSetSlots = 0x10;
+constexpr int kSetSlotCount = 18;
 // The bushes of the menu's scene (game: the fourth one's two floats are moved).
 constexpr const char* kBushRecord = "records/level art/flora/bushes/bush_gnarlygreen_01a.dbr";
 constexpr size_t kBushCount = 5;
@@ -81,6 +87,10 @@ STANDIN_MENU_API void Standin_CloseMenuDialog();
 STANDIN_MENU_API void* Standin_MenuMusicSlot(bool second);
 // The two floats of the scene's fourth bush.
 STANDIN_MENU_API void Standin_MenuBush(float* a, float* b);
+// The character the menu shows (null: none), given an animation set whose slot updates are journalled as notes
+// "animation update" ("slot n|speed s"); and the set's active slot number.
+STANDIN_MENU_API void Standin_SetMenuCharacter(void* character);
+STANDIN_MENU_API int32_t Standin_MenuAnimationSlot();
 // The renderer builds the menu's 3-D scene (GraphicsMTRenderer::BuildScene through its entry).
 STANDIN_MENU_API void Standin_RenderMenuScene();
 

@@ -17,6 +17,7 @@
 #include "kills/kills_standin.h"
 #include "menu/menu.h"
 #include "objects/host_objects.h"
+#include "overlay/world.h"
 #include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 
@@ -262,6 +263,49 @@ TEST(MenuKeys, TheSceneAndVignetteKeysToggle) {
     Standin_MenuVignette(&a, &b);
     EXPECT_EQ(a, 0x40u);
     EXPECT_EQ(b, 0x80u);
+}
+
+// 'A' plays the menu character's next animation row, one a press, after the key's 75 ms pause: the game's animation
+// of the row's slot (the skill row's played once, the others looped ten times), the last row by updating its slot
+// and the character's action state; while a slot of 1 to 4 is active, every menu step updates it.
+TEST(MenuKeys, TheAnimationKeyPlaysEachRowInTurn) {
+    void* character = Standin_HostObjects()->player;
+    Standin_SetMeshInstance(character, true, nullptr);
+    Standin_SetMenuCharacter(character);
+    struct Row {
+        int slot;
+        uint64_t count;  // of PlayAnimationIfAvailable; 0: the slot is updated and the action state set instead
+    } const rows[] = {{5, 10}, {17, 1}, {2, 0}, {6, 10}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.slot);
+        const uint64_t from = Standin_JournalSize();
+        const size_t played = JournalCalls("?PlayAnimationIfAvailable@AnimationSet@GAME@@").size();
+        const size_t states = JournalCalls("?SetActionState@Character@GAME@@").size();
+        Standin_PressGameKey('A');
+        MenuSteps(6);  // 6 x 16 ms: past the pause
+        EXPECT_EQ(Standin_MenuAnimationSlot(), row.slot);
+        const std::vector<StandinEntry> plays = JournalCalls("?PlayAnimationIfAvailable@AnimationSet@GAME@@");
+        if (row.count != 0) {
+            ASSERT_EQ(plays.size(), played + 1);
+            EXPECT_EQ(plays.back().args[0], reinterpret_cast<uint64_t>(character));
+            EXPECT_EQ(plays.back().args[1], static_cast<uint64_t>(row.slot));
+            EXPECT_EQ(plays.back().args[5], row.count);
+        } else {
+            EXPECT_EQ(plays.size(), played);
+            const std::vector<StandinEntry> set = JournalCalls("?SetActionState@Character@GAME@@");
+            ASSERT_EQ(set.size(), states + 1);
+            EXPECT_EQ(set.back().args[0], 4u);
+            // Its update when played, then one at each step after the one that played it.
+            const std::vector<std::string> updates = JournalNotes("animation update", from);
+            ASSERT_GE(updates.size(), 2u);
+            for (const std::string& update : updates) EXPECT_EQ(update, "slot 2|speed 1.00");
+        }
+    }
+    // Slot 6 active: no step updates it.
+    const uint64_t from = Standin_JournalSize();
+    MenuSteps(3);
+    EXPECT_EQ(JournalNotes("animation update", from), std::vector<std::string>{});
+    Standin_SetMenuCharacter(nullptr);
 }
 
 // A key pressed while the menu takes no keys (another screen of it) does nothing then, nor once it takes keys again.
