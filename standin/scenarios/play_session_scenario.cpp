@@ -1,7 +1,8 @@
-// A whole session of play in the game with Kelvane loaded, every hook attached: start-up, a session at home with the
-// training dummy, a fight with monsters of every class and a pet, a tooltip, a death held back for its kill shot, the
-// settings window with a teleport, leaving play, a second session, and ten thousand steady frames. Each test is one
-// step and the steps build on each other in the order written (the session's settings: play/play_session.cpp).
+// A whole session of play in the game with Kelvane loaded, every hook attached: start-up, the main menu, a session at
+// home with the training dummy, a fight with monsters of every class and a pet, the loot, a tooltip, a death held
+// back for its kill shot, the hotkeys, the settings window with a teleport, leaving play, the menu again, a second
+// session, and ten thousand steady frames. Each test is one step and the steps build on each other in the order
+// written (the session's settings: play/play_session.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -43,7 +44,8 @@ TEST(PlaySession, StartUpFindsTheGameAndAttachesItsHooks) {
     const play::Startup s = play::ReadStartup();
     EXPECT_EQ(s.messageBoxes, 0u);
     ASSERT_FALSE(s.reported.empty());
-    EXPECT_EQ(s.reported.front(), "381 of 381 game functions bound");
+    EXPECT_TRUE(std::regex_match(s.reported.front(), std::regex("([0-9]+) of \\1 game functions bound")))
+        << s.reported.front();
     for (const std::string& line : s.reported) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
     EXPECT_GT(s.hooksAttached, 0);
     EXPECT_EQ(s.hooksNotWritten, 0);
