@@ -308,6 +308,68 @@ TEST(MenuKeys, TheAnimationKeyPlaysEachRowInTurn) {
     Standin_SetMenuCharacter(nullptr);
 }
 
+// 'K' toggles the effects of a hardcore menu character: the first effect's while it never died, the second's after a
+// death; only effect entities of that name, each started when it is not emitting and stopped when it is.
+TEST(MenuKeys, TheHardcoreKeyTogglesTheCharactersEffects) {
+    void* character = Standin_HostObjects()->player;
+    Standin_SetMenuCharacter(character);
+    static char stats[64];
+    Standin_SetObjectResult("?GetPlayStats@Character@GAME@@", character, reinterpret_cast<uint64_t>(stats));
+    struct Effect {
+        const char* className;
+        const char* record;
+        uint8_t emitting;
+        void* object;
+    } effects[] = {
+        {"EffectEntity", "records/fx/ambient/fx_hardcore01.dbr", 1, nullptr},
+        {"EffectEntity", "records/fx/ambient/fx_hardcore02.dbr", 0, nullptr},
+        {"Decoration", "records/fx/ambient/fx_hardcore01.dbr", 0, nullptr},
+    };
+    uint32_t id = 0x52000;
+    for (Effect& e : effects) {
+        e.object = Standin_AddObject(e.className, id++);
+        Standin_SetObjectName(e.object, e.record);
+        static_cast<uint8_t*>(e.object)[0x22c] = e.emitting;  // game: the effect is emitting
+    }
+    // The calls of StartEmitting and StopEmitting since `from`, as "start n" and "stop n" by the effect's row.
+    const auto toggles = [&](size_t from) {
+        std::vector<std::string> seen;
+        const std::vector<StandinEntry> calls = JournalCalls("Emitting@EffectEntity@GAME@@");
+        for (size_t i = from; i < calls.size(); ++i)
+            for (size_t row = 0; row < std::size(effects); ++row)
+                if (calls[i].self == effects[row].object)
+                    seen.push_back((std::strstr(calls[i].name, "Start") ? "start " : "stop ") + std::to_string(row));
+        return seen;
+    };
+    // The application's byte at + 0xbd0 set keeps the first effect after deaths too.
+    uint8_t* appFlag = static_cast<uint8_t*>(Standin_HostObjects()->app) + standin::kAppShowcaseFlag;
+    const uint8_t flagBefore = *appFlag;
+    struct Case {
+        bool hardcore;
+        uint32_t deaths;
+        uint8_t appFlag;
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {false, 0, 0, {}},
+        {true, 0, 0, {"stop 0"}},
+        {true, 2, 1, {"stop 0"}},
+        {true, 2, 0, {"start 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hardcore << " " << c.deaths << " " << int(c.appFlag));
+        *appFlag = c.appFlag;
+        Standin_SetObjectResult("?IsHardcore@Player@GAME@@", character, c.hardcore);
+        Standin_SetResult("?GetNumberOfDeaths@PlayStats@GAME@@", c.deaths);
+        const size_t from = JournalCalls("Emitting@EffectEntity@GAME@@").size();
+        Standin_PressGameKey('K');
+        MenuSteps(1);
+        EXPECT_EQ(toggles(from), c.expected);
+    }
+    *appFlag = flagBefore;
+    Standin_SetObjectResult("?IsHardcore@Player@GAME@@", character, 0);
+    Standin_SetMenuCharacter(nullptr);
+}
+
 // A key pressed while the menu takes no keys (another screen of it) does nothing then, nor once it takes keys again.
 TEST(MenuKeys, KeysPressedWhileTheMenuTakesNoneAreForgotten) {
     Standin_SetMenuScreen(1, 0);
