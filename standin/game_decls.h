@@ -204,7 +204,10 @@ public:
 
 class SI_ENGINE Engine {
 public:
-    void AddStatisticText(const char* text) { SI_CALL(void, text); }
+    void AddStatisticText(const char* text) {
+        SI_CALL(void, text);
+        Standin_StatisticText(text);
+    }
     void ClearCinematicText() { SI_CALL(void); }
     const std::string& GetAreaNameTag() const { return SI_CALL(const std::string&); }
     void GetBaseDataPathFromOptions(std::string& out, bool flag);

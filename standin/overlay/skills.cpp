@@ -163,6 +163,7 @@ int32_t HotSlotState(const void* slot) {
     const void* skill = Get<void*>(slot, kSlotSkill);
     return skill != nullptr && Standin_SkillOf(skill)->cooldownRemaining <= 0 ? 1 : 2;
 }
+int32_t HotSlotKind(const void*) { return 0; }  // every slot holds a skill
 uint32_t HotSlotSkillId(const void* slot) {
     const void* skill = Get<void*>(slot, kSlotSkill);
     return skill != nullptr ? IdOf(skill) : 0;
@@ -172,6 +173,7 @@ struct HotSlotTable {
 };
 const HotSlotTable kHotSlotTable = [] {
     HotSlotTable t{};
+    t.slots[standin::kHotSlotKind / 8] = reinterpret_cast<const void*>(&HotSlotKind);
     t.slots[standin::kHotSlotState / 8] = reinterpret_cast<const void*>(&HotSlotState);
     t.slots[standin::kHotSlotSkillId / 8] = reinterpret_cast<const void*>(&HotSlotSkillId);
     return t;

@@ -39,7 +39,8 @@ constexpr size_t kUiDebuffBar = 0x427c8;
 constexpr size_t kPlayStatsPlayTime = 0x40;
 // The game's SkillModifierData is this big; GetSkillModifierData writes all of it.
 constexpr size_t kSkillModifierDataSize = 0x80;
-// A hot slot's virtual functions (game): its state (1: ready) and its skill's id.
+// A hot slot's virtual functions (game): its kind (0: a skill), its state (1: ready) and its skill's id.
+constexpr size_t kHotSlotKind = 0x20;
 constexpr size_t kHotSlotState = 0x28;
 constexpr size_t kHotSlotSkillId = 0x70;
 }  // namespace standin

@@ -17,7 +17,10 @@
 #include "kills/kills_standin.h"
 #include "menu/menu.h"
 #include "objects/host_objects.h"
+#include "overlay/skills.h"
 #include "overlay/world.h"
+#include "potions/potions.h"
+#include "standin_objects.h"
 #include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 
@@ -177,6 +180,57 @@ TEST(MenuOwnMap, NoCreatureButTheMusicAndTheBush) {
     Standin_MenuBush(&a, &b);
     EXPECT_EQ(Floats(&a, 1)[0], "3.700");
     EXPECT_EQ(Floats(&b, 1)[0], "6.300");
+}
+
+// ---- [Experimental] MainMenuSkillsAllowed
+
+// The menu character is made the game's players one step a menu step (one try each, so a game that never takes it
+// holds nothing up), then its hot slots are shown and the one a digit picks is used while ready.
+TEST(MenuSkills, TheMenuCharacterBecomesThePlayerStepByStepAndUsesItsSlot) {
+    ShowMenu();
+    void* character = Standin_HostObjects()->player;
+    Standin_SetMeshInstance(character, true, nullptr);
+    Standin_SetMenuCharacter(character);
+    Standin_NewPlayerController(character);
+    Standin_SetupSkills();
+    void* skill = Standin_NewSkill("Skill", "records/skills/demo.dbr", "tagDemo");
+    Standin_SetHotSlots(&skill, 1);
+    static char players[64];
+    Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", 0);
+    Standin_SetResult("?GetDisplayPlayer@Player@GAME@@", 0);
+
+    uint64_t from = Standin_JournalSize();
+    MenuSteps(1);
+    EXPECT_EQ(JournalNotes("statistic", from), std::vector<std::string>{"{^r} No PMC"});
+
+    Standin_SetResult("?GetPlayerManagerClient@GameEngine@GAME@@", reinterpret_cast<uint64_t>(players));
+    from = Standin_JournalSize();
+    const size_t made = JournalCalls("?SetMainPlayer@PlayerManagerClient@GAME@@").size();
+    MenuSteps(2);
+    EXPECT_EQ(JournalNotes("statistic", from),
+              (std::vector<std::string>{"{^r} Creating MainPlayer!", "{^r} Creating MainPlayer!"}));
+    const std::vector<StandinEntry> set = JournalCalls("?SetMainPlayer@PlayerManagerClient@GAME@@");
+    ASSERT_EQ(set.size(), made + 2);
+    uint32_t id = 0;
+    std::memcpy(&id, static_cast<const char*>(character) + kObjectId, sizeof id);
+    EXPECT_EQ(set.back().args[0], id);
+
+    Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<uint64_t>(character));
+    from = Standin_JournalSize();
+    MenuSteps(1);
+    EXPECT_EQ(JournalNotes("statistic", from), std::vector<std::string>{"{^r} Creating DisplayPlayer!"});
+    EXPECT_EQ(JournalCalls("?CreateDisplayPlayer@Player@GAME@@").size(), 1u);
+
+    Standin_SetResult("?GetDisplayPlayer@Player@GAME@@", reinterpret_cast<uint64_t>(character));
+    from = Standin_JournalSize();
+    Standin_PressGameKey('1');
+    MenuSteps(1);
+    const std::vector<std::string> lines = JournalNotes("statistic", from);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("{^w}Slot: {^g}1 {^w}slotType: {^g}Skill {^w}status: {^g}Ready {^w}skillId: {^g}$", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(JournalNotes("hot slot", from), std::vector<std::string>{"0"});
+    Standin_SetMenuCharacter(nullptr);
 }
 
 // ---- the cloud-save warning, with the game's cloud saving on
