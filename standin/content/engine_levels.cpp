@@ -31,16 +31,8 @@ std::vector<void*> g_regions;
 std::map<std::string, std::string> g_recordClasses;
 std::atomic<uint32_t> g_nextEntityId{0x31000};  // above the other groups' ids
 
-template <class T>
-T Get(const void* object, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
-    return value;
-}
-template <class T>
-void Put(void* object, size_t offset, T value) {
-    std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
-}
+using standin::Get;
+using standin::Put;
 
 template <class Fn>
 Fn GameExport(const char* name) {

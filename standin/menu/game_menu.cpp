@@ -37,16 +37,8 @@ char* g_resourceLoader = nullptr;
 void* g_bush = nullptr;
 char* g_animationSet = nullptr;
 
-template <class T>
-T Get(const void* object, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
-    return value;
-}
-template <class T>
-void Put(void* object, size_t offset, T value) {
-    std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
-}
+using standin::Get;
+using standin::Put;
 
 char* Block(size_t size) {
     return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
