@@ -434,9 +434,14 @@ MainMenu ShowTheMainMenu() {
 SessionStart EnterPlay() {
     Standin_SetPlayerName(L"Rowan");
     Standin_SetGameInfoPlayerName(L"Rowan");
+    // The game's texts that the first frame's lists are made of: places and monster classes.
     for (const auto& [tag, name] : {std::pair{"tagUGBrokenHills02", L"Broken Hills"},
                                     std::pair{"tagUGVoidlands01", L"Voidlands"},
-                                    std::pair{"tagMapPortValbury", L"Port Valbury"}})
+                                    std::pair{"tagMapPortValbury", L"Port Valbury"},
+                                    std::pair{"tagFactionKillCommon", L"Common"},
+                                    std::pair{"tagFactionKillChampion", L"Champion"},
+                                    std::pair{"tagFactionKillHero", L"Hero"},
+                                    std::pair{"tagFactionKillBoss", L"Boss"}})
         Standin_SetTagText(tag, name);
     Standin_SetTagText("tagRDifficultyTitle01", L"Normal");
     Standin_SetTagText("tagPlayGameModeCampaign", L"Campaign");
