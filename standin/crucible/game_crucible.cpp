@@ -19,6 +19,7 @@
 #include "menu/menu.h"
 #include "objects/host_objects.h"
 #include "runtime/standin_runtime.h"
+#include "standin_objects.h"
 
 using namespace standin::crucible;
 
@@ -48,17 +49,8 @@ char* Block(size_t size) {
     return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
 }
 
-template <class T>
-void Put(void* object, size_t offset, T value) {
-    std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
-}
-
-template <class T>
-T Get(const void* object, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
-    return value;
-}
+using standin::Get;
+using standin::Put;
 
 char* GameState() { return static_cast<char*>(Standin_HostObjects()->gameState); }
 

@@ -48,16 +48,8 @@ constexpr size_t kBarEntrySize = 0x270;
 
 constexpr int kCooldownReason = 1;
 
-template <class T>
-T Get(const void* object, size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof value);
-    return value;
-}
-template <class T>
-void Put(void* object, size_t offset, T value) {
-    std::memcpy(static_cast<char*>(object) + offset, &value, sizeof value);
-}
+using standin::Get;
+using standin::Put;
 
 char* Block(size_t size) {
     return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
