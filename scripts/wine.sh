@@ -74,14 +74,21 @@ run)
   # gtest makes this file as it starts its tests and removes it only when they have all run.
   unfinished=$out.unfinished
   export TEST_PREMATURE_EXIT_FILE="Z:${unfinished//\//\\}"
-  rc=0
-  "$(wine_bin)" "$@" </dev/null >"$out" 2>&1 || rc=$?
-  cat "$out"; rm -f "$out"
-  if [ -e "$unfinished" ]; then
-    rm -f "$unfinished"
-    echo "wine.sh: the program ended before all its tests had run"
-    [ "$rc" -ne 0 ] || rc=1
-  fi
+  for attempt in 1 2; do
+    rc=0
+    "$(wine_bin)" "$@" </dev/null >"$out" 2>&1 || rc=$?
+    cat "$out"
+    if [ -e "$unfinished" ]; then
+      rm -f "$unfinished"
+      echo "wine.sh: the program ended before all its tests had run"
+      [ "$rc" -ne 0 ] || rc=1
+    fi
+    # Wine's display driver now and then sends the X server a request it refuses (BadMatch on a new graphics
+    # context) and Xlib ends the process: the display's fault, not the program's, so it runs once more.
+    [ "$rc" -ne 0 ] && [ "$attempt" = 1 ] && grep -q '^X Error of failed request' "$out" || break
+    echo "wine.sh: the X server refused a request of Wine's display driver; running the program again"
+  done
+  rm -f "$out"
   exit $rc
   ;;
 *) echo "usage: wine.sh start|stop|run STATE_DIR [args]" >&2; exit 2 ;;
