@@ -16,9 +16,10 @@ inline double Now() {
     return static_cast<double>(c.QuadPart) / perSecond;
 }
 
-// Nanoseconds per call of `f`, over `calls` calls in a row.
+// Nanoseconds per call of `f`, over `calls` calls in a row after a tenth as many to warm caches and branches.
 template <class F>
 double NanosecondsPerCall(F&& f, int calls) {
+    for (int i = 0; i < calls / 10; ++i) f();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < calls; ++i) f();
     const auto end = std::chrono::steady_clock::now();

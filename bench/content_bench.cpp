@@ -37,14 +37,6 @@ struct Console {
     }
 };
 
-template <class F>
-double Nanos(F&& f, int iterations) {
-    for (int i = 0; i < iterations / 10; ++i) f();
-    const double start = Now();
-    for (int i = 0; i < iterations; ++i) f();
-    return (Now() - start) * 1e9 / iterations;
-}
-
 // A table of `gameTags` of the game's in `buckets` buckets, then ours added.
 struct Table {
     GAME::TagMap map{};
@@ -87,9 +79,9 @@ int main(int argc, char** argv) {
     const char* format = "Region %s loaded in %d ms\n\tentities: %d\n\tdrawn: %.1f%%";
     char sink[512];
     _locale_t c = _create_locale(LC_ALL, "C");
-    const double bare = Nanos([&] { _snprintf_l(sink, sizeof sink - 1, format, c, "Devil's Crossing", 42, 318, 97.5); },
+    const double bare = NanosecondsPerCall([&] { _snprintf_l(sink, sizeof sink - 1, format, c, "Devil's Crossing", 42, 318, 97.5); },
                               iterations);
-    const double hooked = Nanos([&] { EngineLogHook(nullptr, 2, format, "Devil's Crossing", 42, 318, 97.5); },
+    const double hooked = NanosecondsPerCall([&] { EngineLogHook(nullptr, 2, format, "Devil's Crossing", 42, 318, 97.5); },
                                 iterations);
     std::printf("log line of three lines: %.0f ns through EngineLogHook, %.0f ns formatting alone: %.2fx\n", hooked,
                 bare, hooked / bare);
@@ -100,9 +92,9 @@ int main(int argc, char** argv) {
         const Table redivided(gameTags, GameBuckets(ours.tags.size()));
         const int lookups = quick ? 200 : 5000;
         std::size_t found = 0;
-        const double kept = Nanos([&] { found += ours.FindAll(); }, lookups) / static_cast<double>(ours.tags.size());
+        const double kept = NanosecondsPerCall([&] { found += ours.FindAll(); }, lookups) / static_cast<double>(ours.tags.size());
         const double grown =
-            Nanos([&] { found += redivided.FindAll(); }, lookups) / static_cast<double>(ours.tags.size());
+            NanosecondsPerCall([&] { found += redivided.FindAll(); }, lookups) / static_cast<double>(ours.tags.size());
         std::printf("%d game tags + 24 of ours: %.1f ns a lookup in %llu buckets (not re-divided), %.1f ns in %llu: "
                     "%.2fx (%zu found)\n",
                     gameTags, kept, static_cast<unsigned long long>(ours.map.bucketCount), grown,

@@ -4,10 +4,10 @@
 // Prints nanoseconds per call and the ratio to the baseline (below 1: ours is faster).
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "bench_clock.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
 
@@ -15,15 +15,6 @@ namespace {
 
 constexpr const char* kEngineVariable = "?gEngine@GAME@@3PEAVEngine@1@EA";
 void* volatile g_sink;
-
-template <class F>
-double NanosPerCall(F&& f, int iterations) {
-    for (int i = 0; i < iterations / 10; ++i) f();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < iterations; ++i) f();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(end - start).count() / iterations;
-}
 
 __attribute__((noinline)) GAME::Engine* LookupEveryCall() {
     return *reinterpret_cast<GAME::Engine**>(GetProcAddress(GetModuleHandleW(L"engine.dll"), kEngineVariable));
@@ -46,8 +37,8 @@ int main(int argc, char** argv) {
     if (host::gEngine == nullptr || GetEngine() != LookupEveryCall()) return 1;
 
     const int n = 2000000;
-    const double baseline = NanosPerCall([] { g_sink = LookupEveryCall(); }, n);
-    const double ours = NanosPerCall([] { g_sink = GetEngine(); }, n);
+    const double baseline = NanosecondsPerCall([] { g_sink = LookupEveryCall(); }, n);
+    const double ours = NanosecondsPerCall([] { g_sink = GetEngine(); }, n);
     std::printf("GetEngine: lookup every call %.2f ns, kept address %.2f ns, ratio %.4f\n", baseline, ours,
                 ours / baseline);
     return 0;

@@ -44,14 +44,6 @@ void Build(const std::vector<Line>& source, TooltipLines& lines) {
         lines.insert(lines.size(), GAME::GameTextLine{line.textClass, GameWString(line.text), 0, nullptr});
 }
 
-template <class F>
-double NanosPerTooltip(F&& f, int iterations) {
-    for (int i = 0; i < iterations / 10; ++i) f();
-    const double start = Now();
-    for (int i = 0; i < iterations; ++i) f();
-    return (Now() - start) * 1e9 / iterations;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,14 +53,14 @@ int main(int argc, char** argv) {
     const std::vector<Line> source = WeaponTooltip();
     volatile std::size_t sink = 0;
 
-    const double build = NanosPerTooltip(
+    const double build = NanosecondsPerCall(
         [&] {
             TooltipLines lines;
             Build(source, lines);
             sink = lines.size();
         },
         iterations);
-    const double coloured = NanosPerTooltip(
+    const double coloured = NanosecondsPerCall(
         [&] {
             TooltipLines lines;
             Build(source, lines);

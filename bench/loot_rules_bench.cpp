@@ -1,9 +1,9 @@
 // The stack-size replacement, which the game asks for every stack it shows or fills, against the game's own
 // answer alone, in the same run: for a potion and for another item. Prints nanoseconds per call and the ratio.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_clock.h"
 #include "gameplay/loot_rules.h"
 #include "hostapi/game/item.h"
 #include "hostapi/game_allocator.h"
@@ -17,15 +17,6 @@ volatile std::int32_t g_sink;
 __attribute__((noipa)) std::int32_t GameStackSize(const GAME::Item*) { return 20; }
 __attribute__((noipa)) const GameString& GameObjectName(const GAME::Object* object) {
     return reinterpret_cast<const GAME::Item*>(object)->recordName;
-}
-
-template <class F>
-double NanosPerCall(F&& f, int iterations) {
-    for (int i = 0; i < iterations / 10; ++i) f();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < iterations; ++i) f();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(end - start).count() / iterations;
 }
 
 }  // namespace
@@ -42,9 +33,9 @@ int main() {
     if (Hook_Item_GetMaxStackSize(&potion) != 1000 || Hook_Item_GetMaxStackSize(&sword) != 20) return 1;
 
     const int n = 5000000;
-    const double game = NanosPerCall([] { g_sink = GameStackSize(&potion); }, n);
-    const double ofPotion = NanosPerCall([] { g_sink = Hook_Item_GetMaxStackSize(&potion); }, n);
-    const double ofSword = NanosPerCall([] { g_sink = Hook_Item_GetMaxStackSize(&sword); }, n);
+    const double game = NanosecondsPerCall([] { g_sink = GameStackSize(&potion); }, n);
+    const double ofPotion = NanosecondsPerCall([] { g_sink = Hook_Item_GetMaxStackSize(&potion); }, n);
+    const double ofSword = NanosecondsPerCall([] { g_sink = Hook_Item_GetMaxStackSize(&sword); }, n);
     std::printf("GetMaxStackSize: the game's alone %.2f ns; replaced, potion %.2f ns (x%.2f), other item %.2f ns (x%.2f)\n",
                 game, ofPotion, ofPotion / game, ofSword, ofSword / game);
     return 0;

@@ -2,12 +2,12 @@
 // answer alone, as the player's controller holds more cooldowns; and the transmute replacement, which counts the
 // collection before and after the game's add, against the game's add alone, as the collection grows. Same run;
 // nanoseconds per call and the ratios.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "bench_clock.h"
 #include "gameplay/potions.h"
 #include "hostapi/game/controller_player.h"
 #include "hostapi/game/game_engine.h"
@@ -91,15 +91,6 @@ void SetLooks(std::size_t slots, std::size_t perSlot) {
     std::memcpy(&reinterpret_cast<GAME::GameEngine*>(g_gameEngine.data())->collectedLooksStart, &map, sizeof map);
 }
 
-template <class F>
-double NanosPerCall(F&& f, int iterations) {
-    for (int i = 0; i < iterations / 10; ++i) f();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < iterations; ++i) f();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(end - start).count() / iterations;
-}
-
 }  // namespace
 
 int main() {
@@ -118,14 +109,14 @@ int main() {
     option.character = reinterpret_cast<GAME::Character*>(g_character);
     option.potionType = 2;
     const int n = 2000000;
-    const double game = NanosPerCall([] { g_sink = GameCompletion(&option); }, n);
+    const double game = NanosecondsPerCall([] { g_sink = GameCompletion(&option); }, n);
     std::printf("Potion slot: the game's answer alone %.2f ns\n", game);
     for (const std::size_t cooldowns : {1u, 4u, 16u}) {
         SetCooldowns(cooldowns);
         g_sink = Hook_HotSlotOptionPotion_GetCooldownCompletion(&option);
         if (HealthPotionCooldownSeconds != 4 || HealthPotionCount != 12) return 1;
         const double replaced =
-            NanosPerCall([] { g_sink = Hook_HotSlotOptionPotion_GetCooldownCompletion(&option); }, n);
+            NanosecondsPerCall([] { g_sink = Hook_HotSlotOptionPotion_GetCooldownCompletion(&option); }, n);
         std::printf("  replaced, %2zu cooldowns held: %.2f ns (x%.2f)\n", cooldowns, replaced, replaced / game);
     }
 
@@ -133,13 +124,13 @@ int main() {
     static const GameString record(std::string_view("records/items/look.dbr"));
     static bool added = false;
     const int m = 200000;
-    const double add = NanosPerCall([gameEngine] { GameAddLook(gameEngine, 5, record, added, false); }, m);
+    const double add = NanosecondsPerCall([gameEngine] { GameAddLook(gameEngine, 5, record, added, false); }, m);
     std::printf("Adding a look: the game's add alone %.2f ns\n", add);
     for (const auto& [slots, perSlot] : {std::pair<std::size_t, std::size_t>{10, 10}, {20, 100}, {40, 500}}) {
         SetLooks(slots, perSlot);
         if (CountCollectedLooks(gameEngine) != slots * perSlot) return 1;
         const double replaced =
-            NanosPerCall([gameEngine] { Hook_GameEngine_AddItemToTransmutes(gameEngine, 5, record, added, false); }, m);
+            NanosecondsPerCall([gameEngine] { Hook_GameEngine_AddItemToTransmutes(gameEngine, 5, record, added, false); }, m);
         std::printf("  replaced, %zu slots of %zu looks: %.2f ns (x%.2f)\n", slots, perSlot, replaced, replaced / add);
     }
     return 0;
