@@ -92,16 +92,10 @@ bool GateHolds(HookGate gate, const HookSettings& s) noexcept {
 
 namespace {
 
-// A row with its replacement; the replacement must have the game function's exact type.
+// The replacement must have the game function's exact type.
 template <class R, class... A>
 HookRow Row(int number, const char* name, R (**target)(A...), HookGate gate, R (*replacement)(A...) noexcept) {
     return {number, name, reinterpret_cast<void**>(target), gate, reinterpret_cast<void*>(replacement)};
-}
-
-// A row whose replacement is not written yet.
-template <class R, class... A>
-HookRow Row(int number, const char* name, R (**target)(A...), HookGate gate) {
-    return {number, name, reinterpret_cast<void**>(target), gate, nullptr};
 }
 
 using G = HookGate;
@@ -242,15 +236,9 @@ bool AttachHooks(HMODULE ownModule) {
         return false;
     }
     int attached = 0;
-    int waiting = 0;
-    for (const HookRow& row : HookTable()) {
-        if (RowAttaches(row, settings))
-            ++attached;
-        else if (row.replacement == nullptr && GateHolds(row.gate, settings))
-            ++waiting;
-    }
-    char line[96];
-    std::snprintf(line, sizeof line, "Kelvane: %d hooks attached, %d not written yet\n", attached, waiting);
+    for (const HookRow& row : HookTable()) attached += RowAttaches(row, settings) ? 1 : 0;
+    char line[64];
+    std::snprintf(line, sizeof line, "Kelvane: %d hooks attached\n", attached);
     OutputDebugStringA(line);
     return true;
 }

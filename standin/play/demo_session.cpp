@@ -65,8 +65,7 @@ int Standin_DemoSession(HMODULE kelvane, const wchar_t* overlayPicture, const wc
     play::WatchKelvaneHeap(kelvane);
     const play::Startup startup = play::ReadStartup();
     std::printf("\nA session of play, as the player meets it:\n");
-    std::printf("  Kelvane is in the game: %d of the game's functions carry its hooks, %d are left to write\n",
-                startup.hooksAttached, startup.hooksNotWritten);
+    std::printf("  Kelvane is in the game: %d of the game's functions carry its hooks\n", startup.hooksAttached);
     Check(startup.hooksAttached > 0 && startup.messageBoxes == 0, "start-up");
 
     const play::MainMenu menu = play::ShowTheMainMenu();

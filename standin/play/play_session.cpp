@@ -401,7 +401,7 @@ Startup ReadStartup() {
         if (e.kind != kStandinDebugString) continue;
         std::string line = std::strncmp(e.text, kOwn, sizeof kOwn - 1) == 0 ? e.text + sizeof kOwn - 1 : e.text;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        std::sscanf(line.c_str(), "%d hooks attached, %d not written yet", &s.hooksAttached, &s.hooksNotWritten);
+        std::sscanf(line.c_str(), "%d hooks attached", &s.hooksAttached);
         s.reported.push_back(line);
     }
     return s;

@@ -19,8 +19,7 @@ void WatchKelvaneHeap(HMODULE kelvane);
 
 struct Startup {
     std::vector<std::string> reported;  // Kelvane's debug output, each line without its "Kelvane: " and end of line
-    int hooksAttached = -1;             // from "N hooks attached, M not written yet"
-    int hooksNotWritten = -1;
+    int hooksAttached = -1;             // from "N hooks attached"
     uint64_t messageBoxes = 0;
 };
 Startup ReadStartup();

@@ -48,7 +48,6 @@ TEST(PlaySession, StartUpFindsTheGameAndAttachesItsHooks) {
         << s.reported.front();
     for (const std::string& line : s.reported) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
     EXPECT_GT(s.hooksAttached, 0);
-    EXPECT_EQ(s.hooksNotWritten, 0);
 }
 
 // The first visit of the menu: one showcase creature and the music; Kelvane's version under the game's.

@@ -80,10 +80,10 @@ std::vector<int> Standin_GatedHookCounts() {
     StandinEntry e{};
     for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i) {
         int attached = 0;
-        int waiting = 0;
-        if (e.kind == kStandinDebugString &&
-            std::sscanf(e.text, "Kelvane: %d hooks attached, %d not written yet", &attached, &waiting) == 2)
-            counts.push_back(attached + waiting);
+        int end = 0;
+        if (e.kind == kStandinDebugString && std::sscanf(e.text, "Kelvane: %d hooks attached\n%n", &attached, &end) == 1 &&
+            e.text[end] == '\0' && end > 0)
+            counts.push_back(attached);
     }
     return counts;
 }

@@ -18,6 +18,5 @@ const std::string& Standin_SettingsFileBefore();
 // The whole settings file as it is now.
 std::string Standin_ReadSettingsFile();
 
-// Each line of start-up's "N hooks attached, M not written yet" in the journal, as N + M: the rows this run's
-// settings gate in, however many of them are written by now.
+// N of each line of start-up's "N hooks attached" in the journal: the rows this run's settings gate in.
 std::vector<int> Standin_GatedHookCounts();
