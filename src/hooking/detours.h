@@ -18,8 +18,8 @@
 // Errors are Windows error codes: ERROR_INVALID_OPERATION (no transaction, another thread's, or one already
 // open), ERROR_INVALID_HANDLE (null pointer or null target), ERROR_INVALID_PARAMETER (null replacement),
 // ERROR_INVALID_BLOCK (a target whose entry cannot be moved, or whose own later code jumps back into the bytes the
-// entry jump replaces), ERROR_NOT_ENOUGH_MEMORY (no free memory within reach of a target, or more attaches or
-// threads than one transaction holds).
+// entry jump replaces, past the entry itself), ERROR_NOT_ENOUGH_MEMORY (no free memory within reach of a target, or
+// more attaches or threads than one transaction holds).
 #pragma once
 
 #include <windows.h>

@@ -49,9 +49,11 @@ size_t EmittedSize(const uint8_t* insn, const Instruction& in) {
     }
 }
 
-// Whether code of the function after the copied bytes jumps back into the overwritten ones. The function ends at a
-// flow-ending instruction that no jump seen so far leads past. Calls are left alone: a recursive call reaches the
-// entry as any other caller does. What cannot be decoded ends the search, as nothing wrong is known of it.
+// Whether code of the function after the copied bytes jumps back into the overwritten ones past their first byte.
+// The function ends at a flow-ending instruction that no jump seen so far leads past. A call or jump to the entry
+// itself is left alone: it enters the hook as any caller does, as a neighbour's tail call that a far jump carries
+// the search into, or a function's tail call to itself. What cannot be decoded ends the search, as nothing wrong is
+// known of it.
 bool LaterCodeJumpsBack(const uint8_t* target, size_t available, const CopyPlan& plan) {
     const size_t limit = std::min(available, kScanLimit);
     const auto destination = [&](size_t at, const Instruction& in) {
@@ -67,7 +69,7 @@ bool LaterCodeJumpsBack(const uint8_t* target, size_t available, const CopyPlan&
         if (!Decode(target + at, limit - at, in)) break;
         if (IsJump(in.flow)) {
             const int64_t dest = destination(at, in);
-            if (dest >= 0 && dest < static_cast<int64_t>(plan.overwrittenBytes)) return true;
+            if (dest > 0 && dest < static_cast<int64_t>(plan.overwrittenBytes)) return true;
             reach = std::max(reach, dest);
         }
         at += in.length;

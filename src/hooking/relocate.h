@@ -18,7 +18,7 @@ enum class PlanResult {
     Undecodable,    // an instruction the decoder refuses
     TooShort,       // the function ends before 5 bytes and what follows is not padding
     BranchInside,   // a branch lands inside the bytes the entry jump overwrites, not on a copied instruction, or
-                    // later code of the function jumps back into them
+                    // later code of the function jumps back into them past their first byte
     Unrelocatable,  // a relative reference we cannot move (xbegin, an operand relative to the low half of RIP)
 };
 
@@ -36,8 +36,8 @@ struct CopyPlan {
 // Decodes whole instructions at `target` (readable for `available` bytes) until 5 bytes are covered. A flow-ending
 // instruction (jmp, ret, int3) may end the copy early when padding fills the rest of the 5 bytes; a jump to the next
 // instruction does not end it. Then follows the function's later code, up to its end or kScanLimit bytes, and
-// refuses the target when a jump there leads back into the overwritten bytes: it would land inside the entry jump,
-// or run the replacement again on every turn of a loop.
+// refuses the target when a jump there leads back into the overwritten bytes past the first: it would land inside
+// the entry jump. A jump to the entry itself is a call by another name (a tail call) and enters the hook.
 PlanResult PlanCopy(const uint8_t* target, size_t available, CopyPlan& plan);
 
 // The range of trampoline addresses from which every rel32 of the plan (the jump back, branches and RIP-relative

@@ -159,6 +159,11 @@ const Shape kShapes[] = {
          a.Emit({0x48, 0xFF, 0xC0, 0x48, 0x83, 0xC4, 0x28, 0xC3});
          return f;
      }, {{{1, 56}, {100, 155}}}},
+    {"later code jumps back to the entry: a tail call to itself", [](CodeArena& a) {
+         // x > 10 ? f(x - 10) : x + 64h; the arguments below do not loop
+         return a.Emit({0x48, 0x83, 0xF9, 0x0A, 0x7E, 0x06, 0x48, 0x83, 0xE9, 0x0A, 0xEB, 0xF4, 0x48, 0x8D, 0x41, 0x64,
+                        0xC3});
+     }, {{{3, 103}, {-7, 93}}}},
     {"the next function, with no padding between, tail-calls the entry", [](CodeArena& a) {
          uint8_t* f = a.Emit({0x48, 0x83, 0xEC, 0x28, 0x48, 0x8D, 0x41, 0x39, 0x48, 0x83, 0xC4, 0x28, 0xC3, 0xE9});
          a.Rel32(f);
@@ -295,10 +300,6 @@ const Refusal kRefusals[] = {
          // xor eax, eax; L: inc rax; cmp rax, rcx; jne L; ret
          return a.Emit({0x31, 0xC0, 0x48, 0xFF, 0xC0, 0x48, 0x39, 0xC8, 0x75, 0xF8, 0xC3});
      }, ERROR_INVALID_BLOCK},
-    {"later loop back to the entry", [](CodeArena& a) {
-         // L: inc rdx; dec rcx; jne L; mov rax, rdx; ret
-         return a.Emit({0x48, 0xFF, 0xC2, 0x48, 0xFF, 0xC9, 0x75, 0xF8, 0x48, 0x89, 0xD0, 0xC3});
-     }, ERROR_INVALID_BLOCK},
     {"jump past a return, then back into the entry", [](CodeArena& a) {
          // test rcx, rcx; je L; lea rax, [rcx+1]; ret; L: inc rcx; jmp back to the je
          return a.Emit({0x48, 0x85, 0xC9, 0x74, 0x05, 0x48, 0x8D, 0x41, 0x01, 0xC3, 0x48, 0xFF, 0xC1, 0xEB, 0xF4});
@@ -357,6 +358,41 @@ TEST(Hooking, OneRefusedAttachLeavesEveryTargetAndPointerAsItWas) {
         ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
         EXPECT_EQ(AsFn(last)(1), Replacement(1));
         EXPECT_EQ(AsFn(p2)(1), 6);
+    }
+}
+
+// A far forward branch carries the search for jumps back past the function's return into its neighbour, which ends
+// by jumping into it, as MSVC lays out a tail call. To the entry itself that jump is a call and enters the hook;
+// anywhere else in the 8 bytes the entry jump replaces it would land inside that jump.
+TEST(Hooking, ANeighbourMayJumpToTheEntryButNotIntoTheRestOfTheReplacedBytes) {
+    for (int dest = 0; dest <= 8; ++dest) {
+        SCOPED_TRACE(dest);
+        CodeArena arena;
+        // test ecx, ecx; jne far; lea rax, [rcx+1]; ret
+        uint8_t* f = arena.Emit({0x85, 0xC9, 0x0F, 0x85, 0xF8, 0x07, 0x00, 0x00, 0x48, 0x8D, 0x41, 0x01, 0xC3});
+        arena.Fill(0xCC, 3);
+        uint8_t* neighbour = arena.Emit({0xFF, 0xC9, 0xE9});  // dec ecx; jmp f + dest
+        arena.Rel32(f + dest);
+        arena.Fill(0xCC, f + 0x800 - arena.Here());
+        arena.Emit({0x48, 0x8D, 0x41, 0x02, 0xC3});  // the far branch: x + 2
+        const auto bytes = Snapshot(f);
+
+        void* pointer = f;
+        ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+        const LONG error = DetourAttach(&pointer, reinterpret_cast<void*>(&Replacement));
+        if (dest > 0 && dest < 8) {
+            EXPECT_EQ(error, ERROR_INVALID_BLOCK);
+            EXPECT_EQ(DetourTransactionAbort(), NO_ERROR);
+            EXPECT_EQ(Snapshot(f), bytes);
+            continue;
+        }
+        if (error != NO_ERROR) DetourTransactionAbort();
+        ASSERT_EQ(error, NO_ERROR);
+        ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+        EXPECT_EQ(AsFn(f)(0), Replacement(0));
+        EXPECT_EQ(AsFn(pointer)(0), 1);
+        EXPECT_EQ(AsFn(pointer)(5), 7);
+        EXPECT_EQ(AsFn(neighbour)(5), dest == 0 ? Replacement(4) : 5);
     }
 }
 
