@@ -209,8 +209,6 @@ protected:
                       nullptr);
         }
         hostapi::SetGameAllocator(&std::malloc, &std::free);
-        savedEngine_ = host::gEngine;
-        savedGameEngine_ = host::gGameEngine;
         host::gEngine = &g_engine;
         host::gGameEngine = &g_gameEngine;
         host::Object::GetObjectId = &FakeObjectId;
@@ -263,8 +261,6 @@ protected:
     }
     void TearDown() override {
         MainAppObject = nullptr;
-        host::gEngine = savedEngine_;
-        host::gGameEngine = savedGameEngine_;
         SaveCSV = false;
     }
 
@@ -300,9 +296,6 @@ protected:
         for (const HeroKill& kill : HeroKillLog) words.push_back(kill.classWord);
         return words;
     }
-
-    GAME::Engine** savedEngine_ = nullptr;
-    GAME::GameEngine** savedGameEngine_ = nullptr;
 };
 
 constexpr const char* kWarden = "records/creatures/enemies/boss&quest/warden01.dbr";

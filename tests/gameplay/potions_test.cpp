@@ -244,7 +244,6 @@ protected:
         NewIllusionAlertItemId = 0;
         NewIllusionAlertTimer = 777;
     }
-    void TearDown() override { host::gGameEngine = nullptr; }
 
     static GAME::Character* Character(std::uint32_t id) {
         return id == 0 ? nullptr : reinterpret_cast<GAME::Character*>(g.byId.at(id));

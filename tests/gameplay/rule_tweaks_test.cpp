@@ -285,8 +285,6 @@ protected:
                       nullptr);
         }
         hostapi::SetGameAllocator(&std::malloc, &std::free);
-        savedEngine_ = host::gEngine;
-        savedGameEngine_ = host::gGameEngine;
         host::gEngine = &engine_;
         host::gGameEngine = &gameEngine_;
         host::Engine::GetGameInfo = &FakeGameInfo;
@@ -314,8 +312,6 @@ protected:
         CritStyleScaleFactor = 1.0f;
     }
     void TearDown() override {
-        host::gEngine = savedEngine_;
-        host::gGameEngine = savedGameEngine_;
         MaxLevel200 = MaxLevel200EasyMode = MaxRollItemStats = CorpsePersist = RemoveEnvironmentDamage = false;
         DisableKilledHeroExpNotification = DisableFactionRepNotification = false;
         CritStyleScaleFactor = 1.0f;
@@ -323,10 +319,6 @@ protected:
 
     GAME::Engine* engine_ = g_engine;
     GAME::GameEngine* gameEngine_ = g_gameEngine;
-
-private:
-    GAME::Engine** savedEngine_ = nullptr;
-    GAME::GameEngine** savedGameEngine_ = nullptr;
 };
 
 using Calls = std::vector<std::string>;

@@ -252,7 +252,6 @@ protected:
         }
         hostapi::SetGameAllocator(&std::malloc, &std::free);
         host::gEngine = &g_engine;
-        savedGameEngine_ = host::gGameEngine;
         host::gGameEngine = &g_gameEngine;
         host::LocalizationManager::Instance = &FakeInstance;
         host::LocalizationManager::LocalizeWithoutParams = &FakeLocalize;
@@ -284,11 +283,6 @@ protected:
         TeleportListRequests = 0;
         g_boxes = 0;
     }
-    void TearDown() override {
-        host::gGameEngine = savedGameEngine_;
-        GameFolderTest::TearDown();
-    }
-
     // Boxes come from a thread of their own.
     int BoxesShown(int expected) {
         for (int i = 0; i < 200 && g_boxes.load() < expected; ++i) Sleep(10);
@@ -302,9 +296,6 @@ protected:
         for (const TeleportLocation& p : TeleportList) names.push_back(p.displayName);
         return names;
     }
-
-private:
-    GAME::GameEngine** savedGameEngine_ = nullptr;
 };
 
 TEST_F(TeleportListGame, AMissingFileGetsTheBuiltInPlaces) {

@@ -1,5 +1,6 @@
 // A test that runs in a fresh folder of its own, which is also the working folder, and may stand in for the
-// game's engine, its base-path answer and its allocator: all three are put back afterwards.
+// game's allocator, which is put back afterwards (the game's engine and its functions are put back after every
+// test by the test program itself).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,14 +26,10 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         ASSERT_TRUE(SetCurrentDirectoryA(dir_.string().c_str()));
-        savedQuery_ = host::Engine::GetBaseDataPathFromOptions;
-        savedEngine_ = host::gEngine;
         savedMalloc_ = hostapi::GameMalloc();
         savedFree_ = hostapi::GameFree();
     }
     void TearDown() override {
-        host::Engine::GetBaseDataPathFromOptions = savedQuery_;
-        host::gEngine = savedEngine_;
         hostapi::SetGameAllocator(savedMalloc_, savedFree_);
         SetCurrentDirectoryA(previous_.c_str());
         std::error_code ignored;
@@ -44,8 +41,6 @@ protected:
 private:
     std::string prefix_;
     std::string previous_;
-    decltype(host::Engine::GetBaseDataPathFromOptions) savedQuery_ = nullptr;
-    GAME::Engine** savedEngine_ = nullptr;
     hostapi::GameMallocFn savedMalloc_ = nullptr;
     hostapi::GameFreeFn savedFree_ = nullptr;
 };

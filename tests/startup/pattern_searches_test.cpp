@@ -138,9 +138,6 @@ class PatternSearches : public ::testing::Test {
 protected:
     void SetUp() override {
         Reset();
-        savedEngine_ = host::gEngine;
-        savedOptions_ = host::Engine::GetOptions;
-        savedInt2_ = host::Options::GetInt2;
         host::gEngine = &g_engine;
         host::Engine::GetOptions = TestGetOptions;
         host::Options::GetInt2 = TestGetInt2;
@@ -160,9 +157,6 @@ protected:
         SetCurrentDirectoryA(savedDir_.c_str());
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
-        host::gEngine = savedEngine_;
-        host::Engine::GetOptions = savedOptions_;
-        host::Options::GetInt2 = savedInt2_;
         g_images = nullptr;
     }
 
@@ -200,9 +194,6 @@ protected:
     std::unique_ptr<GameImages> images_;
     std::filesystem::path root_;
     std::string savedDir_;
-    GAME::Engine** savedEngine_ = nullptr;
-    decltype(host::Engine::GetOptions) savedOptions_ = nullptr;
-    decltype(host::Options::GetInt2) savedInt2_ = nullptr;
 };
 
 void* Pointer(const char* name) {
