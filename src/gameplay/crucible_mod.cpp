@@ -295,25 +295,29 @@ namespace {
 constexpr std::uint32_t kCrucibleScriptsPhase = 1;
 constexpr std::string_view kCrucibleEntryScript = "scripts_crucible/main.lua";
 
-// The scripts of the mods we know, in load order, and the flag each sets.
-struct ModScripts {
-    std::string_view name;
+// Each known mod's flag (none for Minveil) and its scripts in load order, by KnownMod.
+struct KnownModContent {
     std::atomic<bool>* flag;
     std::array<std::string_view, 5> scripts;
 };
-const std::array<ModScripts, 5> kModScripts = {{
-    {"Dravenmoor", &DravenmoorActive,
-     {"scripts/game/tarnby.lua", "scripts/bleakest/bleakest.lua", "scripts/Shattered_scripts.lua"}},
-    {"Dom", &DomActive, {"scripts/bleakest/bleakest.lua"}},
-    {"ReignOfTerror", &ReignOfTerrorActive,
+const std::array<KnownModContent, KnownModNames.size()> kKnownMods = {{
+    {&DravenmoorActive, {"scripts/game/tarnby.lua", "scripts/bleakest/bleakest.lua", "scripts/Shattered_scripts.lua"}},
+    {&DomActive, {"scripts/bleakest/bleakest.lua"}},
+    {&ReignOfTerrorActive,
      {"scripts/game/rot.lua", "d2-scripts/main.lua", "legendaryNotify/scripts/main.lua",
       "legendaryNotify/scripts/mainset.lua"}},
-    {"Minveil", nullptr,
+    {nullptr,
      {"scripts/game/minveil/minveil_nemesis.lua", "scripts/game/minveil/minveil_xpac.lua",
       "scripts/game/minveil/minveil_mythical.lua", "scripts/game/minveil/sr_tokens.lua",
       "scripts/game/minveil/shattered_scripts.lua"}},
-    {"PathOfAshvale", &PathOfAshvaleActive, {"scripts/game/quickloot.lua", "scripts/bleakest/bleakest.lua"}},
+    {&PathOfAshvaleActive, {"scripts/game/quickloot.lua", "scripts/bleakest/bleakest.lua"}},
 }};
+
+// The content of the known mod the settings name, or null.
+const KnownModContent* ConfiguredKnownMod() noexcept {
+    const KnownMod mod = FindKnownMod(ModName);
+    return mod == KnownMod::None ? nullptr : &kKnownMods[static_cast<std::size_t>(mod)];
+}
 
 // The Crucible's event records the game engine keeps, with the sound each one needs.
 struct EventRecord {
@@ -333,19 +337,6 @@ const std::array<EventRecord, 7> kEventRecords = {{
     {"records/sounds/spak_playermutator.dbr", &GAME::GameEngine::mutatorSoundRecord, &GAME::GameEngine::mutatorSound},
 }};
 constexpr std::string_view kMutatorEffectRecord = "records/fx/general/playermutator_fx01.dbr";
-
-// The mods whose database the survival set-up recognises, in the order it tests them, and the flag each sets.
-struct RecognisedMod {
-    std::string_view name;
-    std::atomic<bool>* flag;
-};
-const std::array<RecognisedMod, 5> kRecognisedMods = {{
-    {"ReignOfTerror", &ReignOfTerrorActive},
-    {"Dravenmoor", &DravenmoorActive},
-    {"Dom", &DomActive},
-    {"Minveil", nullptr},
-    {"PathOfAshvale", &PathOfAshvaleActive},
-}};
 
 std::uint32_t GamePhase() noexcept {
     const GAME::GameState* state = MainAppObject == nullptr ? nullptr : MainAppObject->gameState;
@@ -414,11 +405,8 @@ void SetUpSurvivalWithMod(GAME::Engine* engine, std::string_view survival, std::
     if (GAME::ObjectManager* objects = host::Singleton_ObjectManager::Get())
         host::TableDepot::ClearCache(objects->tableDepot());
     Hook_Engine_LoadMainDatabase(GetEngine());
-    for (const RecognisedMod& mod : kRecognisedMods) {
-        if (!EqualsIgnoreCase(ModName, mod.name)) continue;
-        if (mod.flag != nullptr) SetRelaxed(*mod.flag, true);
-        break;
-    }
+    if (const KnownModContent* mod = ConfiguredKnownMod(); mod != nullptr && mod->flag != nullptr)
+        SetRelaxed(*mod->flag, true);
     const bool reignOfTerror = Relaxed(ReignOfTerrorActive);
     if (reignOfTerror) LoadModArchive(engine, base);
     LoadDatabase(engine, folder + "/database/" + std::string(survival) + ".arz");
@@ -472,12 +460,10 @@ void Hook_GameEngine_PostLuaInitialize(GAME::GameEngine* self) noexcept {
     GAME::Engine* engine = GetEngine();
     GAME::LuaManager* lua = engine == nullptr ? nullptr : engine->luaManager;
     if (CrucibleMod.active && GamePhase() == kCrucibleScriptsPhase && lua != nullptr && !ScriptsCrucibleLoaded) {
-        for (const ModScripts& mod : kModScripts) {
-            if (!EqualsIgnoreCase(ModName, mod.name)) continue;
-            if (mod.flag != nullptr) SetRelaxed(*mod.flag, true);
-            for (const std::string_view script : mod.scripts)
+        if (const KnownModContent* mod = ConfiguredKnownMod()) {
+            if (mod->flag != nullptr) SetRelaxed(*mod->flag, true);
+            for (const std::string_view script : mod->scripts)
                 if (!script.empty()) Hook_LuaManager_Load(lua, GameString(script));
-            break;
         }
         ReportModScripts(engine);
     }

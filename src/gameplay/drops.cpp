@@ -32,7 +32,6 @@ constexpr std::int32_t kUncountable = 5;
 
 constexpr const char* kLegendarySound = "records/sounds/soundpak/spak_LegendaryDrop.dbr";
 constexpr const char* kDoubleRareSound = "records/sounds/soundpak/spak_DoubleRareDrop.dbr";
-constexpr const char* kLevelUpSound = "records/sounds/ui/spak_playerlevelup.dbr";
 // Written into the level-up sound before it stands in for a drop sound.
 constexpr std::int32_t kFallbackSampleRate = 44100;
 constexpr std::int32_t kFallbackNegativeRate = -44100;
@@ -122,7 +121,7 @@ bool PlayOwnOrLevelUp(const char* record, bool ownAllowed) noexcept {
             return true;
         }
     }
-    GAME::SoundPak* levelUp = host::GetSoundPak(nullptr, kLevelUpSound);
+    GAME::SoundPak* levelUp = host::GetSoundPak(nullptr, LevelUpSoundRecord.data());
     if (levelUp == nullptr) return false;
     levelUp->sampleRate = kFallbackSampleRate;
     levelUp->negativeRate = kFallbackNegativeRate;

@@ -299,11 +299,11 @@ ModFlags DecideModFlags(std::uint32_t gameMode, std::string_view gameModName, bo
     else if (crucibleModActive && gameMode == 1)
         name = settingsModName;
     ModFlags flags;  // no recognised mod unless the name says so, whatever the last session ran
-    if (name.empty()) return flags;
-    flags.reignOfTerror = EqualsIgnoreCase(name, "ReignOfTerror");
-    flags.dravenmoor = EqualsIgnoreCase(name, "dravenmoor");
-    flags.dom = EqualsIgnoreCase(name, "Dom");
-    flags.pathOfAshvale = EqualsIgnoreCase(name, "PathOfAshvale");
+    const KnownMod mod = FindKnownMod(name);
+    flags.reignOfTerror = mod == KnownMod::ReignOfTerror;
+    flags.dravenmoor = mod == KnownMod::Dravenmoor;
+    flags.dom = mod == KnownMod::Dom;
+    flags.pathOfAshvale = mod == KnownMod::PathOfAshvale;
     return flags;
 }
 

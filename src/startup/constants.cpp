@@ -1,5 +1,7 @@
 #include "startup/constants.h"
 
+#include "hostapi/text_util.h"
+
 namespace {
 
 // A run of tags "<head><NNN><tail>" for NNN = first..last, zero-padded to three digits.
@@ -286,3 +288,9 @@ constinit const std::array<DamageTypeColor, 69> DamageTypeColorCodes = {{
 constinit std::array<std::wstring, CombatAttributeTypeCount> CombatAttributeTypeNames;
 constinit std::array<std::wstring, CombatAttributeTypeCount> CombatAttributeTypePlainNames;
 constinit std::array<std::wstring, InfoBoxTextIdCount> InfoBoxTexts;
+
+KnownMod FindKnownMod(std::string_view name) noexcept {
+    for (std::size_t i = 0; i < KnownModNames.size(); ++i)
+        if (EqualsIgnoreCase(name, KnownModNames[i])) return static_cast<KnownMod>(i);
+    return KnownMod::None;
+}

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,13 @@ inline constexpr std::wstring_view CorruptCharWarning1 = L"To prevent a corrupte
 inline constexpr std::wstring_view CorruptCharWarning2 = L"exit the game immediately!";
 inline constexpr std::wstring_view CorruptCharWarning3 = L"Press {^r}\"ALT+F4\" {^w}NOW!";
 
+// The content mods Kelvane knows by name, indexes of KnownModNames.
+enum class KnownMod : std::uint8_t { Dravenmoor, Dom, ReignOfTerror, Minveil, PathOfAshvale, None };
 inline constexpr std::array<std::string_view, 5> KnownModNames = {
     "Dravenmoor", "Dom", "ReignOfTerror", "Minveil", "PathOfAshvale"};
+
+// The known mod `name` is, in any mix of upper and lower case; None for any other name.
+KnownMod FindKnownMod(std::string_view name) noexcept;
 
 // --- vocabulary tables ----------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 #include <span>
+#include <utility>
 
 #include "hostapi/text_util.h"
 
@@ -138,6 +139,11 @@ TEST(ConstantTexts, CharacterSetsAndModNames)
               (std::set<char>{'\\', '/', ':', '?', '"', '<', '>', '|', '*'}));
     EXPECT_EQ(KnownModNames[0], "Dravenmoor");
     EXPECT_EQ(KnownModNames[4], "PathOfAshvale");
+    const std::pair<std::string_view, KnownMod> mods[] = {
+        {"DRAVENMOOR", KnownMod::Dravenmoor}, {"dom", KnownMod::Dom},       {"ReignOfTerror", KnownMod::ReignOfTerror},
+        {"minVeil", KnownMod::Minveil},        {"PathOfAshvale", KnownMod::PathOfAshvale}, {"Domx", KnownMod::None},
+        {"", KnownMod::None},                  {"b19", KnownMod::None}};
+    for (const auto& [name, mod] : mods) EXPECT_EQ(FindKnownMod(name), mod) << name;
     EXPECT_EQ(std::count(CloudSaveWarningText.begin(), CloudSaveWarningText.end(), L'\n'), 2);
     EXPECT_EQ(CorruptCharWarning3, L"Press {^r}\"ALT+F4\" {^w}NOW!");
 }
