@@ -72,7 +72,6 @@ RelaxedAtomic<bool> g_seasonalPending{true};
 std::int32_t g_showcaseCreature = 0;
 // The session's mod name for which the creature was last taken away; only "dravenmoor" in some spelling.
 char g_showcaseModName[16] = {};
-GAME::EffectEntity* g_hardcoreEffect = nullptr;  // never read: the object may be gone
 
 constexpr std::int32_t kAnimationEveryMs = 75;
 constexpr std::int32_t kTakeHomeCamera = 0;
@@ -264,7 +263,6 @@ void ToggleHardcoreEffect(GAME::MainMenu* menu) noexcept {
                     !IsKindOf(GetClassInfo(object), &effectClass))
                     continue;
                 auto* effect = reinterpret_cast<GAME::EffectEntity*>(object);
-                g_hardcoreEffect = effect;
                 if (effect->emitting != 0)
                     host::EffectEntity::StopEmitting(effect);
                 else

@@ -253,7 +253,6 @@ std::string FormatTeleportLine(std::wstring_view name, std::wstring_view fallbac
     return line;
 }
 
-void RequestTeleportListLoad() noexcept { TeleportListRequests.fetch_or(kLoadTeleportList); }
 void RequestSaveCurrentPosition() noexcept { TeleportListRequests.fetch_or(kSaveCurrentPosition); }
 
 bool RequestTeleportTo(std::int32_t index) noexcept {

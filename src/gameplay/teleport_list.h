@@ -45,7 +45,6 @@ enum TeleportListRequest : std::uint32_t {
     kSaveCurrentPosition = 2,  // "Save Pos.": append, reload and select the new place
 };
 extern std::atomic<std::uint32_t> TeleportListRequests;
-void RequestTeleportListLoad() noexcept;
 void RequestSaveCurrentPosition() noexcept;
 
 // "Teleport to": asks the per-frame driver to go to place `index` (the first place for an index outside the

@@ -70,13 +70,6 @@ bool TargetIdSet::Insert(std::uint32_t id) noexcept {
     return true;
 }
 
-bool TargetIdSet::Contains(std::uint32_t id) const noexcept {
-    constexpr std::uint32_t mask = (1u << kSlotBits) - 1;
-    for (std::uint32_t i = SlotOf(id); slots_[i].generation == generation_; i = (i + 1) & mask)
-        if (slots_[i].id == id) return true;
-    return false;
-}
-
 void TargetIdSet::Clear() noexcept {
     size_ = 0;
     if (++generation_ == 0) {  // after four billion rolls: the old stamps could come back

@@ -35,7 +35,6 @@ public:
 
     // False when the id is there already, or the set is full.
     bool Insert(std::uint32_t id) noexcept;
-    bool Contains(std::uint32_t id) const noexcept;
     std::int32_t size() const noexcept { return size_; }
     void Clear() noexcept;
 

@@ -13,10 +13,6 @@
 
 #include "hostapi/game_types.h"
 
-// The game's combat attribute types as our tables index them (`CombatAttributeTypeCount` entries): 1 to 63 direct
-// types, 65 to 73 duration types; 0 and 64 have no name of their own.
-inline constexpr std::int32_t kFirstDurationType = 65;
-
 // Ids of the info-box labels and on-screen messages (`InfoBoxTextIdCount` of them), indexes of `InfoBoxTexts`.
 enum InfoBoxTextId : std::uint32_t {
     kTextMem,

@@ -42,7 +42,8 @@ extern std::atomic<bool> DravenmoorActive;
 extern std::atomic<bool> DomActive;
 extern std::atomic<bool> PathOfAshvaleActive;
 
-// The last character header the game read asks for the stash token. Stays false until that reader is hooked.
+// The last character header the game read (its header value 0) asks for the stash token, which the session's first
+// frame grants.
 extern std::atomic<bool> CharacterHeaderFlag;
 
 inline bool Relaxed(const std::atomic<bool>& flag) noexcept { return flag.load(std::memory_order_relaxed); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/game_requests.h"
 #include "gameplay/teleport_list.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/game_string.h"
@@ -132,7 +133,7 @@ TEST_F(TeleportInTheGame, TheFirstFrameLoadsTheListAndWritesTheBuiltInPlaces) {
 
 TEST_F(TeleportInTheGame, SavedPlacesAreTeleportedTo) {
     std::ofstream(kTeleportListPath, std::ios::binary) << "Home, 1.9, -2.9, 3.5";  // a last line without its ','
-    RequestTeleportListLoad();
+    RequestGame(GameRequest::ReadGameState);  // the settings window opening reads the list anew
     Frame();
     ASSERT_EQ(Names(), std::vector<std::wstring>{L"Home"});
 
@@ -165,7 +166,7 @@ TEST_F(TeleportInTheGame, SavedPlacesAreTeleportedTo) {
 
 TEST_F(TeleportInTheGame, AnEmptyListTeleportsNowhere) {
     std::ofstream(kTeleportListPath, std::ios::binary) << "";
-    RequestTeleportListLoad();
+    RequestGame(GameRequest::ReadGameState);
     Frame();
     EXPECT_TRUE(Names().empty());
     EXPECT_FALSE(RequestTeleportTo(0));

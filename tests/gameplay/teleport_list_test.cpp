@@ -419,8 +419,7 @@ TEST_F(TeleportListGame, TeleportToWaitsForAPlace) {
     EXPECT_FALSE(RequestTeleportTo(0));  // an empty list
     EXPECT_FALSE(TeleportRequestFlag.load());
     PutFile(kTeleportListPath, "A, 1, 2, 3,\nB, 4, 5, 6,\n");
-    RequestTeleportListLoad();
-    ServeTeleportListRequests();
+    LoadTeleportList();
     for (const auto& [asked, index] : {std::pair{1, 1}, std::pair{0, 0}, std::pair{2, 0}, std::pair{-1, 0}}) {
         TeleportRequestFlag = false;
         TeleportIndex = 7;

@@ -119,7 +119,8 @@ TEST_F(CombatHooks, EachHitCountsInOneGroupAtMost) {
         EXPECT_EQ(Sum(S().Incoming.DamageThisSecond), c.incoming);
         EXPECT_EQ(S().Dealt.TargetIds.size(), c.dealtTargets);
         EXPECT_EQ(S().Pet.TargetIds.size(), c.petTargets);
-        EXPECT_EQ(S().Dealt.TargetIds.Contains(victim.id), c.dealtTargets != 0);
+        // The victim is the target counted: counting it again adds nothing.
+        EXPECT_EQ(S().Dealt.TargetIds.Insert(victim.id), c.dealtTargets == 0);
     }
 }
 

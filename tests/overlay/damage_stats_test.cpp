@@ -62,12 +62,11 @@ TEST(TargetIdSet, CountsDistinctIdsUpToItsRoom) {
     for (std::uint32_t id = 0; id < 1000; ++id) EXPECT_TRUE(set.Insert(id * 7919u)) << id;
     for (std::uint32_t id = 0; id < 1000; ++id) EXPECT_FALSE(set.Insert(id * 7919u)) << id;
     EXPECT_EQ(set.size(), 1000);
-    EXPECT_TRUE(set.Contains(999u * 7919u));
-    EXPECT_FALSE(set.Contains(5u));
+    EXPECT_TRUE(set.Insert(5u));
+    EXPECT_EQ(set.size(), 1001);
     set.Clear();
     EXPECT_EQ(set.size(), 0);
-    EXPECT_FALSE(set.Contains(7919u));
-    EXPECT_TRUE(set.Insert(7919u));
+    EXPECT_TRUE(set.Insert(7919u));  // a cleared id counts again
     set.Clear();
     for (std::uint32_t id = 1; id <= 5000; ++id) set.Insert(id);
     EXPECT_EQ(set.size(), TargetIdSet::kCapacity);
