@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "gameplay/auto_pickup.h"
 #include "gameplay/console.h"
@@ -29,6 +31,7 @@
 #include "overlay/ui_render.h"
 #include "startup/neutral_replacements.h"
 #include "startup/pause_hook.h"
+#include "startup/report.h"
 #include "startup/settings.h"
 #include "startup/startup.h"
 
@@ -227,12 +230,97 @@ LONG AttachHookRows(std::span<const HookRow> rows, const HookSettings& settings,
     return DetourTransactionCommit();
 }
 
+std::vector<HookRefusal> FindRefusedHooks(std::span<const HookRow> rows, const HookSettings& settings) {
+    std::vector<HookRefusal> refused;
+    for (const HookRow& row : rows) {
+        if (!RowAttaches(row, settings)) continue;
+        const void* target = row.target == nullptr ? nullptr : *row.target;
+        if (DetourTransactionBegin() != 0) break;
+        const LONG error = DetourAttach(row.target, row.replacement);
+        DetourTransactionAbort();
+        if (error != 0) refused.push_back({&row, target, error});
+    }
+    return refused;
+}
+
+namespace {
+
+// The hooking layer's errors as a player reading the box can pass them on.
+const char* RefusalReason(LONG error) noexcept {
+    switch (error) {
+        case ERROR_INVALID_HANDLE: return "the game function was not found";
+        case ERROR_INVALID_PARAMETER: return "no replacement";
+        case ERROR_INVALID_BLOCK: return "its code cannot be moved aside";
+        case ERROR_NOT_ENOUGH_MEMORY: return "no memory within reach of it";
+        default: return "the hooking layer's error";
+    }
+}
+
+// "engine.dll+0x1a40": the module that holds `code` and the offset in it, which stay the same from run to run.
+void DescribeCode(const void* code, char* out, size_t size) noexcept {
+    HMODULE module = nullptr;
+    char path[MAX_PATH] = {};
+    if (code == nullptr) {
+        std::snprintf(out, size, "no address");
+    } else if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                  static_cast<const char*>(code), &module) &&
+               GetModuleFileNameA(module, path, sizeof path) != 0) {
+        const char* name = path;
+        for (const char* c = path; *c != '\0'; ++c)
+            if (*c == '\\' || *c == '/') name = c + 1;
+        const auto offset = static_cast<const char*>(code) - reinterpret_cast<const char*>(module);
+        std::snprintf(out, size, "%s+0x%llx", name, static_cast<unsigned long long>(offset));
+    } else {
+        std::snprintf(out, size, "%p", code);
+    }
+}
+
+// "hook 100 IsGameTimePaused at engine.dll+0x1a40: error 9, its code cannot be moved aside"
+void DescribeRefusal(const HookRefusal& r, char* out, size_t size) noexcept {
+    char where[MAX_PATH + 32];
+    DescribeCode(r.target, where, sizeof where);
+    std::snprintf(out, size, "hook %d %s at %s: error %ld, %s", r.row->number, r.row->name, where,
+                  static_cast<long>(r.error), RefusalReason(r.error));
+}
+
+// Every refused row on the debug output; the box keeps to the first and the count.
+void ReportRefusedHooks(LONG commitError, const std::vector<HookRefusal>& refused) {
+    char line[2 * MAX_PATH];
+    for (const HookRefusal& r : refused) {
+        DescribeRefusal(r, line, sizeof line);
+        ReportProblem("refused %s", line);
+    }
+    std::string text = "can't DetourAttach functions!";
+    if (refused.empty()) {
+        ReportProblem("the hook transaction failed with error %ld; no hook is attached",
+                      static_cast<long>(commitError));
+        std::snprintf(line, sizeof line, "\n\nThe hook transaction failed with error %ld.",
+                      static_cast<long>(commitError));
+    } else {
+        const int count = static_cast<int>(refused.size());
+        ReportProblem("%d hook(s) refused; no hook is attached", count);
+        char first[sizeof line];
+        DescribeRefusal(refused.front(), first, sizeof first);
+        if (count == 1)
+            std::snprintf(line, sizeof line, "\n\nRefused: %s.", first);
+        else
+            std::snprintf(line, sizeof line, "\n\n%d hooks refused, the first: %s.\nThe debug output names them all.",
+                          count, first);
+    }
+    text += line;
+    std::wstring wide;
+    ToWideString(wide, text);
+    ShowStartupError(wide.c_str());
+}
+
+}  // namespace
+
 bool AttachHooks(HMODULE ownModule) {
     DisableThreadLibraryCalls(ownModule);
     const HookSettings settings = CurrentHookSettings();
     const LONG result = AttachHookRows(HookTable(), settings, 100);
     if (result != 0) {
-        ShowStartupError(L"can't DetourAttach functions!");
+        ReportRefusedHooks(result, FindRefusedHooks(HookTable(), settings));
         return false;
     }
     int attached = 0;

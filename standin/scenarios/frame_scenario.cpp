@@ -97,9 +97,21 @@ TEST(Hooks, UnhookableTargetFailsTheCommit) {
     std::vector<std::string> boxes;
     for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
         if (e.kind == kStandinMessageBox) boxes.push_back(std::string(e.name) + ": " + e.text);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"ERROR!: can't DetourAttach functions!"}));
-    EXPECT_FALSE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));
+    // The box and the debug output name the row, where its code lies and the hooking layer's error.
     const auto* pause = static_cast<const unsigned char*>(Export(L"engine.dll", kIsGameTimePaused));
+    const auto* engine = reinterpret_cast<const unsigned char*>(GetModuleHandleW(L"engine.dll"));
+    char refused[160];
+    std::snprintf(refused, sizeof refused,
+                  "hook 100 IsGameTimePaused at Engine.dll+0x%llx: error 9, its code cannot be moved aside",
+                  static_cast<unsigned long long>(pause - engine));
+    EXPECT_EQ(boxes, std::vector<std::string>{std::string("ERROR!: can't DetourAttach functions!\n\nRefused: ") +
+                                              refused + "."});
+    std::vector<std::string> lines;
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinDebugString && std::strstr(e.text, "refused") != nullptr) lines.push_back(e.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string("Kelvane: refused ") + refused + "\n",
+                                               "Kelvane: 1 hook(s) refused; no hook is attached\n"}));
+    EXPECT_FALSE(Hooked(reinterpret_cast<const void*>(&Standin_GameFrame)));
     EXPECT_EQ(pause[0], 0x06);
     EXPECT_EQ(pause[1], 0xC3);
     // Frames run the game's own code only.
