@@ -308,7 +308,7 @@ ModFlags DecideModFlags(std::uint32_t gameMode, std::string_view gameModName, bo
 }
 
 std::wstring_view GenderedAffixText(GAME::LocalizationManager* localization, const char* tag) noexcept {
-    const wchar_t* gendered = host::LocalizationManager::Localize(localization, "GenderFormat", "[ms]", tag);
+    const wchar_t* gendered = host::LocalizationManager::Localize(localization, "GenderFormat", L"[ms]", tag);
     return Text(host::LocalizationManager::GenderizeText(localization, true, gendered, false));
 }
 

@@ -112,7 +112,7 @@ protected:
         ASSERT_EQ(AttachHookRows(rows, gates, 0), 0);
 
         Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<uint64_t>(Standin_HostObjects()->player));
-        Standin_SetTagText("GenderFormat", L"%hs%t");  // the game's: a gender marker, then the text of a tag
+        Standin_SetTagText("GenderFormat", L"%s%t");  // the game's: a gender marker, then the text of a tag
         Standin_SetTagText(kFieryTag, L"[ms]{^y}Fiery[fs]Fierce");
         Standin_SetTagText(kFrostTag, L"^bof Frost");
         Standin_SetTagText(kDullTag, L"Dull");

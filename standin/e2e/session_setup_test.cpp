@@ -76,7 +76,7 @@ protected:
     void SetUp() override {
         o = Standin_HostObjects();
         Standin_GameReloadLanguage("English");
-        Standin_SetTagText("GenderFormat", L"%hs%t");  // the game's: a gender marker, then the text of a tag
+        Standin_SetTagText("GenderFormat", L"%s%t");  // the game's: a gender marker, then the text of a tag
         Standin_SetThousandsField(0);
         Standin_ResetPlayer();
         Standin_SetGameModName(L"");
@@ -275,6 +275,22 @@ TEST_F(SessionSetup, AffixChoicesAreSortedCleanedAndUnique) {
     ASSERT_EQ(gender.size(), 215u + 233u);
     EXPECT_EQ(gender[0].args[0], 1u);
     EXPECT_EQ(gender[0].args[2], 0u);
+}
+
+// The game's gender format reads its marker as a wide text: a narrow marker turns into other characters, and an
+// affix text without markers of its own then keeps them.
+TEST_F(SessionSetup, TheGenderMarkerIsAWideText) {
+    const std::string tag(PrefixAffixTags[0]);
+    Standin_SetTagText(tag.c_str(), L"Mighty");
+    GAME::LocalizationManager* localization = host::LocalizationManager::Instance();
+    const auto gendered = [&](const void* marker) {
+        const wchar_t* text = host::LocalizationManager::Localize(localization, "GenderFormat", marker, tag.c_str());
+        return std::wstring(host::LocalizationManager::GenderizeText(localization, true, text, false));
+    };
+    const char narrow[8] = "[ms]";  // zero bytes after it, so that a wide reading ends there
+    EXPECT_EQ(gendered(L"[ms]"), L"Mighty");
+    EXPECT_NE(gendered(narrow), L"Mighty");
+    EXPECT_EQ(GenderedAffixText(localization, tag.c_str()), L"Mighty");
 }
 
 TEST_F(SessionSetup, NamesAndLabelsComeFromTheGamesLocalisation) {
@@ -595,7 +611,7 @@ TEST_F(SessionSetup, SessionsLeaveNothingOnTheGamesHeap) {
     GAME::LocalizationManager* localization = host::LocalizationManager::Instance();
     const auto affixNames = [&](std::span<const std::string_view> tags) {
         for (std::string_view tag : tags) {
-            const wchar_t* text = host::LocalizationManager::Localize(localization, "GenderFormat", "[ms]", tag.data());
+            const wchar_t* text = host::LocalizationManager::Localize(localization, "GenderFormat", L"[ms]", tag.data());
             host::LocalizationManager::GenderizeText(localization, true, text, false);
         }
     };

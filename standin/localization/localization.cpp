@@ -114,22 +114,49 @@ std::wstring TextOf(void* manager, const char* tag) {
     return found != nullptr ? std::wstring(reinterpret_cast<const wchar_t*>(found), length) : MissingText(tag);
 }
 
-// A text with "%t" takes narrow texts: "%hs" copies the next argument, "%t" puts in the text of the next argument
-// as a tag. The arguments lie eight bytes apart, as a call passes them.
+// The wide text at `arg` as the game's wide formats read one: 16-bit units up to a zero unit. A narrow text read
+// so turns into other characters, as it would in the game.
+std::wstring WideArgument(const char* arg) {
+    std::wstring text;
+    if (arg == nullptr) return text;
+    for (size_t i = 0; i < kTextUnits; ++i) {
+        unsigned short unit;
+        std::memcpy(&unit, arg + 2 * i, sizeof unit);
+        if (unit == 0) break;
+        text += static_cast<wchar_t>(unit);
+    }
+    return text;
+}
+
+// A text with "%t" is formatted as the game's wide formats are: "%s" and "%ls" copy a wide text, "%hs" a narrow
+// one, and "%t" puts in the text of a narrow tag. The arguments lie eight bytes apart, as a call passes them.
 std::wstring FormatWithTags(void* manager, const std::wstring& format, const char* args) {
+    enum Kind { Wide, Narrow, Tag };
+    struct Directive {
+        const wchar_t* text;
+        Kind kind;
+    };
+    static constexpr Directive kDirectives[] = {{L"%s", Wide}, {L"%ls", Wide}, {L"%hs", Narrow}, {L"%t", Tag}};
     std::wstring text;
     for (size_t i = 0; i < format.size(); ++i) {
-        const bool copied = format.compare(i, 3, L"%hs") == 0;
-        if (!copied && format.compare(i, 2, L"%t") != 0) {
+        const Directive* found = nullptr;
+        for (const Directive& d : kDirectives)
+            if (format.compare(i, std::wcslen(d.text), d.text) == 0) found = &d;
+        if (found == nullptr) {
             text += format[i];
             continue;
         }
         const char* arg = nullptr;
         std::memcpy(&arg, args, sizeof arg);
         args += 8;
-        const std::string narrow = arg != nullptr ? arg : "";
-        text += copied ? std::wstring(narrow.begin(), narrow.end()) : TextOf(manager, narrow.c_str());
-        i += copied ? 2 : 1;
+        const std::string narrow = found->kind != Wide && arg != nullptr ? arg : "";
+        if (found->kind == Wide)
+            text += WideArgument(arg);
+        else if (found->kind == Narrow)
+            text += std::wstring(narrow.begin(), narrow.end());
+        else
+            text += TextOf(manager, narrow.c_str());
+        i += std::wcslen(found->text) - 1;
     }
     return text;
 }

@@ -25,9 +25,10 @@ constexpr size_t kModTags = 0xb0;       // tag table filled by LoadTags(true)
 }  // namespace standin::localization
 
 // Sets the text of a tag in the table at + 0x70 (until the next load of the language); null takes it out.
-// Localize uses the text as a wide printf format for its arguments, but a text with "%t" takes narrow texts:
-// "%hs" copies one, "%t" puts in the text of one as a tag (the game's "GenderFormat" is "%hs%t": a gender marker,
-// then the text of a tag). LocalizeWithoutParams returns the text as it stands.
+// Localize uses the text as a wide printf format for its arguments; in a text with "%t", "%s" copies a wide text as
+// the game's wide formats do, "%hs" a narrow one, and "%t" puts in the text of a narrow tag (the game's
+// "GenderFormat" is "%s%t": a wide gender marker, then the text of a tag). LocalizeWithoutParams returns the text
+// as it stands.
 STANDIN_LOCALIZATION_API void Standin_SetTagText(const char* tag, const wchar_t* text);
 
 STANDIN_LOCALIZATION_API void* Standin_LocalizationManager();

@@ -453,7 +453,7 @@ SessionStart EnterPlay() {
     SetFloat("?DesignerCalculateDefensiveAbility@Character@GAME@@", 1874.2);
     SetFloat("?DesignerCalculateProbabilityToHit@Character@GAME@@", 96.4);
     SetFloat("?DesignerCalculateCriticalChance@Character@GAME@@", 0.112);
-    Standin_SetTagText("GenderFormat", L"%hs%t");
+    Standin_SetTagText("GenderFormat", L"%s%t");
     Standin_SetTagText(kPrefixTag, L"[ms]{^y}Fiery[fs]Fierce");
     Standin_SetTagText(kSuffixTag, L"^bof Frost");
     EnterArea("tagMapHomestead", L"Homestead");

@@ -62,7 +62,7 @@ const std::string kLegendarySound =
 class Drops : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Standin_SetTagText("GenderFormat", L"%hs%t");
+        Standin_SetTagText("GenderFormat", L"%s%t");
         Standin_SetTagText(kPrefixTag, L"[ms]{^y}Fiery[fs]Fierce");
         Standin_SetTagText(kSuffixTag, L"^bof Frost");
         Standin_SetupFrames();
