@@ -61,7 +61,7 @@ std::vector<SavedMod> SavedModList;
 std::string CrucibleModResourcePath;  // base data path + "mods/" + name + "/resources/" + resource
 std::wstring CrucibleModeLabel;
 bool CrucibleLabelEnabled = true;     // off for good once the mod is "CharView"
-bool ModListFirstCall = true;
+bool ModListFirstCall = true;        // the game has not filled its mod list yet
 // The session description's resource text as the game's own mode left it.
 std::string SessionResourceText;
 
@@ -110,7 +110,9 @@ void ShowLabel(GAME::GameState* state) noexcept {
 
 void FindMod(GAME::GameState* state) {
     mem::vector<GAME::ModListEntry>& list = state->mods;
-    if (list.empty()) return;  // the game has not listed its mods yet
+    // Empty before the game's own mod-list function has run, the list says nothing yet; empty after it, no mod is
+    // installed, and waiting on would refuse every session for the rest of the process.
+    if (list.empty() && ModListFirstCall) return;
     CrucibleModeLabel.assign(kLabelPrefix);
     SavedModList.clear();
     std::string base;

@@ -30,7 +30,7 @@ extern RelaxedAtomic<bool> ScriptsCrucibleLoaded;
 // ---- the main menu's part, on the calls of the menu's update that do the menu work (game's update thread)
 // Looks the configured mod up in the game's list while Crucible with a mod is on and the mod is not found yet:
 // found, the list keeps only the mod; not found, Crucible with a mod is off for the rest of the process. A list
-// still empty gives no verdict. Then shows the Crucible label.
+// that is empty because the game has not filled it yet gives no verdict. Then shows the Crucible label.
 void DetectCrucibleMod(GAME::GameState* state) noexcept;
 // On every menu update while Crucible with a mod is on: in a mod game the session description names the mod, or the
 // row picked in the menu's mod list; in the game's own mode its resource text is kept for that.

@@ -27,6 +27,9 @@ standin_scenario(NAME crucible_b19 ARGS --gtest_filter=CrucibleEntryScript.*
 standin_scenario(NAME crucible_missing ARGS --gtest_filter=CrucibleMissing.*
   --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Ghost --make=mods/Ghost/database/Ghost.arz
   --make=mods/Other/resources/Other.arc)
+# The mod's database is there, but no mod has a resources folder: the game lists none.
+standin_scenario(NAME crucible_unlisted ARGS --gtest_filter=CrucibleUnlisted.*
+  --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Lone --make=mods/Lone/database/Lone.arz)
 standin_scenario(NAME crucible_switch_off ARGS --gtest_filter=CrucibleSwitchOff.*
   --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Dravenmoor ${crucible_mods})
 # "mods/..\Dravenmoor/database/..\Dravenmoor.arz" is the file Dravenmoor\Dravenmoor.arz of the game's folder.

@@ -532,6 +532,36 @@ TEST(CrucibleMissing, TheMenuSaysTheModIsMissingAndLeavesTheListAndTheSettingAlo
     Standin_CrucibleSetGameMode(0);
 }
 
+// ---- a mod whose database is there, with an empty list of mods in the game
+
+TEST(CrucibleUnlisted, AnEmptyListOfModsIsAModNotFoundAndTheGameStarts) {
+    Standin_SetupCrucible();
+    // Start-up found the mod's database: the mod is on, and the file as the player wrote it.
+    EXPECT_EQ(Standin_RunLua("return kv_getCrucibleMode()"), (std::vector<std::string>{"true", "Lone"}));
+    // Before the game has listed its mods, an empty list is no verdict.
+    Standin_CrucibleUpdateMenu(4);
+    EXPECT_EQ(Label(), "");
+    EXPECT_EQ(Standin_RunLua("return kv_getCrucibleMode()"), (std::vector<std::string>{"true", "Lone"}));
+    // Listed and still empty: the mod is not there, and off for the rest of the run.
+    Standin_CrucibleRefreshMods();
+    ASSERT_EQ(Mods(), std::vector<std::string>{});
+    Standin_CrucibleUpdateMenu(2);
+    EXPECT_EQ(Label(), "\n{^r}Crucible Mode: {^g}{^r} !Mod not found!");
+    EXPECT_EQ(Standin_RunLua("return kv_getCrucibleMode()"), (std::vector<std::string>{"false", "Lone"}));
+    EXPECT_EQ(IniText("CrucibleMod", "ModName"), "Lone");
+    EXPECT_EQ(IniText("CrucibleMod", "active"), "True");
+    // The player starts a game of the game's own, and the Crucible: the game starts each as asked.
+    WriteFile(Root() + "save/main/_Hero/player.gdc", Character("main", "tagClassA", 1));
+    for (const char* mod : {"", "survivalmode"}) {
+        SCOPED_TRACE(mod);
+        const uint64_t from = Standin_JournalSize();
+        EXPECT_TRUE(Standin_CrucibleStartSession(mod, true, false));
+        EXPECT_EQ(Notes({"session start"}, from), std::vector<std::string>{"session start: " + std::string(mod) + "|10"});
+        EXPECT_EQ(CharacterFolder(), Root() + "save\\main\\_Hero\\");
+    }
+    Standin_CrucibleSetGameMode(0);
+}
+
 // ---- the mod switched off while a session runs
 
 TEST(CrucibleSwitchOff, SavesStayWithTheModUntilTheNextSession) {
