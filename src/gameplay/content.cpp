@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "gameplay/console.h"
+#include "gameplay/crucible_mod.h"
 #include "hostapi/console_output.h"
 #include "hostapi/file_util.h"
 #include "hostapi/game/app_object.h"
@@ -183,14 +184,16 @@ void AnnounceNemesis(GAME::Character* character, GAME::GameEngine* gameEngine) n
 }  // namespace
 
 bool ModArchivePath(std::string_view base, std::string& out) {
-    if (!IsPlainModName(ModName)) return false;
-    out.assign(base).append("mods/").append(ModName).append("/database/").append(ModName).append(".arz");
+    const std::string_view mod = CrucibleModName();
+    if (mod.empty()) return false;
+    out.assign(base).append("mods/").append(mod).append("/database/").append(mod).append(".arz");
     return true;
 }
 
 bool ModResourcesPath(std::string_view base, std::string& out) {
-    if (!IsPlainModName(ModName)) return false;
-    out.assign(base).append("mods\\").append(ModName).append("\\resources");
+    const std::string_view mod = CrucibleModName();
+    if (mod.empty()) return false;
+    out.assign(base).append("mods\\").append(mod).append("\\resources");
     return true;
 }
 

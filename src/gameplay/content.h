@@ -43,8 +43,9 @@ extern const std::array<TagText, 17> CustomTagTexts;
 extern const std::array<std::string_view, 26> HeroRecords;
 extern const std::array<std::string_view, 11> NemesisRecords;
 
-// "<base>mods/<ModName>/database/<ModName>.arz" (and the same with backslashes for the resources folder, "<base>
-// mods\<ModName>\resources"), or false while ModName is not a plain folder name: a mod whose files are not there.
+// "<base>mods/<mod>/database/<mod>.arz" (and the same with backslashes for the resources folder, "<base>
+// mods\<mod>\resources"), with the mod's name as the game's list spells it (`CrucibleModName`), or false while
+// ModName is not a plain folder name: a mod whose files are not there.
 bool ModArchivePath(std::string_view base, std::string& out);
 bool ModResourcesPath(std::string_view base, std::string& out);
 

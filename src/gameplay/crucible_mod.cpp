@@ -52,7 +52,7 @@ struct SavedMod {
     std::string resource;
 };
 
-// The mod's name as the game's list spells it: written once, then its length is published.
+// The mod's name as the game's list spells it, zero-terminated: written once, then its length is published.
 char g_listedName[128];
 std::atomic<std::size_t> g_listedNameLength{0};
 
@@ -232,10 +232,12 @@ void KeepSessionDescription(GAME::GameState* state) noexcept {
                                                                            : std::string_view(SessionResourceText));
 }
 
+const char* ModNameAsListed() noexcept {
+    return g_listedNameLength.load(std::memory_order_acquire) != 0 ? g_listedName : ModName.c_str();
+}
+
 std::string_view CrucibleModName() noexcept {
-    if (!IsPlainModName(ModName)) return {};
-    const std::size_t listed = g_listedNameLength.load(std::memory_order_acquire);
-    return listed != 0 ? std::string_view(g_listedName, listed) : std::string_view(ModName);
+    return IsPlainModName(ModName) ? std::string_view(ModNameAsListed()) : std::string_view();
 }
 
 bool Hook_SessionStart(void* self, void* session, bool a, bool b) noexcept {

@@ -18,9 +18,10 @@ namespace GAME {
 class GameState;
 }
 
-// The configured mod's folder name: as the game's list spells it once the main menu has found it there, until then
-// as configured (`ModName`, the setting, keeps the player's spelling). Empty while the name is no plain folder
-// name. Any thread may ask.
+// The configured mod's name: as the game's list spells it once the main menu has found it there, until then as
+// configured (`ModName`, the setting, keeps the player's spelling, in memory and in the file). Any thread may ask.
+const char* ModNameAsListed() noexcept;
+// The same as a folder name; empty while the name is no plain folder name.
 std::string_view CrucibleModName() noexcept;
 
 // The mod's "scripts_crucible/main.lua" was loaded in this session; cleared at each session start, and by the exit

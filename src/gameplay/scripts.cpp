@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "gameplay/console.h"
+#include "gameplay/crucible_mod.h"
 #include "hostapi/game/game_engine.h"
 #include "hostapi/host_functions.h"
 #include "startup/settings.h"
@@ -69,7 +70,7 @@ int kv_getVersion(lua_State* L) noexcept {
 
 int kv_getCrucibleMode(lua_State* L) noexcept {
     LuaApi.lua_pushboolean(L, CrucibleMod.active ? 1 : 0);
-    LuaApi.lua_pushstring(L, ModName.c_str());
+    LuaApi.lua_pushstring(L, ModNameAsListed());
     return 2;
 }
 

@@ -146,9 +146,9 @@ TEST(CrucibleMod, TheMenuFindsTheModAndListsOnlyIt) {
     Standin_CrucibleRefreshMods();
     EXPECT_EQ(GameCalls("CrucibleQuery", from), 0u);
     EXPECT_EQ(Mods(), std::vector<std::string>{"Dravenmoor|" + resource});
-    // The setting stays as the player wrote it, in the file and in memory.
+    // The file keeps the player's spelling; scripts are told the mod as the game's list spells it.
     EXPECT_EQ(IniText("CrucibleMod", "ModName"), "DRAVENMOOR");
-    EXPECT_EQ(Standin_RunLua("return kv_getCrucibleMode()"), (std::vector<std::string>{"true", "DRAVENMOOR"}));
+    EXPECT_EQ(Standin_RunLua("return kv_getCrucibleMode()"), (std::vector<std::string>{"true", "Dravenmoor"}));
 }
 
 TEST(CrucibleMod, TheSessionDescriptionNamesTheModOrItsRow) {
@@ -388,8 +388,9 @@ TEST(CrucibleMod, TheSurvivalContentTakesTheModsFoldersDatabasesSoundsAndScripts
     AllContent();
     const uint64_t from = Standin_JournalSize();
     EXPECT_TRUE(Standin_CrucibleStartContent("survivalmode", 1));
-    const std::string modDatabase = "database: " + root + "mods/DRAVENMOOR/database/DRAVENMOOR.arz|0 records";
-    const std::string modResources = root + "mods\\DRAVENMOOR\\resources";
+    // The mod's folders and archive as the game's list spells the mod, not as the player wrote it.
+    const std::string modDatabase = "database: " + root + "mods/Dravenmoor/database/Dravenmoor.arz|0 records";
+    const std::string modResources = root + "mods\\Dravenmoor\\resources";
     EXPECT_EQ(ContentNotes(from),
               (std::vector<std::string>{
                   "unmount: 1",
