@@ -210,8 +210,8 @@ bool WriteProfileValue(const char* path, const char* section, const char* key, c
 }
 
 // The mod check writes the file only where the profile writer keeps everything else in it; otherwise, or when the
-// write fails, the mod is off for this run only and the player is told why.
-void SwitchOffMissingModInFile(const char* path) {
+// write fails, the mod is off for this run only and the player is told why. `missing` says what was not found.
+void SwitchOffMissingModInFile(const char* path, const std::string& missing) {
     const SettingsFileCheck check = CheckSettingsFile(path);
     if (check.text != SettingsFileText::Kept) {
         char why[64] = "cannot be read";
@@ -228,6 +228,52 @@ void SwitchOffMissingModInFile(const char* path) {
     if (!written)
         ReportProblem("%s cannot be written (error %lu): the Crucible mod \"%s\" is missing and off for this run only",
                       path, GetLastError(), ModName.c_str());
+    else
+        ReportProblem("the Crucible mod \"%s\" is missing (%s): %s now says ModName=NotAvailable and active=False",
+                      ModName.c_str(), missing.c_str(), path);
+}
+
+// Whether `text` is UTF-8 with at least one character beyond ASCII.
+bool IsUtf8BeyondAscii(const std::string& text) {
+    bool beyond = false;
+    for (const char c : text) beyond = beyond || static_cast<unsigned char>(c) >= 0x80;
+    return beyond && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0) > 0;
+}
+
+// `wide` in the ANSI code page, which the game's narrow texts and paths use; false when a letter has no place in it.
+bool InCodePage(const std::wstring& wide, std::string& out) {
+    const UINT codePage = GetACP();
+    const bool utf8 = codePage == CP_UTF8;  // takes no flags and tells of no lost letter
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int units = static_cast<int>(wide.size());
+    BOOL lost = FALSE;
+    const int n = WideCharToMultiByte(codePage, flags, wide.data(), units, nullptr, 0, nullptr, utf8 ? nullptr : &lost);
+    if (lost || (n == 0 && units != 0)) return false;
+    out.assign(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(codePage, flags, wide.data(), units, out.data(), n, nullptr, nullptr);
+    return true;
+}
+
+// Puts `ModName` in the ANSI code page; false, and the name left as read, when a letter of it has no place there.
+// The profile reader hands over the bytes of a file without a byte-order mark as they stand: UTF-8 when they are
+// valid UTF-8 (as most editors save), else the code page's own. From a file with a byte-order mark, a letter the
+// code page lacks comes out as '?', which no folder name holds: the file's wide reading tells.
+bool ModNameInCodePage(const char* path) {
+    std::string name;
+    if (IsUtf8BeyondAscii(ModName)) {
+        std::wstring meant;
+        Utf8ToWide(meant, ModName);
+        if (!InCodePage(meant, name)) return false;
+        ModName = std::move(name);
+        return true;
+    }
+    if (ModName.find('?') == std::string::npos) return true;
+    std::wstring widePath;
+    ToWideString(widePath, path);
+    wchar_t wide[kValueBufferSize] = {};
+    GetPrivateProfileStringW(L"CrucibleMod", L"ModName", L"", wide, kValueBufferSize, widePath.c_str());
+    return InCodePage(wide, name);
 }
 
 // Larger than any settings file; such a file is not read whole.
@@ -388,12 +434,20 @@ bool IsPlainModName(const std::string& name) {
 }
 
 void CheckCrucibleMod(const char* path) {
+    const bool inCodePage = ModName.empty() || ModNameInCodePage(path);
     if (ModName.empty()) {
         CrucibleMod.active = false;
+    } else if (CrucibleMod.active && !inCodePage) {
+        // No path the game is given can name the mod: nothing is known to be missing, so the file stays.
+        CrucibleMod.active = false;
+        ReportProblem("the Crucible mod name \"%s\" in %s has a character that the code page of the game's texts (%u) "
+                      "cannot hold: Crucible with a mod is off for this run only",
+                      ModName.c_str(), path, GetACP());
     } else if (CrucibleMod.active) {
         // A name that could leave the mods folder is treated as a mod whose files are missing.
         bool present = false;
         bool looked = true;
+        std::string missing = "not a plain folder name";
         if (IsPlainModName(ModName)) {
             std::string base;
             looked = GetBaseDataPath(base);
@@ -401,11 +455,12 @@ void CheckCrucibleMod(const char* path) {
             std::snprintf(relative, sizeof relative, "mods/%s/database/%s.arz", ModName.c_str(), ModName.c_str());
             const std::string archive = base + relative;
             present = looked && archive.size() < MAX_PATH && FileExists(archive);
+            missing = archive + " not found";
         }
         if (!present) {
             CrucibleMod.active = false;
             // Without the game's answer nothing is known to be missing: keep the user's file as it is.
-            if (looked) SwitchOffMissingModInFile(path);
+            if (looked) SwitchOffMissingModInFile(path, missing);
         }
     }
     if (!CrucibleMod.active) CrucibleModFound = 0;

@@ -12,6 +12,7 @@
 #include "localization/localization.h"
 #include "objects/host_objects.h"
 #include "runtime/standin_runtime.h"
+#include "startup/startup_knobs.h"
 
 namespace {
 
@@ -20,6 +21,15 @@ std::vector<std::string> g_goneAfterLoad;
 template <class Fn>
 Fn Export(const wchar_t* module, const char* name) {
     return reinterpret_cast<Fn>(GetProcAddress(GetModuleHandleW(module), name));
+}
+
+// A path of the command line: "%XX" bytes decoded, then read as UTF-8, so that a name beyond ASCII is the one meant.
+std::filesystem::path CommandLinePath(const char* arg) {
+    const std::string bytes = Standin_PercentDecoded(arg);
+    std::wstring wide(bytes.size(), L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                                        wide.data(), static_cast<int>(wide.size()))));
+    return wide;
 }
 
 void* LuaState() {
@@ -35,8 +45,8 @@ void Standin_PrepareContent(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::error_code ec;
         if (std::strncmp(argv[i], "--make=", 7) == 0) {
-            const std::string path = argv[i] + 7;
-            if (!path.empty() && path.back() == '/') {
+            const fs::path path = CommandLinePath(argv[i] + 7);
+            if (!path.empty() && argv[i][std::strlen(argv[i]) - 1] == '/') {
                 fs::create_directories(path, ec);
             } else {
                 fs::create_directories(fs::path(path).parent_path(), ec);

@@ -7,7 +7,8 @@
 // GetModBaseFolder the root's "docs\" folder.
 //
 // Ashvale.exe's knobs (before Kelvane loads):
-//   --make=PATH               makes the file PATH under the root ("PATH/" a folder), with the folders above it
+//   --make=PATH               makes the file PATH under the root ("PATH/" a folder), with the folders above it;
+//                             "%XX" stands for the byte XX, and PATH is read as UTF-8
 //   --delete=PATH             deletes the file or folder PATH under the root
 //   --delete-after-load=PATH  the same once Kelvane has started, before the game's start
 #pragma once

@@ -30,6 +30,11 @@ standin_scenario(NAME crucible_missing ARGS --gtest_filter=CrucibleMissing.*
 # The mod's database is there, but no mod has a resources folder: the game lists none.
 standin_scenario(NAME crucible_unlisted ARGS --gtest_filter=CrucibleUnlisted.*
   --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Lone --make=mods/Lone/database/Lone.arz)
+# The settings file in UTF-8 without a byte-order mark, as most editors save it, naming the mod "Mödé".
+set(utf8_mod M%C3%B6d%C3%A9)
+standin_scenario(NAME crucible_utf8 ARGS --gtest_filter=CrucibleUtf8.*
+  "--settings-bytes=[CrucibleMod]%0D%0Aactive=True%0D%0AModName=${utf8_mod}%0D%0A"
+  --make=mods/${utf8_mod}/database/${utf8_mod}.arz --make=mods/${utf8_mod}/resources/)
 standin_scenario(NAME crucible_switch_off ARGS --gtest_filter=CrucibleSwitchOff.*
   --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Dravenmoor ${crucible_mods})
 # "mods/..\Dravenmoor/database/..\Dravenmoor.arz" is the file Dravenmoor\Dravenmoor.arz of the game's folder.

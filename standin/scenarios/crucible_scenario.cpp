@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "localization/localization.h"
 #include "objects/host_objects.h"
 #include "runtime/standin_runtime.h"
+#include "startup/startup_knobs.h"
 
 namespace {
 
@@ -560,6 +562,34 @@ TEST(CrucibleUnlisted, AnEmptyListOfModsIsAModNotFoundAndTheGameStarts) {
         EXPECT_EQ(Notes({"session start"}, from), std::vector<std::string>{"session start: " + std::string(mod) + "|10"});
         EXPECT_EQ(CharacterFolder(), Root() + "save\\main\\_Hero\\");
     }
+    Standin_CrucibleSetGameMode(0);
+}
+
+// ---- a settings file in UTF-8 that names the mod "Mödé"
+
+TEST(CrucibleUtf8, TheModIsFoundAndItsDatabaseLoaded) {
+    const std::string mod = "M\xF6" "d\xE9";  // as the code page of the game's narrow texts writes it
+    // Start-up found the mod's database and left the file as the player saved it, without a word.
+    EXPECT_EQ(Standin_ReadSettingsFile(), Standin_SettingsFileBefore());
+    std::vector<std::string> said;
+    StandinEntry e{};
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinDebugString && std::strstr(e.text, "the Crucible mod") != nullptr) said.emplace_back(e.text);
+    EXPECT_EQ(said, std::vector<std::string>{});
+    EXPECT_EQ(Standin_RunLua("return kv_getCrucibleMode()"), (std::vector<std::string>{"true", mod}));
+
+    Standin_SetupCrucible();
+    Standin_CrucibleRefreshMods();
+    Standin_CrucibleUpdateMenu(2);
+    EXPECT_EQ(Mods(), std::vector<std::string>{mod + "|" + Root() + "mods/" + mod + "/resources/"});
+    EXPECT_EQ(Label(), "\n{^r}Crucible Mode: {^g}" + mod);
+    WriteFile(Root() + "save/user/_Hero/player.gdc", Character("user", "tagClassA", 1));
+    ASSERT_TRUE(Standin_CrucibleStartSession("survivalmode", true, false));
+    const uint64_t from = Standin_JournalSize();
+    EXPECT_TRUE(Standin_CrucibleStartContent("survivalmode", 1));
+    const std::vector<std::string> databases = Notes({"database"}, from);
+    const std::string modDatabase = "database: " + Root() + "mods/" + mod + "/database/" + mod + ".arz|0 records";
+    EXPECT_EQ(std::count(databases.begin(), databases.end(), modDatabase), 2) << testing::PrintToString(databases);
     Standin_CrucibleSetGameMode(0);
 }
 

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/standin_runtime.h"
@@ -45,6 +47,21 @@ std::string SettingsWithNul() {
 
 }  // namespace
 
+std::string Standin_PercentDecoded(std::string_view text) {
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char hex[3] = {text[i], i + 1 < text.size() ? text[i + 1] : '\0', i + 2 < text.size() ? text[i + 2] : '\0'};
+        if (hex[0] == '%' && std::isxdigit(static_cast<unsigned char>(hex[1])) &&
+            std::isxdigit(static_cast<unsigned char>(hex[2]))) {
+            bytes += static_cast<char>(std::strtol(std::string(hex + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
 std::string Standin_ReadSettingsFile() {
     std::string bytes;
     if (FILE* f = std::fopen("Kelvane.ini", "rb")) {
@@ -59,6 +76,8 @@ const std::string& Standin_SettingsFileBefore() { return g_before; }
 
 void Standin_PrepareStartup(int argc, char** argv) {
     if (Flag(argc, argv, "--settings-with-nul")) WriteWhole(SettingsWithNul());
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--settings-bytes=", 17) == 0) WriteWhole(Standin_PercentDecoded(argv[i] + 17));
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--ini-nines=", 12) != 0) continue;
         const std::string item = argv[i] + 12;

@@ -5,9 +5,15 @@
 //   --ini-nines=S.K       [S] K set to a number of 10,000 nines (repeatable)
 //   --settings-locked     ./Kelvane.ini is held open by another program that lets others read it, not write it
 //   --hold-boxes          message boxes are recorded but stay open until the scenario releases them
+//   --settings-bytes=B    ./Kelvane.ini holds exactly the bytes B, with "%XX" for the byte of hexadecimal value XX
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
+
+// `text` with each "%XX" replaced by the byte of hexadecimal value XX: bytes that a command line would not carry
+// as they are.
+std::string Standin_PercentDecoded(std::string_view text);
 
 // Call before Kelvane is loaded.
 void Standin_PrepareStartup(int argc, char** argv);

@@ -566,12 +566,91 @@ TEST_F(SettingsFile, ModCheckSwitchesOffAMissingOrUnsafeMod) {
             };
         CrucibleModFound = 1;
 
+        DebugOutput output;
         LoadAll();
         EXPECT_EQ(CrucibleMod.active, c.activeAfter);
         EXPECT_EQ(ModName, c.name);
         EXPECT_EQ(CrucibleModFound, c.activeAfter ? 1 : 0);
         const std::string rewritten = "; my mod\r\n[CrucibleMod]\r\nactive=False\r\nModName=NotAvailable\r\n";
         EXPECT_EQ(Ini(), c.fileRewritten ? rewritten : text);
+        // A rewrite is said, with what was not found.
+        const std::string why = IsPlainModName(c.name) ? baseText + "mods/" + c.name + "/database/" + c.name +
+                                                             ".arz not found"
+                                                       : std::string("not a plain folder name");
+        EXPECT_EQ(output.Holding("ModName=NotAvailable"),
+                  c.fileRewritten ? std::vector<std::string>{"Kelvane: the Crucible mod \"" + c.name + "\" is missing (" +
+                                                             why + "): ./Kelvane.ini now says ModName=NotAvailable "
+                                                                   "and active=False\n"}
+                                  : std::vector<std::string>{});
+    }
+}
+
+// The mod's name is what the file's bytes mean: UTF-8 when they are valid UTF-8, else the ANSI code page's, or the
+// text after a byte-order mark. In memory it is the ANSI form, which the game's narrow paths and texts use.
+TEST_F(SettingsFile, ModCheckTakesTheNameTheFileMeans) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the names below are written for code page 1252, this is " << GetACP();
+    hostapi::SetGameAllocator([](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+    static std::string base;
+    base = (dir_ / "").string();
+    static GAME::Engine* engine = reinterpret_cast<GAME::Engine*>(&engine);
+    host::gEngine = &engine;
+    host::Engine::GetBaseDataPathFromOptions = [](GAME::Engine*, GameString& path, bool) { path.assign(base); };
+    const std::wstring accented = L"M\u00f6d\u00e9";     // in code page 1252
+    const std::wstring cyrillic = L"\u041c\u043e\u0434";  // not in it
+    for (const std::wstring& mod : {accented, cyrillic})
+        WriteFile(dir_ / L"mods" / mod / L"database" / (mod + L".arz"), "arz");
+
+    enum Encoding { Ansi, Utf8, Utf8Mark, Utf16Mark };
+    struct Case {
+        const char* what;
+        Encoding encoding;
+        std::wstring name;
+        bool activeAfter;
+        std::string nameAfter;  // ANSI bytes
+        const char* said;       // a part of the line said, or null for none
+    };
+    const Case cases[] = {
+        {"UTF-8 without a mark", Utf8, accented, true, "M\xF6" "d\xE9", nullptr},
+        {"ANSI", Ansi, accented, true, "M\xF6" "d\xE9", nullptr},
+        {"UTF-8 with its mark", Utf8Mark, accented, true, "M\xF6" "d\xE9", nullptr},
+        {"UTF-16 with its mark", Utf16Mark, accented, true, "M\xF6" "d\xE9", nullptr},
+        {"UTF-8, not in the code page", Utf8, cyrillic, false, "\xD0\x9C\xD0\xBE\xD0\xB4",
+         "has a character that the code page of the game's texts (1252) cannot hold"},
+        {"UTF-16, not in the code page", Utf16Mark, cyrillic, false, "???",
+         "has a character that the code page of the game's texts (1252) cannot hold"},
+        {"UTF-8, missing", Utf8, L"Caf\u00e9", false, "Caf\xE9", "mods/Caf\xE9" "/database/Caf\xE9" ".arz not found"},
+    };
+    const auto encode = [](Encoding e, const std::wstring& text) {
+        if (e == Utf16Mark) {
+            std::string out = "\xFF\xFE";
+            for (const wchar_t c : text) out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+            return out;
+        }
+        const UINT codePage = e == Ansi ? 1252 : CP_UTF8;
+        std::string out(text.size() * 3, '\0');
+        out.resize(static_cast<size_t>(WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
+                                                           out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+        return e == Utf8Mark ? "\xEF\xBB\xBF" + out : out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring text = L"; my mod\r\n[CrucibleMod]\r\nactive=True\r\nModName=" + c.name + L"\r\n";
+        const std::string before = encode(c.encoding, text);
+        WriteIni(before);
+        DebugOutput output;
+        LoadAll();
+        EXPECT_EQ(CrucibleMod.active, c.activeAfter);
+        EXPECT_EQ(ModName, c.nameAfter);
+        const std::vector<std::string> said = output.Holding("Crucible mod");
+        if (c.said == nullptr) {
+            EXPECT_EQ(Ini(), before);
+            EXPECT_EQ(said, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+            // Only a mod that is not there is switched off in the file.
+            EXPECT_EQ(Ini() == before, c.activeAfter || said[0].find("not found") == std::string::npos);
+        }
     }
 }
 
