@@ -611,7 +611,8 @@ TEST_F(SessionSetup, SessionsLeaveNothingOnTheGamesHeap) {
     GAME::LocalizationManager* localization = host::LocalizationManager::Instance();
     const auto affixNames = [&](std::span<const std::string_view> tags) {
         for (std::string_view tag : tags) {
-            const wchar_t* text = host::LocalizationManager::Localize(localization, "GenderFormat", L"[ms]", tag.data());
+            const wchar_t* text =
+                host::LocalizationManager::Localize(localization, "GenderFormat", L"[ms]", tag.data());
             host::LocalizationManager::GenderizeText(localization, true, text, false);
         }
     };

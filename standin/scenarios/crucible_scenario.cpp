@@ -559,7 +559,8 @@ TEST(CrucibleUnlisted, AnEmptyListOfModsIsAModNotFoundAndTheGameStarts) {
         SCOPED_TRACE(mod);
         const uint64_t from = Standin_JournalSize();
         EXPECT_TRUE(Standin_CrucibleStartSession(mod, true, false));
-        EXPECT_EQ(Notes({"session start"}, from), std::vector<std::string>{"session start: " + std::string(mod) + "|10"});
+        EXPECT_EQ(Notes({"session start"}, from),
+                  std::vector<std::string>{"session start: " + std::string(mod) + "|10"});
         EXPECT_EQ(CharacterFolder(), Root() + "save\\main\\_Hero\\");
     }
     Standin_CrucibleSetGameMode(0);
@@ -574,7 +575,8 @@ TEST(CrucibleUtf8, TheModIsFoundAndItsDatabaseLoaded) {
     std::vector<std::string> said;
     StandinEntry e{};
     for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kStandinDebugString && std::strstr(e.text, "the Crucible mod") != nullptr) said.emplace_back(e.text);
+        if (e.kind == kStandinDebugString && std::strstr(e.text, "the Crucible mod") != nullptr)
+            said.emplace_back(e.text);
     EXPECT_EQ(said, std::vector<std::string>{});
     EXPECT_EQ(Standin_RunLua("return kv_getCrucibleMode()"), (std::vector<std::string>{"true", mod}));
 
@@ -643,6 +645,17 @@ TEST(CrucibleTraversal, ANameThatLeavesTheModsFolderIsAModThatIsNotThere) {
     EXPECT_EQ(ReadFile(root + "save/transfer.gst"), "main transfer.gst, saved");
     EXPECT_EQ(ReadFile(root + "Dravenmoor/transfer.gst"), "mod transfer.gst");
     EXPECT_EQ(IniText("CrucibleMod", "ModName"), "NotAvailable");
+    // Start-up said why it changed the file, on the debug output and, once the game's console was up, there.
+    const std::string said = "Kelvane: the Crucible mod \"..\\Dravenmoor\" is missing (not a plain folder name): "
+                             "./Kelvane.ini now says ModName=NotAvailable and active=False";
+    StandinEntry e{};
+    std::vector<std::string> debugOutput;
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinDebugString && std::strstr(e.text, "NotAvailable") != nullptr)
+            debugOutput.emplace_back(e.text);
+    EXPECT_EQ(debugOutput, std::vector<std::string>{said + "\n"});
+    const std::vector<std::string> console = Notes({"console"});
+    EXPECT_EQ(std::count(console.begin(), console.end(), "console: ^r" + said), 1) << testing::PrintToString(console);
     // A header that does not ask for the stash token (its mark is 1): no token.
     const uint64_t frames = Standin_JournalSize();
     Standin_SetupFrames();

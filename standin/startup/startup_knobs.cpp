@@ -50,10 +50,10 @@ std::string SettingsWithNul() {
 std::string Standin_PercentDecoded(std::string_view text) {
     std::string bytes;
     for (size_t i = 0; i < text.size(); ++i) {
-        const char hex[3] = {text[i], i + 1 < text.size() ? text[i + 1] : '\0', i + 2 < text.size() ? text[i + 2] : '\0'};
-        if (hex[0] == '%' && std::isxdigit(static_cast<unsigned char>(hex[1])) &&
-            std::isxdigit(static_cast<unsigned char>(hex[2]))) {
-            bytes += static_cast<char>(std::strtol(std::string(hex + 1, 2).c_str(), nullptr, 16));
+        const std::string_view hex = text.substr(i + 1, 2);
+        const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (text[i] == '%' && hex.size() == 2 && isHex(hex[0]) && isHex(hex[1])) {
+            bytes += static_cast<char>(std::strtol(std::string(hex).c_str(), nullptr, 16));
             i += 2;
         } else {
             bytes += text[i];

@@ -577,11 +577,10 @@ TEST_F(SettingsFile, ModCheckSwitchesOffAMissingOrUnsafeMod) {
         const std::string why = IsPlainModName(c.name) ? baseText + "mods/" + c.name + "/database/" + c.name +
                                                              ".arz not found"
                                                        : std::string("not a plain folder name");
+        const std::string said = "Kelvane: the Crucible mod \"" + c.name + "\" is missing (" + why +
+                                 "): ./Kelvane.ini now says ModName=NotAvailable and active=False\n";
         EXPECT_EQ(output.Holding("ModName=NotAvailable"),
-                  c.fileRewritten ? std::vector<std::string>{"Kelvane: the Crucible mod \"" + c.name + "\" is missing (" +
-                                                             why + "): ./Kelvane.ini now says ModName=NotAvailable "
-                                                                   "and active=False\n"}
-                                  : std::vector<std::string>{});
+                  c.fileRewritten ? std::vector<std::string>{said} : std::vector<std::string>{});
     }
 }
 
@@ -627,9 +626,10 @@ TEST_F(SettingsFile, ModCheckTakesTheNameTheFileMeans) {
             return out;
         }
         const UINT codePage = e == Ansi ? 1252 : CP_UTF8;
+        const int units = static_cast<int>(text.size());
         std::string out(text.size() * 3, '\0');
-        out.resize(static_cast<size_t>(WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
-                                                           out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+        out.resize(static_cast<size_t>(
+            WideCharToMultiByte(codePage, 0, text.data(), units, out.data(), units * 3, nullptr, nullptr)));
         return e == Utf8Mark ? "\xEF\xBB\xBF" + out : out;
     };
     for (const Case& c : cases) {
