@@ -70,12 +70,6 @@ std::vector<StandinEntry> Entries(uint64_t from, int kind, const char* name) {
     return out;
 }
 
-std::vector<std::string> Notes(uint64_t from, const char* kind) {
-    std::vector<std::string> out;
-    for (const StandinEntry& e : Entries(from, kStandinNote, kind)) out.emplace_back(e.text);
-    return out;
-}
-
 // Waits until the game was asked `count` times for `name` since `from`.
 bool WaitForCalls(uint64_t from, const char* name, size_t count) {
     for (int i = 0; i < 400; ++i) {
@@ -635,9 +629,10 @@ TEST_F(ConfiguratorInTheGame, TheGameOptionIsHeldWhileOpenThenPutBackAndSaved) {
     EXPECT_EQ(Standin_OptionFloat(kStandinHeldOption), kStandinHeldOptionStart);
     char base[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, base);
-    EXPECT_EQ(Notes(from, "options saved"), std::vector<std::string>{std::string(base) + "\\Settings\\options.txt"});
+    EXPECT_EQ(JournalNotes("options saved", from),
+              std::vector<std::string>{std::string(base) + "\\Settings\\options.txt"});
     // Ctrl is released for the game, whether or not it is still held.
-    EXPECT_EQ(Notes(from, "input"),
+    EXPECT_EQ(JournalNotes("input", from),
               (std::vector<std::string>{"key 17 down scan 29 size 40", "key 17 up scan 29 size 40"}));
 }
 
@@ -650,7 +645,7 @@ TEST_F(ConfiguratorInTheGame, OpensOnlyWhilePlayingAndNotUnderPowerOff) {
         ServeGameRequests();
         EXPECT_EQ(FindWindowW(nullptr, kConfiguratorTitle), nullptr);
         EXPECT_TRUE(Entries(from, kStandinGameCall, "?SetFloat@Options@GAME@@").empty());
-        EXPECT_TRUE(Notes(from, "input").empty());
+        EXPECT_TRUE(JournalNotes("input", from).empty());
     }
     PowerOff = false;
 }
@@ -728,8 +723,8 @@ TEST_F(ConfiguratorInTheGame, AKeyThatCannotBeWrittenIsReported) {
             reported = reported || std::strstr(e.text, "[Settings] ShowKills") != nullptr;
         EXPECT_TRUE(reported);
         // The player reads it on the game's console, printed on the game's main thread.
-        for (int i = 0; i < 200 && Notes(from, "console").empty(); ++i) Sleep(5);
-        EXPECT_EQ(Notes(from, "console"),
+        for (int i = 0; i < 200 && JournalNotes("console", from).empty(); ++i) Sleep(5);
+        EXPECT_EQ(JournalNotes("console", from),
                   std::vector<std::string>{"^rKelvane: ./Kelvane.ini could not be written: [Settings] ShowKills"});
     });
 }
@@ -755,7 +750,7 @@ TEST_F(ConfiguratorInTheGame, AFileTheProfileWriterWouldCutIsLeftAlone) {
     CloseHandle(file);
     after.resize(read);
     EXPECT_EQ(after, before);
-    EXPECT_EQ(Notes(from, "console"),
+    EXPECT_EQ(JournalNotes("console", from),
               std::vector<std::string>{"^rKelvane: ./Kelvane.ini could not be written: [Settings] ShowKills"});
     DeleteFileA(kIni);
 }

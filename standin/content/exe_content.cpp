@@ -11,6 +11,7 @@
 #include "frames/game_frames.h"
 #include "localization/localization.h"
 #include "objects/host_objects.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 #include "startup/startup_knobs.h"
 
@@ -160,16 +161,16 @@ void Standin_PutGameString(void* where, const char* text) {
 
 int Standin_DemoContent() {
     std::printf("\nThe game's start with Kelvane's content:\n");
-    const std::vector<std::string> loaded = Standin_Notes("database");
-    const std::vector<std::string> mounted = Standin_Notes("mount");
+    const std::vector<std::string> loaded = JournalNotes("database");
+    const std::vector<std::string> mounted = JournalNotes("mount");
     for (const std::string& d : loaded) std::printf("  database loaded: %s\n", d.c_str());
     for (const std::string& m : mounted) std::printf("  folder mounted: %s\n", m.c_str());
-    for (const std::string& line : Standin_Notes("console")) std::printf("  console: %s\n", line.c_str());
+    for (const std::string& line : JournalNotes("console")) std::printf("  console: %s\n", line.c_str());
     const uint64_t from = Standin_JournalSize();
     Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<uint64_t>(Standin_HostObjects()->player));
     Standin_ConsoleType("HidePlayer");
     Standin_ConsoleType("HidePlayer");
-    for (const std::string& line : Standin_Notes("console", from))
+    for (const std::string& line : JournalNotes("console", from))
         std::printf("  typed HidePlayer twice: %s\n", line.c_str());
     const std::vector<std::string> version = Standin_RunLua("return kv_getVersion()");
     std::printf("  a script asks kv_getVersion(): %s\n", version.empty() ? "(nothing)" : version[0].c_str());

@@ -15,6 +15,7 @@
 
 #include "drops/drop_fixtures.h"
 #include "drops/drops.h"
+#include "e2e_support.h"
 #include "gameplay/content.h"
 #include "gameplay/drops.h"
 #include "gameplay/item_markers.h"
@@ -88,8 +89,6 @@ void Answer(const void* object, const char* key, bool yes) { SetObjectResult(obj
 const void* Export(const wchar_t* module, const char* name) {
     return reinterpret_cast<const void*>(GetProcAddress(GetModuleHandleW(module), name));
 }
-bool Hooked(const void* entry) { return entry != nullptr && *static_cast<const unsigned char*>(entry) == 0xE9; }
-
 class DropsInTheGame : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -103,11 +102,11 @@ protected:
             reinterpret_cast<decltype(host::AddGroundItemLabel)>(&Standin_GameAddGroundItemLabel);
         HookSettings gates;
         gates.BgColorDRActive = true;
-        std::vector<HookRow> rows;
-        for (const HookRow& row : HookTable())
-            if (row.number == 47 || row.number == 50 || row.number == 54 || row.number == 66 || row.number == 67 ||
-                (row.number >= 73 && row.number <= 76))
-                rows.push_back(row);
+        const std::vector<HookRow> rows = HookRowsReplacing(
+            HookTable(), &host::ItemEquipment::GetUIDisplayText, &host::Item::GetUIDisplayText, &host::GroundItemLabels,
+            &host::GameEngine::GetItemColor, &host::Item::GetItemClassification, &host::Monster::DropIfNotBroken,
+            &host::GameEngine::CreateItemCopy, &host::GameEngineInboundInterface::CreateItem,
+            &host::ControllerCharacter::SendDropItemRandom);
         ASSERT_EQ(rows.size(), 9u);
         ASSERT_EQ(AttachHookRows(rows, gates, 0), 0);
 

@@ -167,11 +167,3 @@ void Standin_RunFrame(int elapsedMs) {
 uint64_t Standin_GameFrames() { return Standin_JournalCount(kStandinGameCall, "GameFrame"); }
 
 uint8_t Standin_HudByte() { return static_cast<const uint8_t*>(Standin_HostObjects()->frame)[standin::kFrameHud]; }
-
-std::vector<std::string> Standin_Notes(const char* kind, uint64_t from) {
-    std::vector<std::string> notes;
-    StandinEntry e{};
-    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kStandinNote && std::strcmp(e.name, kind) == 0) notes.push_back(e.text);
-    return notes;
-}

@@ -42,6 +42,3 @@ uint64_t Standin_GameFrames();
 // The frame object's HUD byte.
 uint8_t Standin_HudByte();
 
-// Journal notes of `kind` ("cinematic", "input", "window") since `from` (a journal index), in order.
-std::vector<std::string> Standin_Notes(const char* kind, uint64_t from = 0);
-

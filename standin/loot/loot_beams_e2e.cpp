@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "gameplay/content.h"
 #include "gameplay/loot_rules.h"
+#include "hostapi/host_functions.h"
 #include "loot/loot.h"
 #include "objects/host_objects.h"
 #include "runtime/standin_runtime.h"
@@ -41,9 +43,8 @@ class LootBeamsInTheGame : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         Standin_SetupGame(nullptr);
-        std::vector<HookRow> rows;
-        for (const HookRow& row : HookTable())
-            if (row.number == 68 || row.number == 69) rows.push_back(row);
+        const std::vector<HookRow> rows =
+            HookRowsReplacing(HookTable(), &host::GameEngine::GetItemSparkleName, &host::Item::Sparkle);
         ASSERT_EQ(rows.size(), 2u);
         ASSERT_EQ(AttachHookRows(rows, HookSettings{}, 0), 0);
     }

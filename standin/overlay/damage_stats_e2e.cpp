@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e_support.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/game_string.h"
 #include "hostapi/host_functions.h"
@@ -45,11 +46,6 @@ extern "C" __attribute__((noipa)) void Standin_OverlayGameFrame(void*, std::uint
 
 namespace {
 
-const void* Export(const wchar_t* module, const char* name) {
-    return reinterpret_cast<const void*>(GetProcAddress(GetModuleHandleW(module), name));
-}
-bool Hooked(const void* entry) { return entry != nullptr && *static_cast<const unsigned char*>(entry) == 0xE9; }
-
 std::uint32_t IdOf(const void* object) { return host::Object::GetObjectId(static_cast<const GAME::Object*>(object)); }
 
 using Lines = std::vector<std::wstring>;
@@ -73,9 +69,9 @@ protected:
         ASSERT_NE(PatchImport(GetModuleHandleW(nullptr), "user32.dll", "GetAsyncKeyState",
                               reinterpret_cast<void*>(&ScriptedKeyState)),
                   nullptr);
-        std::vector<HookRow> rows;
-        for (const HookRow& row : HookTable())
-            if (row.number == 59 || row.number == 94 || row.number == 98 || row.number == 100) rows.push_back(row);
+        const std::vector<HookRow> rows =
+            HookRowsReplacing(HookTable(), &host::GameFrame, &host::CombatManager::ApplyDamage,
+                              &host::CombatManager::TakeAttack, &host::IsGameTimePaused);
         ASSERT_EQ(rows.size(), 4u);
         ASSERT_EQ(AttachHookRows(rows, HookSettings{}, 0), 0);
     }
@@ -146,7 +142,7 @@ protected:
 TEST_F(DamageStatsInTheGame, TheGamesCombatMakesTheLinesAfterARoll) {
     for (const char* name : {"?ApplyDamage@CombatManager@GAME@@QEAA_NMAEBVPlayStatsDamageType@2@W4CombatAttributeType@2@AEBV?$vector@I@mem@@@Z",
                              "?TakeAttack@CombatManager@GAME@@QEAA_NAEAVParametersCombat@2@AEAVSkillManager@2@AEAVCharacterBio@2@@Z"})
-        EXPECT_TRUE(Hooked(Export(L"game.dll", name))) << name;
+        EXPECT_TRUE(Hooked(name)) << name;
     void* a = Monster();
     void* b = Monster();
     void* pet = Monster("records/creatures/pets/wolf.dbr");

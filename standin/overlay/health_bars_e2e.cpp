@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "gameplay/potions.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/game/game_ui.h"
@@ -150,10 +151,10 @@ protected:
         host::LifeManaValueText = &Standin_BarsLifeManaValueText;
         host::BuildLifeDisplayLine = &Standin_BarsBuildLifeDisplayLine;
         SetRelaxed(SessionFirstFrameFlag, false);  // the session has begun: these are its frames
-        std::vector<HookRow> rows;
-        for (const HookRow& row : HookTable())
-            if (row.number == 55 || row.number == 57 || row.number == 58 || row.number == 59 || row.number == 60)
-                rows.push_back(row);
+        const std::vector<HookRow> rows =
+            HookRowsReplacing(HookTable(), &host::HudUpdate, &host::BuildLifeDisplayLine, &host::LifeManaValueText,
+                              &host::GameFrame, &host::RenderUI);
+        ASSERT_EQ(rows.size(), 5u);
         ASSERT_EQ(AttachHookRows(rows, HookSettings{}, 0), 0);
 
         player_ = Standin_HostObjects()->player;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "configurator/game_options.h"
+#include "e2e_support.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
@@ -103,10 +104,7 @@ protected:
         g_measure = reinterpret_cast<MeasureFn>(GetProcAddress(GetModuleHandleW(L"engine.dll"), "Standin_MeasureText"));
         ASSERT_NE(g_measure, nullptr);
         host::MeasureText = &SpyMeasureText;
-        std::vector<HookRow> rows;
-        for (const HookRow& row : HookTable())
-            if (row.number == 60) rows.push_back(row);
-        ASSERT_EQ(AttachHookRows(rows, HookSettings{}, 0), 0);
+        ASSERT_EQ(AttachHookRows(HookRowsReplacing(HookTable(), &host::RenderUI), HookSettings{}, 0), 0);
         // The boxes' backgrounds are taken from the settings on the first frame that draws them.
         InfoBoxBackGround.A = 0.2f;
         InfoBox2BackGround.A = 0.9f;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e_support.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
@@ -74,14 +75,6 @@ Lines Texts(const InfoLineList& list) {
 }
 
 // The journal's notes of `kind` since `from`, in order.
-std::vector<std::string> Notes(const char* kind, std::uint64_t from) {
-    std::vector<std::string> notes;
-    StandinEntry e{};
-    for (std::uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kStandinNote && std::strcmp(e.name, kind) == 0) notes.push_back(e.text);
-    return notes;
-}
-
 void* Player() { return Standin_HostObjects()->player; }
 void* Frame() { return Standin_HostObjects()->frame; }
 GAME::Player* MainPlayer() { return static_cast<GAME::Player*>(Player()); }
@@ -140,9 +133,9 @@ protected:
         SetRelaxed(SessionFirstFrameFlag, false);  // the session has begun: these are its frames
         HookSettings settings;
         settings.SkillDebug = true;
-        std::vector<HookRow> rows;
-        for (const HookRow& row : HookTable())
-            if (row.number == 4 || row.number == 5 || row.number == 59 || row.number == 60) rows.push_back(row);
+        const std::vector<HookRow> rows = HookRowsReplacing(
+            HookTable(), &host::SkillServices_Character::SendTargetResult,
+            &host::SkillServices_Character::SendSkillActiveUpdate, &host::GameFrame, &host::RenderUI);
         ASSERT_EQ(rows.size(), 4u);
         ASSERT_EQ(AttachHookRows(rows, settings, 0), 0);
 
@@ -672,7 +665,7 @@ TEST_F(SkillTracker, ProcIconsInARowWithTheirTexts) {
     EXPECT_EQ(Texts(ProcTextLines), (Lines{"{^b} * Storm Totem", "{^b} * Mirror Ward", "{^b} * Summon Wolves",
                                            "{^b} * Aura of Frost"}));
     // Each icon's file looked up once, the fallback once for all three that need it.
-    EXPECT_EQ(Notes("texture", from),
+    EXPECT_EQ(JournalNotes("texture", from),
               (std::vector<std::string>{"ui/skills/icons/totem.tex", "ui/skills/icons/missing.tex",
                                         "ui/skills/icons/skillicon_devotionstar01_up.tex"}));
     (void)red;
@@ -709,7 +702,7 @@ TEST_F(SkillTracker, ProcIconsInARowWithTheirTexts) {
     RunFrame(16, false);
     EXPECT_EQ(ProcTextLines.size(), 4u);
     EXPECT_TRUE(Standin_CanvasCalls(noCanvas, "texture").empty());
-    EXPECT_TRUE(Notes("texture", noCanvas).empty());
+    EXPECT_TRUE(JournalNotes("texture", noCanvas).empty());
     Standin_SetResult("?IsTeleporting@Character@GAME@@", 1);
     RunFrame(16, false);
     EXPECT_TRUE(ProcTextLines.empty());
@@ -763,12 +756,12 @@ TEST_F(SkillTracker, PetAutoCastFillsEachSummoningSkillUpToItsLimit) {
 
     const std::uint64_t from = Standin_JournalSize();
     RunFrame(16);
-    EXPECT_EQ(Notes("hot slot", from), (std::vector<std::string>{"2", "4"}));
+    EXPECT_EQ(JournalNotes("hot slot", from), (std::vector<std::string>{"2", "4"}));
     EXPECT_EQ(Standin_PetCount(), 2u);
     RunFrame(16);  // summon cools down, pack is at its limit
-    EXPECT_EQ(Notes("hot slot", from).size(), 2u);
+    EXPECT_EQ(JournalNotes("hot slot", from).size(), 2u);
     RunFrame(1000);
-    EXPECT_EQ(Notes("hot slot", from), (std::vector<std::string>{"2", "4", "2"}));
+    EXPECT_EQ(JournalNotes("hot slot", from), (std::vector<std::string>{"2", "4", "2"}));
     EXPECT_EQ(Standin_PetCount(), 3u);
     for (int i = 0; i < 5; ++i) RunFrame(1000);
     EXPECT_EQ(Standin_PetCount(), 3u);  // both at their limits

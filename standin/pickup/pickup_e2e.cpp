@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "gameplay/auto_pickup.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/host_functions.h"
@@ -74,10 +75,8 @@ protected:
     static void SetUpTestSuite() {
         MainAppObject = static_cast<GAME::AppObject*>(Standin_SetupGame(nullptr));
         host::LookupObjectById = reinterpret_cast<decltype(host::LookupObjectById)>(&Standin_LookupObjectById);
-        std::vector<HookRow> rows;
-        for (const HookRow& row : HookTable())
-            if (row.number == 56) rows.push_back(row);
-        ASSERT_EQ(AttachHookRows(rows, HookSettings{}, 0), 0);
+        // The player update of the feature hooks (its row under AutoPickupOnly does not attach here).
+        ASSERT_EQ(AttachHookRows(HookRowsReplacing(HookTable(), &host::Player::UpdateSelf), HookSettings{}, 0), 0);
         region_ = Standin_NewRegion(0, 0, 0);
     }
 

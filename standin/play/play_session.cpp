@@ -309,7 +309,7 @@ uint64_t FirstIndex(int kind, const char* key, uint64_t from) {
 
 std::vector<std::string> NoticesSince(uint64_t from) {
     std::vector<std::string> out;
-    for (const std::string& note : Standin_Notes("cinematic", from)) {
+    for (const std::string& note : JournalNotes("cinematic", from)) {
         const size_t bar = note.find('|');
         const size_t end = note.find('|', bar + 1);
         const std::string title = Readable(note.substr(0, bar));
@@ -610,7 +610,7 @@ Death PlayerDies() {
     const uint64_t death = FirstIndex(kStandinGameCall, kPlayerDies, from);
     d.shotBeforeDeath = shot < death && death < Standin_JournalSize();
     d.gameDeaths = CallsSince(kPlayerDies, from);
-    d.shots = Standin_Notes("screenshot", from);
+    d.shots = JournalNotes("screenshot", from);
     d.shotFile = fs::exists("Screenshots/_KillShot_SC.jpg");
     d.notices = NoticesSince(from);
     return d;
@@ -638,7 +638,7 @@ Hotkeys PressHotkeys() {
     Standin_SetResult("?IsActive@WinWindow@GAME@@", 1);
     Frame(1000);
     h.refreshes = CallsSince("RefreshFrameObject", from);
-    h.keysSent = Standin_Notes("input", from);
+    h.keysSent = JournalNotes("input", from);
     return h;
 }
 
@@ -685,7 +685,7 @@ SettingsWindow UseTheSettingsWindow(const wchar_t* picture) {
     w.closed = FramesUntilClosed(form);
     for (const StandinEntry& jump : CallsFrom(kTeleport, from))
         for (int i = 0; i < 5; ++i) w.teleport.push_back(static_cast<int32_t>(jump.args[i]));
-    w.optionsSaved = Standin_Notes("options saved", from).size();
+    w.optionsSaved = JournalNotes("options saved", from).size();
     w.gameCallsOnMainThread = GameCallsOnThisThread(from);
     return w;
 }

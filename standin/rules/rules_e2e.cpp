@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "gameplay/rule_tweaks.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/host_functions.h"
@@ -35,8 +36,6 @@ template <class Fn>
 Fn GameEntry(const char* name) {
     return Entry<Fn>(L"game.dll", name);
 }
-bool Hooked(const void* entry) { return entry != nullptr && *static_cast<const unsigned char*>(entry) == 0xE9; }
-
 const char* const kCharJitter = "?Jitter@CharAttribute@GAME@@IEAAMMMAEAVRandomUniform@2@@Z";
 const char* const kSkillJitter = "?Jitter@SkillAttribute@GAME@@IEAAMMMAEAVRandomUniform@2@@Z";
 const char* const kDamageJitter = "?Jitter@DamageAttributeAbs@GAME@@MEAAMMMAEAVRandomUniform@2@@Z";
@@ -81,11 +80,14 @@ protected:
         every.CrucibleModActive = true;
         every.ModName = "B19";
         every.CritStyleScaleFactor = 1.5f;
-        std::vector<HookRow> rows;
-        for (const HookRow& row : HookTable())
-            if ((row.number >= 29 && row.number <= 34) || row.number == 70 || row.number == 71 || row.number == 80 ||
-                row.number == 83 || row.number == 84 || (row.number >= 89 && row.number <= 93) || row.number == 99)
-                rows.push_back(row);
+        const std::vector<HookRow> rows = HookRowsReplacing(
+            HookTable(), &host::Character::InitialUpdate, &host::Engine::Initialize, &host::CharAttribute::Jitter,
+            &host::SkillAttribute::Jitter, &host::DamageAttributeAbs::Jitter, &host::AttributeJitter,
+            &host::GameEngine::HandleExperienceNotification, &host::FactionPack::AdjustValue,
+            &host::GameEngineInboundInterface::GameBalanceUpdate, &host::Proxy::SetDesignerLimits,
+            &host::GameEngine::GetLevelLimits, &host::Player::CapAttackSpeed, &host::Player::CapRunSpeed,
+            &host::Player::CapSpellCastSpeed, &host::TickManager::Tick, &host::DayNightCycle::GetLightDirection,
+            &host::Player::RegisterCombatTextCrit);
         ASSERT_EQ(rows.size(), 17u);
         for (const HookRow& row : rows) ASSERT_TRUE(RowAttaches(row, every)) << row.name;
         ASSERT_EQ(AttachHookRows(rows, every, 0), 0);

@@ -1,7 +1,8 @@
-// Reading the journal in tests and scenarios: the game calls of one function, the notes of one kind, and the
-// floating-point arguments that the exported stubs record as doubles.
+// Reading the journal in tests and scenarios: the game calls of one function, the notes of one kind or several,
+// and the floating-point arguments that the exported stubs record as doubles.
 #pragma once
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,18 @@ inline std::vector<std::string> JournalNotes(const char* kind, uint64_t from = 0
     StandinEntry e{};
     for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
         if (e.kind == kStandinNote && std::strcmp(e.name, kind) == 0) notes.push_back(e.text);
+    return notes;
+}
+
+// The notes of any of `kinds`, each as "kind: text", in journal order, from the entry `from` on.
+inline std::vector<std::string> JournalNotesOf(std::initializer_list<const char*> kinds, uint64_t from = 0) {
+    std::vector<std::string> notes;
+    StandinEntry e{};
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i) {
+        if (e.kind != kStandinNote) continue;
+        for (const char* kind : kinds)
+            if (std::strcmp(e.name, kind) == 0) notes.push_back(std::string(kind) + ": " + e.text);
+    }
     return notes;
 }
 

@@ -56,8 +56,6 @@ void WritePlaces(const char* text) {
     }
 }
 
-std::vector<std::string> Notes(const char* kind, uint64_t from) { return Standin_Notes(kind, from); }
-
 std::string IniValue(const char* section, const char* key) {
     char value[64] = {};
     GetPrivateProfileStringA(section, key, "", value, sizeof value, "./Kelvane.ini");
@@ -113,10 +111,10 @@ TEST(ConfiguratorInGame, CtrlF5OpensItWhilePlayingAndTheGameFollowsOnItsMainThre
 
     // Closed: Ctrl released for the game, the option put back and the game's options saved, the game in front.
     EXPECT_EQ(Standin_OptionFloat(kStandinHeldOption), kStandinHeldOptionStart);
-    EXPECT_EQ(Notes("options saved", from).size(), 1u);
-    EXPECT_EQ(Notes("input", beforeTeleport),
+    EXPECT_EQ(JournalNotes("options saved", from).size(), 1u);
+    EXPECT_EQ(JournalNotes("input", beforeTeleport),
               (std::vector<std::string>{"key 17 down scan 29 size 40", "key 17 up scan 29 size 40"}));
-    const std::vector<std::string> window = Notes("window", beforeTeleport);
+    const std::vector<std::string> window = JournalNotes("window", beforeTeleport);
     EXPECT_GE(window.size(), 2u);
     ExpectGameCallsOnThisThread(from);
 }
@@ -138,6 +136,6 @@ TEST(ConfiguratorInGame, SavePosAddsThePlayersPlaceAndTheNextOpeningSelectsIt) {
     EXPECT_EQ(SendMessageW(places, CB_GETCURSEL, 0, 0), 2);
     PostMessageW(Find(form, IsCheckBox, L"Kill Counter"), WM_KEYDOWN, VK_ESCAPE, 0);
     ASSERT_TRUE(FramesUntilClosed(form));
-    EXPECT_EQ(Notes("options saved", from).size(), 2u);
+    EXPECT_EQ(JournalNotes("options saved", from).size(), 2u);
     ExpectGameCallsOnThisThread(from);
 }

@@ -14,14 +14,13 @@
 #include "frames/game_frames.h"
 #include "objects/host_objects.h"
 #include "overlay/combat.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 #include "standin_objects.h"
 
 namespace {
 
 namespace sc = standin::content;
-
-std::vector<std::string> Notes(const char* kind, uint64_t from) { return Standin_Notes(kind, from); }
 
 using standin::Get;
 using standin::Put;
@@ -48,7 +47,7 @@ struct Typed {
 Typed Type(const char* line) {
     const uint64_t from = Standin_JournalSize();
     Standin_ConsoleType(line);
-    return {Notes("console", from), Notes("console answer", from)};
+    return {JournalNotes("console", from), JournalNotes("console answer", from)};
 }
 
 using Log = void (*)(void* engine, int severity, const char* format, ...);
@@ -136,7 +135,8 @@ TEST(Console, TheGamesHudCommandIsOursAndTheFramesKeepItsChoice) {
         const uint64_t from = Standin_JournalSize();
         const Typed typed = Type(line);
         EXPECT_EQ(typed.printed, std::vector<std::string>{"executed: game.ShowHud -> ConsoleCmd_ShowHUD()"});
-        EXPECT_EQ(Notes("console command", from), std::vector<std::string>{});  // the game's own handler did not run
+        // The game's own handler did not run.
+        EXPECT_EQ(JournalNotes("console command", from), std::vector<std::string>{});
         EXPECT_EQ(Standin_HudByte(), shown);
         for (int i = 0; i < 5; ++i) Standin_RunFrame(16);
         EXPECT_EQ(Standin_HudByte(), shown);
@@ -170,13 +170,13 @@ TEST(Log, LinesInTheirSeveritysColour) {
         SCOPED_TRACE(c.what);
         const uint64_t from = Standin_JournalSize();
         c.call(log, Engine(), x700.c_str());
-        EXPECT_EQ(Notes("console", from), c.lines);
+        EXPECT_EQ(JournalNotes("console", from), c.lines);
     }
     // The game's log file only with SaveGameLog on; the combat log only with CombatLogConsole on.
     EXPECT_EQ(Calls("?InternalLog@Engine@GAME@@"), 0u);
     const uint64_t from = Standin_JournalSize();
     EngineLog2()(Engine(), 1, 2, "combat %d", 7);
-    EXPECT_EQ(Notes("console", from), std::vector<std::string>{});
+    EXPECT_EQ(JournalNotes("console", from), std::vector<std::string>{});
 }
 
 TEST(Log, NothingWhileTheConsoleIsClosedOrBusy) {
@@ -185,7 +185,7 @@ TEST(Log, NothingWhileTheConsoleIsClosedOrBusy) {
         Put<uint8_t>(console, 0x10, open);
         const uint64_t from = Standin_JournalSize();
         EngineLog()(Engine(), 2, "quiet");
-        EXPECT_EQ(Notes("console", from), std::vector<std::string>{}) << int(open);
+        EXPECT_EQ(JournalNotes("console", from), std::vector<std::string>{}) << int(open);
     }
     Put<uint8_t>(console, 0x10, 1);
 }
@@ -201,7 +201,7 @@ TEST(Log, TwoThreadsNeverMixTheirLines) {
     std::thread second(logMany, &b);
     first.join();
     second.join();
-    const std::vector<std::string> lines = Notes("console", from);
+    const std::vector<std::string> lines = JournalNotes("console", from);
     EXPECT_EQ(lines.size(), 4000u);
     size_t mixed = 0;
     for (const std::string& line : lines)
@@ -212,11 +212,11 @@ TEST(Log, TwoThreadsNeverMixTheirLines) {
 TEST(Log, TheGamesLogFileAndTheCombatLogWhenAskedFor) {
     const uint64_t from = Standin_JournalSize();
     EngineLog()(Engine(), 2, "a\nb %d", 3);
-    EXPECT_EQ(Notes("console", from), (std::vector<std::string>{"^ya", "^yb 3"}));
-    EXPECT_EQ(Notes("internal log", from), std::vector<std::string>{"2|5|a\nb 3"});
+    EXPECT_EQ(JournalNotes("console", from), (std::vector<std::string>{"^ya", "^yb 3"}));
+    EXPECT_EQ(JournalNotes("internal log", from), std::vector<std::string>{"2|5|a\nb 3"});
     const uint64_t combat = Standin_JournalSize();
     EngineLog2()(Engine(), 1, 2, "x\ny %d", 5);
-    EXPECT_EQ(Notes("console", combat), std::vector<std::string>{"x\ny 5"});
+    EXPECT_EQ(JournalNotes("console", combat), std::vector<std::string>{"x\ny 5"});
 }
 
 // ---- debug lines over a character
@@ -271,7 +271,7 @@ TEST(DebugRender, FiveLinesOverALivingCharacterThenTheGamesOwn) {
         const uint64_t from = Standin_JournalSize();
         const uint64_t calls = Calls("?DebugRender@ControllerBaseCharacter@GAME@@");
         DebugRender(controller);
-        EXPECT_EQ(Notes("debug text", from), c.lines);
+        EXPECT_EQ(JournalNotes("debug text", from), c.lines);
         EXPECT_EQ(Calls("?DebugRender@ControllerBaseCharacter@GAME@@"), calls + 1);
         // The game's own drawing comes last.
         StandinEntry e{};

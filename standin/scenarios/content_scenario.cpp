@@ -16,6 +16,7 @@
 #include "localization/localization.h"
 #include "objects/host_objects.h"
 #include "overlay/combat.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 
 namespace {
@@ -29,17 +30,6 @@ std::string Root() {
 }
 
 // The notes of these kinds in journal order since `from`, as "kind: text".
-std::vector<std::string> Notes(std::initializer_list<const char*> kinds, uint64_t from = 0) {
-    std::vector<std::string> notes;
-    StandinEntry e{};
-    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i) {
-        if (e.kind != kStandinNote) continue;
-        for (const char* kind : kinds)
-            if (std::strcmp(e.name, kind) == 0) notes.push_back(std::string(kind) + ": " + e.text);
-    }
-    return notes;
-}
-
 template <class T>
 T Field(const void* object, size_t offset) {
     T value;
@@ -58,7 +48,7 @@ const std::string kNoSettingsReport =
 // ---- databases and resources (one game start per process)
 
 TEST(OwnContent, OwnDatabaseAtTheGamesStartAndItsResourcesOnceTheConsoleStarts) {
-    EXPECT_EQ(Notes({"database", "mount", "language", "console"}),
+    EXPECT_EQ(JournalNotesOf({"database", "mount", "language", "console"}),
               (std::vector<std::string>{
                   "database: main", kOwnArchive, "language: English",
                   // the console's start-up
@@ -68,14 +58,14 @@ TEST(OwnContent, OwnDatabaseAtTheGamesStartAndItsResourcesOnceTheConsoleStarts) 
 }
 
 TEST(OwnContent, WithoutTheOwnDataNothingOfOursIsLoadedOrMounted) {
-    EXPECT_EQ(Notes({"database", "mount", "language", "console"}),
+    EXPECT_EQ(JournalNotesOf({"database", "mount", "language", "console"}),
               (std::vector<std::string>{"database: main", "language: English", "database: main", "language: English",
                                         kNoSettingsReport}));
 }
 
 TEST(OwnContent, TheModsDatabaseWaitsForTheConsole) {
     const std::string root = Root();
-    EXPECT_EQ(Notes({"database", "mount", "language"}),
+    EXPECT_EQ(JournalNotesOf({"database", "mount", "language"}),
               (std::vector<std::string>{
                   "database: main", kOwnArchive, "language: English",  // nothing of the mod yet
                   kOwnMount, "mount: 0|" + root + "\\mods\\Dravenmoor\\resources||110|folder", "database: main",
@@ -90,7 +80,7 @@ TEST(OwnContent, TheModsDatabaseWaitsForTheConsole) {
 
 TEST(OwnContent, AModWhoseDatabaseIsGoneIsOffForTheRunAndItsFileKept) {
     const std::string root = Root();
-    EXPECT_EQ(Notes({"database", "mount"}),
+    EXPECT_EQ(JournalNotesOf({"database", "mount"}),
               (std::vector<std::string>{"database: main", kOwnArchive, kOwnMount,
                                         "mount: 0|" + root + "\\mods\\Gone\\resources||110|folder", "database: main",
                                         kOwnArchive}));  // nothing from the mod folder in docs\ either
@@ -335,8 +325,8 @@ TEST(Bosses, NemesisMonstersAreAnnouncedAndOtherBossesNamedOnTheConsole) {
         const uint64_t plays = Standin_JournalCount(kStandinGameCall, "?Play2D@SoundPak@GAME@@");
         OnAddToWorld(Monster());
         EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "?OnAddToWorld@Character@GAME@@"), calls + 1);
-        EXPECT_EQ(Notes({"console"}, from), c.console);
-        EXPECT_EQ(Notes({"cinematic"}, from), c.cinematic);
+        EXPECT_EQ(JournalNotesOf({"console"}, from), c.console);
+        EXPECT_EQ(JournalNotesOf({"cinematic"}, from), c.cinematic);
         EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "?Play2D@SoundPak@GAME@@"), plays + c.sounds);
     }
     // The sound: the nemesis record, its volume the legendary drops' (3.0 by default), played in 2D.
@@ -362,6 +352,6 @@ TEST(Bosses, NoAnnouncementsWhileTheSettingIsOff) {
     Boss(kListed, "tagUndeadNemesis");
     const uint64_t from = Standin_JournalSize();
     OnAddToWorld(Monster());
-    EXPECT_EQ(Notes({"console", "cinematic"}, from), std::vector<std::string>{});
+    EXPECT_EQ(JournalNotesOf({"console", "cinematic"}, from), std::vector<std::string>{});
     EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "?OnAddToWorld@Character@GAME@@"), 1u);
 }

@@ -17,6 +17,7 @@
 
 #include "content/game_content.h"
 #include "crucible/crucible.h"
+#include "e2e_support.h"
 #include "frames/game_frames.h"
 #include "localization/localization.h"
 #include "objects/host_objects.h"
@@ -50,17 +51,6 @@ std::string IniText(const char* section, const char* key) {
 }
 
 // The notes of these kinds in journal order since `from`, as "kind: text".
-std::vector<std::string> Notes(std::initializer_list<const char*> kinds, uint64_t from = 0) {
-    std::vector<std::string> notes;
-    StandinEntry e{};
-    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i) {
-        if (e.kind != kStandinNote) continue;
-        for (const char* kind : kinds)
-            if (std::strcmp(e.name, kind) == 0) notes.push_back(std::string(kind) + ": " + e.text);
-    }
-    return notes;
-}
-
 uint64_t GameCalls(const char* name, uint64_t from = 0) {
     uint64_t n = 0;
     StandinEntry e{};
@@ -121,11 +111,6 @@ std::string Character(const char* where, const char* classTag, int mark) {
 }
 
 // A hooked entry starts with the hook's jump; the stand-in's own entries never do.
-bool Hooked(const wchar_t* module, const char* name) {
-    const auto* entry = reinterpret_cast<const unsigned char*>(GetProcAddress(GetModuleHandleW(module), name));
-    return entry != nullptr && *entry == 0xE9;
-}
-
 const std::string kModLabel = "\n{^r}Crucible Mode: {^g}Dravenmoor";
 
 }  // namespace
@@ -204,7 +189,7 @@ TEST(CrucibleMod, ASessionStartsOnlyWithTheModOrTheSurvivalContent) {
         EXPECT_EQ(Standin_CrucibleStartSession(c.mod, true, true), c.result);
         const std::vector<std::string> expected =
             c.gameSaw ? std::vector<std::string>{std::string("session start: ") + c.gameSaw} : std::vector<std::string>{};
-        EXPECT_EQ(Notes({"session start"}, from), expected);
+        EXPECT_EQ(JournalNotesOf({"session start"}, from), expected);
     }
     Standin_CrucibleSetGameMode(0);
 }
@@ -217,14 +202,15 @@ TEST(CrucibleMod, TheCrucibleRunsInModeOneAndAQuestResetKeepsTheHeapWhole) {
     uint64_t from = Standin_JournalSize();
     // No second text: done without the game, and both texts are gone.
     EXPECT_TRUE(Standin_CrucibleRunQuestReset(player, quest.c_str(), ""));
-    EXPECT_EQ(Notes({"quest reset"}, from), std::vector<std::string>{});
+    EXPECT_EQ(JournalNotesOf({"quest reset"}, from), std::vector<std::string>{});
     EXPECT_EQ(GameCalls("?SetIsInMainQuest@Player@GAME@@", from), 0u);
     EXPECT_EQ(Standin_HeapLiveBlocks(), live);
     // With one: the player leaves the main quest first, then the game resets.
     from = Standin_JournalSize();
     const std::string second = "records/quests/crucible_second_text.qst";
     EXPECT_TRUE(Standin_CrucibleRunQuestReset(player, quest.c_str(), second.c_str()));
-    EXPECT_EQ(Notes({"quest reset"}, from), std::vector<std::string>{"quest reset: " + quest + "|" + second + "|P17"});
+    EXPECT_EQ(JournalNotesOf({"quest reset"}, from),
+              std::vector<std::string>{"quest reset: " + quest + "|" + second + "|P17"});
     StandinEntry e{};
     std::vector<std::string> order;
     for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i) {
@@ -283,7 +269,7 @@ TEST(CrucibleMod, TheSavesOfACrucibleSessionGoUnderTheMod) {
     ASSERT_TRUE(Standin_CrucibleStartSession("survivalmode", true, false));
     EXPECT_EQ(CharacterFolder(), root + "save\\user\\_Hero\\");
     for (const int kind : kRedirectedKinds) EXPECT_EQ(Shared(kind), std::string("mod ") + kSharedFiles[kind]);
-    EXPECT_EQ(Notes({"shared load"}, from),
+    EXPECT_EQ(JournalNotesOf({"shared load"}, from),
               (std::vector<std::string>{"shared load: " + root + "save\\Dravenmoor\\transfer.gst|read",
                                         "shared load: " + root + "save\\Dravenmoor\\formulas.gst|read",
                                         "shared load: " + root + "save\\Dravenmoor\\transmutes.gst|read"}));
@@ -297,7 +283,7 @@ TEST(CrucibleMod, TheSavesOfACrucibleSessionGoUnderTheMod) {
         EXPECT_EQ(ReadFile(root + "save/Dravenmoor/" + kSharedFiles[kind]),
                   std::string("mod ") + kSharedFiles[kind] + ", saved");
     EXPECT_EQ(MainSaves(), mainBefore);
-    EXPECT_EQ(Notes({"console"}, from), (std::vector<std::string>{"console: Saving TransferStash: Hero",
+    EXPECT_EQ(JournalNotesOf({"console"}, from), (std::vector<std::string>{"console: Saving TransferStash: Hero",
                                                                   "console: Saving Formulas: Hero",
                                                                   "console: Saving Transmutes: Hero"}));
     EXPECT_EQ(GameMode(), 1u);
@@ -319,8 +305,8 @@ TEST(CrucibleMod, AModGameOfTheGamesOwnKeepsItsPlacesAndSaysNothing) {
     EXPECT_EQ(CharacterFolder(), root + "save\\user\\_Hero\\");
     const uint64_t from = Standin_JournalSize();
     Standin_CrucibleSaveAll();
-    EXPECT_EQ(Notes({"console"}, from), std::vector<std::string>{});
-    EXPECT_EQ(Notes({"shared save"}, from),
+    EXPECT_EQ(JournalNotesOf({"console"}, from), std::vector<std::string>{});
+    EXPECT_EQ(JournalNotesOf({"shared save"}, from),
               (std::vector<std::string>{"shared save: " + root + "save\\Dravenmoor\\transfer.gst|written",
                                         "shared save: " + root + "save\\Dravenmoor\\formulas.gst|written",
                                         "shared save: " + root + "save\\Dravenmoor\\transmutes.gst|written"}));
@@ -359,9 +345,9 @@ namespace {
 
 // What the game mounted, loaded and ran while it set up a Crucible session's content.
 std::vector<std::string> ContentNotes(uint64_t from) {
-    return Notes({"unmount", "mount", "database", "initialize mod", "cache object", "localization", "lua load",
-                  "console", "internal log"},
-                 from);
+    return JournalNotesOf({"unmount", "mount", "database", "initialize mod", "cache object", "localization",
+                           "lua load", "console", "internal log"},
+                          from);
 }
 
 void WriteScript(const std::string& mod, const std::string& script, const std::string& global) {
@@ -427,7 +413,8 @@ TEST(CrucibleMod, TheSurvivalContentTakesTheModsFoldersDatabasesSoundsAndScripts
     // Another mod's initialisation is the game's own.
     const uint64_t other = Standin_JournalSize();
     EXPECT_TRUE(Standin_CrucibleStartContent("Other", 2));
-    EXPECT_EQ(Notes({"initialize mod", "unmount"}, other), std::vector<std::string>{"initialize mod: Other|" + root});
+    EXPECT_EQ(JournalNotesOf({"initialize mod", "unmount"}, other),
+              std::vector<std::string>{"initialize mod: Other|" + root});
 }
 
 // ---- ReignOfTerror, configured as "reignofterror": its database before the survival ones, no event sounds
@@ -475,18 +462,19 @@ TEST(CrucibleEntryScript, TheFirstLoadOfASessionRunsTheModsEntryScriptInstead) {
     uint64_t from = Standin_JournalSize();
     EXPECT_TRUE(Standin_CrucibleStartContent("survivalmode", 1));
     const std::string arc = root + "mods\\b19\\resources\\scripts_crucible.arc";
-    std::vector<std::string> scripts = Notes({"lua load", "console", "internal log"}, from);
+    std::vector<std::string> scripts = JournalNotesOf({"lua load", "console", "internal log"}, from);
     EXPECT_EQ(scripts, std::vector<std::string>{"lua load: scripts_crucible/main.lua|" + arc});
     EXPECT_EQ(LuaGlobal("entry"), "scripts_crucible/main.lua");
     EXPECT_EQ(LuaGlobal("wrong"), "nil");
     // Loaded once a session: until the next session starts the game's own scripts load.
     from = Standin_JournalSize();
     EXPECT_TRUE(Standin_CrucibleStartContent("survivalmode", 1));
-    EXPECT_EQ(Notes({"lua load"}, from), std::vector<std::string>{"lua load: scripts/main.lua|missing"});
+    EXPECT_EQ(JournalNotesOf({"lua load"}, from), std::vector<std::string>{"lua load: scripts/main.lua|missing"});
     Standin_CrucibleStartSession("survivalmode", true, false);
     from = Standin_JournalSize();
     EXPECT_TRUE(Standin_CrucibleStartContent("survivalmode", 1));
-    EXPECT_EQ(Notes({"lua load"}, from), std::vector<std::string>{"lua load: scripts_crucible/main.lua|" + arc});
+    EXPECT_EQ(JournalNotesOf({"lua load"}, from),
+              std::vector<std::string>{"lua load: scripts_crucible/main.lua|" + arc});
     Standin_CrucibleSetGameMode(0);
 }
 
@@ -495,14 +483,14 @@ TEST(CrucibleEntryScript, AnUnknownModLoadsNoScriptButSaysSo) {
     Standin_CrucibleStartSession("survivalmode", true, false);
     const uint64_t from = Standin_JournalSize();
     EXPECT_TRUE(Standin_CrucibleStartContent("survivalmode", 1));
-    EXPECT_EQ(Notes({"lua load", "console", "internal log"}, from),
+    EXPECT_EQ(JournalNotesOf({"lua load", "console", "internal log"}, from),
               (std::vector<std::string>{"lua load: scripts/main.lua|missing",
                                         "console: {^g}Mod: b19 {^p}Lua-Scripts{^g} loaded!",
                                         "internal log: 2|5|Mod: b19 LUA-Scripts loaded!"}));
     // Outside the phase the scripts belong to, nothing of the mod's.
     const uint64_t later = Standin_JournalSize();
     EXPECT_TRUE(Standin_CrucibleStartContent("survivalmode", 2));
-    EXPECT_EQ(Notes({"lua load", "console", "internal log"}, later),
+    EXPECT_EQ(JournalNotesOf({"lua load", "console", "internal log"}, later),
               std::vector<std::string>{"lua load: scripts/main.lua|missing"});
     Standin_CrucibleSetGameMode(0);
 }
@@ -530,7 +518,7 @@ TEST(CrucibleMissing, TheMenuSaysTheModIsMissingAndLeavesTheListAndTheSettingAlo
     const uint64_t frames = Standin_JournalSize();
     Standin_SetupFrames();
     Standin_RunFrame(16);
-    EXPECT_EQ(Notes({"console line"}, frames),
+    EXPECT_EQ(JournalNotesOf({"console line"}, frames),
               std::vector<std::string>{"console line: character.GrantPlayerToken AV_STASHED"});
     Standin_CrucibleSetGameMode(0);
 }
@@ -631,9 +619,9 @@ TEST(CrucibleSwitchOff, SavesStayWithTheModUntilTheNextSession) {
 
 TEST(CrucibleTraversal, ANameThatLeavesTheModsFolderIsAModThatIsNotThere) {
     // Start-up found no such mod: the rows that only Crucible with a mod attaches are not attached.
-    EXPECT_FALSE(Hooked(L"game.dll", "?SaveTransferStash@GameEngine@GAME@@QEAAXXZ"));
-    EXPECT_FALSE(Hooked(L"engine.dll",
-                        "?Load@LuaManager@GAME@@QEAA_NAEBV?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@@Z"));
+    EXPECT_FALSE(Hooked("?SaveTransferStash@GameEngine@GAME@@QEAAXXZ"));
+    EXPECT_FALSE(
+        Hooked("?Load@LuaManager@GAME@@QEAA_NAEBV?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@@Z"));
     const std::string root = Root();
     MakeSaves("..\\Dravenmoor");
     const std::vector<std::string> mainBefore = MainSaves();
@@ -660,7 +648,7 @@ TEST(CrucibleTraversal, ANameThatLeavesTheModsFolderIsAModThatIsNotThere) {
     const uint64_t frames = Standin_JournalSize();
     Standin_SetupFrames();
     Standin_RunFrame(16);
-    EXPECT_EQ(Notes({"console line"}, frames), std::vector<std::string>{});
+    EXPECT_EQ(JournalNotesOf({"console line"}, frames), std::vector<std::string>{});
     Standin_CrucibleSetGameMode(0);
 }
 
@@ -674,5 +662,5 @@ TEST(CrucibleCharView, TheLabelStaysEmptyAndNoSessionStarts) {
     EXPECT_EQ(Label(), "");
     const uint64_t from = Standin_JournalSize();
     for (const char* mod : {"survivalmode", "CharView", "Other"}) EXPECT_TRUE(Standin_CrucibleStartSession(mod, true, true)) << mod;
-    EXPECT_EQ(Notes({"session start"}, from), std::vector<std::string>{});
+    EXPECT_EQ(JournalNotesOf({"session start"}, from), std::vector<std::string>{});
 }

@@ -13,12 +13,14 @@
 
 #include "drops/drop_fixtures.h"
 #include "drops/drops.h"
+#include "e2e_support.h"
 #include "frames/game_frames.h"
 #include "items/items.h"
 #include "kills/kills_standin.h"
 #include "localization/localization.h"
 #include "objects/host_objects.h"
 #include "overlay/canvas.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 
 // The executable's ground-label builder (drops/exe_labels.cpp), found by pattern.
@@ -32,12 +34,6 @@ bool IniTrue(const char* key) {
     return std::strcmp(value, "True") == 0;
 }
 bool Attached() { return !IniTrue("PowerOff"); }
-
-bool Hooked(const char* decorated) {
-    const auto* entry =
-        reinterpret_cast<const unsigned char*>(GetProcAddress(GetModuleHandleW(L"game.dll"), decorated));
-    return entry != nullptr && *entry == 0xE9;
-}
 
 const char* const kDropEntries[] = {
     "?DropIfNotBroken@Monster@GAME@@IEAAXIH@Z",
@@ -105,16 +101,16 @@ TEST_F(Drops, ALegendaryWithTheAffixesSearchedForIsAnnouncedAndHeard) {
                                            .suffixTag = kSuffixTag});
     const uint64_t from = Standin_JournalSize();
     Standin_DropFromMonster(blade.id);
-    EXPECT_EQ(Standin_Notes("cinematic", from),
+    EXPECT_EQ(JournalNotes("cinematic", from),
               std::vector<std::string>{"{^y}Prefix & Suffix Found!|Fiery Blade of Frost |1|1.00,1.00,1.00,1.00"});
     EXPECT_EQ(SoundsPlayed(from), std::vector<std::string>{kLegendarySound});
-    EXPECT_EQ(Standin_Notes("console", from), std::vector<std::string>{}) << "only an item copy is traced";
+    EXPECT_EQ(JournalNotes("console", from), std::vector<std::string>{}) << "only an item copy is traced";
 
     const StandinItem helm =
         NewDropItem({.whole = 1, .description = L"Fiery Helm", .prefixTag = kPrefixTag, .suffixTag = "tagSuffixA002"});
     const uint64_t next = Standin_JournalSize();
     Standin_DropFromMonster(helm.id);
-    EXPECT_EQ(Standin_Notes("cinematic", next),
+    EXPECT_EQ(JournalNotes("cinematic", next),
               std::vector<std::string>{"{^y}Prefix Found!|Fiery Helm|8|1.00,1.00,1.00,1.00"});
     EXPECT_EQ(SoundsPlayed(next), std::vector<std::string>{});
 }
@@ -126,7 +122,7 @@ TEST_F(Drops, AnItemCreatedInTheWorldIsHeardOnceASecond) {
     uint64_t from = Standin_JournalSize();
     Standin_CreateItemCopy(blade.id);
     EXPECT_EQ(SoundsPlayed(from), std::vector<std::string>{kLegendarySound});
-    EXPECT_EQ(Standin_Notes("console", from),
+    EXPECT_EQ(JournalNotes("console", from),
               std::vector<std::string>{"^b-> CreateItemCopy() -> playDropSound() Blade"});
     from = Standin_JournalSize();
     Standin_CreateItemOnClient(blade.id);

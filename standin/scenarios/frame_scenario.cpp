@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "ashvale.h"
+#include "e2e_support.h"
 #include "frames/game_frames.h"
 #include "objects/host_objects.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 #include "startup/startup_knobs.h"
 
@@ -25,15 +27,13 @@ const void* Export(const wchar_t* module, const char* name) {
 }
 
 // A hooked entry starts with the hook's jump; the stand-in's own entries never do.
-bool Hooked(const void* entry) { return entry != nullptr && *static_cast<const unsigned char*>(entry) == 0xE9; }
-
 const char* const kIsGameTimePaused = "?IsGameTimePaused@GAME@@YA_NXZ";
 const char* const kCaps[] = {"?CapAttackSpeed@Player@GAME@@UEBAMM@Z", "?CapRunSpeed@Player@GAME@@UEBAMM@Z",
                              "?CapSpellCastSpeed@Player@GAME@@UEBAMM@Z"};
 const char* const kCamera[] = {"?SetCameraYaw@WorldCamera@GAME@@UEAAXM@Z", "?SetCameraPitch@WorldCamera@GAME@@QEAAXM@Z",
                                "?SetCameraFarPlane@WorldCamera@GAME@@QEAAXM@Z"};
 
-std::vector<std::string> Cinematics(uint64_t from) { return Standin_Notes("cinematic", from); }
+std::vector<std::string> Cinematics(uint64_t from) { return JournalNotes("cinematic", from); }
 
 // A known state: window active, player alive, a second just ticked.
 void StartFrames() {
@@ -136,7 +136,7 @@ TEST(Frames, SecondTickDropsWhatIsAboveASecond) {
     Standin_RunFrame(100);  // the tick: the window is back in front
     Standin_RunFrame(1000);
     EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "RefreshFrameObject"), refreshes + 1);
-    EXPECT_EQ(Standin_Notes("input", from), (std::vector<std::string>{"key 18 down scan 56 size 40",
+    EXPECT_EQ(JournalNotes("input", from), (std::vector<std::string>{"key 18 down scan 56 size 40",
                                                                      "key 18 up scan 56 size 40",
                                                                      "key 17 down scan 29 size 40",
                                                                      "key 17 up scan 29 size 40"}));

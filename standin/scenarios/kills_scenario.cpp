@@ -249,7 +249,7 @@ TEST(Kills, AFolderThatCannotBeMadeIsShownAndReported) {
     Standin_JournalEntry(FirstIndex(kStandinMessageBox, "Kelvane 1.107 PT", from), &box);
     EXPECT_STREQ(box.text, "Can't create directory!");
     EXPECT_EQ(box.args[1], 0u);  // a warning, not an error
-    const std::vector<std::string> lines = Standin_Notes("console", from);
+    const std::vector<std::string> lines = JournalNotes("console", from);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(std::regex_match(lines[0], std::regex("\\^rKelvane: the log folder .*blocker\\\\Logs\\\\ cannot be "
                                                       "created \\(error [0-9]+\\): 1 kill is not saved")))
@@ -266,7 +266,7 @@ TEST(Kills, ALogThatCannotBeWrittenIsReported) {
     KillA(2, IdOf(Player()), "tagBoar");
     KillA(4, IdOf(Player()), "tagQueen");
     Standin_LeavePlay();
-    const std::vector<std::string> lines = Standin_Notes("console", from);
+    const std::vector<std::string> lines = JournalNotes("console", from);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(std::regex_match(lines[0], std::regex("\\^rKelvane: the hero-kill log .*taken\\\\Hero_.*_HeroKillslog"
                                                       "\\.csv could not be written \\(error [0-9]+\\): 2 kills are "
@@ -301,12 +301,12 @@ TEST(Deaths, TheKillShotIsSavedAndTheDeathProceedsOnTheNextFrame) {
     EXPECT_LT(death, Standin_JournalSize());
     char base[MAX_PATH];
     GetCurrentDirectoryA(sizeof base, base);
-    EXPECT_EQ(Standin_Notes("screenshot", from),
+    EXPECT_EQ(JournalNotes("screenshot", from),
               (std::vector<std::string>{std::string(base) + "\\/Screenshots/_KillShot_SC.jpg|0"}));
     EXPECT_EQ(fs::file_size("Screenshots/_KillShot_SC.jpg"), 8u);
     Standin_RunFrame(16);
     EXPECT_EQ(CallsSince(kImDying, from), 1u);
-    EXPECT_EQ(Standin_Notes("screenshot", from).size(), 1u);
+    EXPECT_EQ(JournalNotes("screenshot", from).size(), 1u);
     ASSERT_TRUE(Standin_PressKeys({VK_SHIFT, VK_F1}));
 }
 
@@ -320,9 +320,9 @@ TEST(Deaths, AHardcoreDeathGrantsTheTokenOnce) {
         Standin_MainPlayerDies();
         Standin_RunFrame(16);
     }
-    EXPECT_EQ(Standin_Notes("console line", from), (std::vector<std::string>{kGrantLine}));
-    EXPECT_EQ(Standin_Notes("console command", from), (std::vector<std::string>{kGrantLine}));
-    EXPECT_EQ(Standin_Notes("screenshot", from).size(), 2u);
+    EXPECT_EQ(JournalNotes("console line", from), (std::vector<std::string>{kGrantLine}));
+    EXPECT_EQ(JournalNotes("console command", from), (std::vector<std::string>{kGrantLine}));
+    EXPECT_EQ(JournalNotes("screenshot", from).size(), 2u);
     EXPECT_TRUE(fs::exists("Screenshots/_KillShot_HC.jpg"));
     EXPECT_EQ(CallsSince(kImDying, from), 2u);
     Standin_SetResult("?IsHardcore@Player@GAME@@", 0);
@@ -341,5 +341,5 @@ TEST(Deaths, LeavingPlayLetsAHeldBackDeathProceedFirst) {
     StartSession();
     Standin_RunFrame(16);
     EXPECT_EQ(CallsSince(kImDying, from), 1u);
-    EXPECT_TRUE(Standin_Notes("screenshot", from).empty());
+    EXPECT_TRUE(JournalNotes("screenshot", from).empty());
 }

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "frames/game_frames.h"
 #include "loot/loot.h"
 #include "objects/host_objects.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 
 using namespace standin::loot;
@@ -46,11 +48,6 @@ Fn GameExport(const char* name) {
 }
 
 // A hooked entry starts with the hook's jump; the stand-in's own entries never do.
-bool Hooked(const char* name) {
-    const auto* entry = GameExport<const unsigned char*>(name);
-    return entry != nullptr && *entry == 0xE9;
-}
-
 int IniInt(const char* section, const char* key, int fallback) {
     return static_cast<int>(GetPrivateProfileIntA(section, key, fallback, "./Kelvane.ini"));
 }
@@ -64,7 +61,7 @@ bool IniBool(const char* section, const char* key, bool fallback) {
 bool MaxLevel200() { return IniBool("Experimental", "MaxLevel200", false); }
 bool EasyMode() { return IniBool("Experimental", "MaxLevel200EasyMode", false); }
 
-std::vector<std::string> TableNotes(uint64_t from) { return Standin_Notes("load table", from); }
+std::vector<std::string> TableNotes(uint64_t from) { return JournalNotes("load table", from); }
 
 // The last journalled call of the game function `name`.
 StandinEntry LastCall(const char* name) {

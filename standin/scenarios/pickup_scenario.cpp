@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "frames/game_frames.h"
 #include "items/items.h"
 #include "objects/host_objects.h"
 #include "pickup/pickup.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 #include "standin_objects.h"
 #include "teleport/teleport.h"
@@ -23,12 +25,6 @@ uint32_t IdOf(const void* object) {
     uint32_t id;
     std::memcpy(&id, static_cast<const char*>(object) + kObjectId, sizeof id);
     return id;
-}
-
-bool Hooked(const char* name) {
-    const auto* entry =
-        reinterpret_cast<const unsigned char*>(GetProcAddress(GetModuleHandleW(L"game.dll"), name));
-    return entry != nullptr && *entry == 0xE9;
 }
 
 void* GroundItem(void* region, int itemClass, const char* tag, const wchar_t* description, float x, float z) {
@@ -101,8 +97,8 @@ TEST(AutoPickup, TheMainPlayerPicksUpAndSeesItsEffects) {
     ASSERT_TRUE(Hooked("?UpdateSelf@Player@GAME@@UEAAXH@Z"));
     const World w = MakeWorld();
     UpdateUntilAPass(w);
-    EXPECT_EQ(Standin_Notes("pickup"), (std::vector<std::string>{Taken(w, w.scrap), Taken(w, w.money)}));
-    EXPECT_EQ(Standin_Notes("floating text"),
+    EXPECT_EQ(JournalNotes("pickup"), (std::vector<std::string>{Taken(w, w.scrap), Taken(w, w.money)}));
+    EXPECT_EQ(JournalNotes("floating text"),
               (std::vector<std::string>{
                   "28|1.50|records/ui/styles/text/style_special_manapotionpickup.dbr|Scrap|101.00,0.00,100.00|0,0",
                   "28|1.50|records/ui/styles/text/style_floatingtext_combatenemyblock.dbr|Stunned|100.00,0.00,100.00|0,0"}));
@@ -115,11 +111,11 @@ TEST(AutoPickup, PickupOnly) {
     EXPECT_FALSE(Hooked("?GetLevelLimits@GameEngine@GAME@@QEBA_NIIAEAI00@Z"));
     const World w = MakeWorld();
     UpdateUntilAPass(w);
-    EXPECT_EQ(Standin_Notes("pickup"),
+    EXPECT_EQ(JournalNotes("pickup"),
               (std::vector<std::string>{Taken(w, w.scrap), Taken(w, w.money), Taken(w, w.rare)}));
     // Only the pickup's own texts: the effect texts are off. The frame driver never runs, so no session has read
     // the game's texts: the rare item's is the built-in one.
-    EXPECT_EQ(Standin_Notes("floating text"),
+    EXPECT_EQ(JournalNotes("floating text"),
               (std::vector<std::string>{
                   "28|1.50|records/ui/styles/text/style_special_manapotionpickup.dbr|Scrap|101.00,0.00,100.00|0,0",
                   "13|1.50|records/ui/styles/text/style_itemsrare.dbr|Rare Item Looted!|99.00,0.00,100.00|0,0"}));

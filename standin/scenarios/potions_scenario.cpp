@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "frames/game_frames.h"
 #include "items/item_fixtures.h"
 #include "localization/localization.h"
@@ -33,11 +34,6 @@ const char* const kAttachEntry =
     "?AttachItem@Item@GAME@@UEAAXPEAVCharacter@2@AEBV?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@@Z";
 const char* const kDetachEntry = "?DetachItem@Item@GAME@@UEAAXPEAVCharacter@2@@Z";
 const char* const kNullificationSound = "records/sounds/soundpak/spak_Nullification.dbr";
-
-bool Hooked(const char* name) {
-    const auto* entry = reinterpret_cast<const unsigned char*>(GetProcAddress(GetModuleHandleW(L"game.dll"), name));
-    return entry != nullptr && entry[0] == 0xE9;
-}
 
 std::uint32_t IdOf(const void* object) {
     std::uint32_t id;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "frames/game_frames.h"
 #include "loot/loot.h"
 #include "objects/host_objects.h"
@@ -23,8 +24,6 @@ template <class Fn>
 Fn Entry(const wchar_t* module, const char* name) {
     return reinterpret_cast<Fn>(GetProcAddress(GetModuleHandleW(module), name));
 }
-bool Hooked(const void* entry) { return entry != nullptr && *static_cast<const unsigned char*>(entry) == 0xE9; }
-
 struct Rule {
     const wchar_t* module;
     const char* entry;
@@ -121,8 +120,8 @@ void ExpectAnswers(const Answers& a) {
 
     const uint64_t from = Standin_JournalSize();
     ASSERT_TRUE(Standin_StartEngine());
-    EXPECT_EQ(Standin_Notes("engine initialize", from), std::vector<std::string>{a.affinity});
-    EXPECT_EQ(Standin_Notes("internal log", from), a.log);
+    EXPECT_EQ(JournalNotes("engine initialize", from), std::vector<std::string>{a.affinity});
+    EXPECT_EQ(JournalNotes("internal log", from), a.log);
     EXPECT_EQ(Standin_HeapForeignFrees(), 0u);
 }
 

@@ -14,6 +14,7 @@
 #include "content/game_content.h"
 #include "frames/game_frames.h"
 #include "objects/host_objects.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 #include "standin_objects.h"
 
@@ -135,5 +136,5 @@ TEST(Scripts, OurOwnScriptRunsWithOurFunctions) {
     script << in.rdbuf();
     const uint64_t from = Standin_JournalSize();
     EXPECT_EQ(Standin_RunLua(script.str().c_str()), Results{});
-    EXPECT_EQ(Standin_Notes("lua print", from), Results{"Kelvane\t1.107.0"});
+    EXPECT_EQ(JournalNotes("lua print", from), Results{"Kelvane\t1.107.0"});
 }

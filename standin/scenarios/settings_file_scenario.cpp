@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frames/game_frames.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 #include "startup/startup_knobs.h"
 
@@ -26,7 +27,7 @@ std::vector<std::string> Reported(const char* start) {
 // The console's lines that begin with `start` after its colour, as Kelvane's reports in the colour of errors.
 std::vector<std::string> OnConsole(const char* start) {
     std::vector<std::string> lines;
-    for (const std::string& note : Standin_Notes("console"))
+    for (const std::string& note : JournalNotes("console"))
         if (note.rfind(std::string("^r") + start, 0) == 0) lines.push_back(note.substr(2) + "\n");
     return lines;
 }

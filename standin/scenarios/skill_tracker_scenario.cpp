@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "frames/game_frames.h"
 #include "kills/kills_standin.h"
 #include "localization/localization.h"
@@ -23,11 +24,6 @@ const char* const kActiveUpdate =
     "?SendSkillActiveUpdate@SkillServices_Character@GAME@@UEAAXPEBVSkill@2@AEBVSkillActiveState@2@@Z";
 const char* const kTargetResult =
     "?SendTargetResult@SkillServices_Character@GAME@@UEAAXPEBVSkill@2@AEBV?$vector@I@mem@@AEBVAttackInfo@2@@Z";
-
-bool Hooked(const char* name) {
-    const auto* entry = reinterpret_cast<const unsigned char*>(GetProcAddress(GetModuleHandleW(L"game.dll"), name));
-    return entry != nullptr && *entry == 0xE9;
-}
 
 void* Player() { return Standin_HostObjects()->player; }
 

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "configurator/game_options.h"
+#include "e2e_support.h"
 #include "frames/game_frames.h"
 #include "items/item_fixtures.h"
 #include "items/items.h"
 #include "localization/localization.h"
 #include "objects/host_objects.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 
 namespace {
@@ -67,12 +69,6 @@ std::vector<HookRow> TooltipRows() {
 }
 
 // A hooked entry starts with the hook's jump; the stand-in's own entries never do.
-bool Hooked(const std::string& decorated) {
-    const auto* entry =
-        reinterpret_cast<const unsigned char*>(GetProcAddress(GetModuleHandleW(L"game.dll"), decorated.c_str()));
-    return entry != nullptr && *entry == 0xE9;
-}
-
 uint64_t Calls(const std::string& decorated) { return Standin_JournalCount(kStandinGameCall, decorated.c_str()); }
 
 std::wstring Hex(uint32_t value) {
@@ -129,7 +125,7 @@ protected:
         Tooltip lines = ShowTooltip(object);
         EXPECT_EQ(Standin_HeapLiveBlocks(), live) << "blocks left on the game's heap";
         EXPECT_EQ(Standin_HeapForeignFrees(), foreign);
-        EXPECT_TRUE(Standin_Notes("replica", from).empty());
+        EXPECT_TRUE(JournalNotes("replica", from).empty());
         return lines;
     }
 };
@@ -155,7 +151,7 @@ TEST_F(Tooltips, TheProcessRunsOnTheScenariosDate) {
 TEST_F(Tooltips, RowsCarryTheirHooksUnderTheSettings) {
     for (const HookRow& row : TooltipRows()) {
         const bool expected = row.number <= 46 ? Colored() : Attached();
-        EXPECT_EQ(Hooked(row.decorated), expected) << "row " << row.number << " " << row.decorated;
+        EXPECT_EQ(Hooked(row.decorated.c_str()), expected) << "row " << row.number << " " << row.decorated;
     }
 }
 
@@ -565,7 +561,7 @@ TEST_F(TooltipsExtended, IngredientLinesShowTheIngredientsIcons) {
     expected[9] = {59, L"\nSturdy Shield\nShield again", 0, shieldIcon};
     const uint64_t from = Standin_JournalSize();
     EXPECT_EQ(Shown(blueprint.object), expected);
-    EXPECT_EQ(Standin_Notes("texture", from), std::vector<std::string>{"items/misc/bitmaps/scrap01_32x32.tex"});
+    EXPECT_EQ(JournalNotes("texture", from), std::vector<std::string>{"items/misc/bitmaps/scrap01_32x32.tex"});
 
     // Option 11 above 0.5: no break above a 33 to 64 pixel icon, still one above a higher one.
     Standin_SetOptionFloat(11, 1.0f);
@@ -586,7 +582,7 @@ TEST_F(TooltipsExtended, IngredientLinesShowTheIngredientsIcons) {
     expectedMore[2].image = plainIcon;  // no quality line: the text stays
     const uint64_t loads = Standin_JournalSize();
     EXPECT_EQ(Shown(second.object), expectedMore);
-    EXPECT_EQ(Standin_Notes("texture", loads),
+    EXPECT_EQ(JournalNotes("texture", loads),
               std::vector<std::string>{"items/craftingparts/materials/craft_celestiallotus_32x32.tex"});
     Standin_SetOptionFloat(11, 0.0f);
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "ashvale.h"
+#include "e2e_support.h"
 #include "frames/game_frames.h"
 #include "runtime/standin_runtime.h"
 
@@ -26,8 +27,6 @@ const void* PauseTest() {
     return reinterpret_cast<const void*>(
         GetProcAddress(GetModuleHandleW(L"engine.dll"), "?IsGameTimePaused@GAME@@YA_NXZ"));
 }
-
-bool Hooked(const void* entry) { return *static_cast<const unsigned char*>(entry) == 0xE9; }
 
 }  // namespace
 

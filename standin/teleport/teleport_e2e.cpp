@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "configurator/game_requests.h"
+#include "e2e_support.h"
 #include "gameplay/teleport_list.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/game_string.h"
@@ -75,10 +76,7 @@ protected:
         MainAppObject = static_cast<GAME::AppObject*>(Standin_SetupGame(nullptr));
         host::GameFrame = reinterpret_cast<decltype(host::GameFrame)>(&Standin_GameplayGameFrame);
         SetRelaxed(SessionFirstFrameFlag, false);  // a session under way: its set-up is not what is looked at here
-        std::vector<HookRow> rows;
-        for (const HookRow& row : HookTable())
-            if (row.number == 59) rows.push_back(row);
-        ASSERT_EQ(AttachHookRows(rows, HookSettings{}, 0), 0);
+        ASSERT_EQ(AttachHookRows(HookRowsReplacing(HookTable(), &host::GameFrame), HookSettings{}, 0), 0);
         region_ = Standin_NewRegion(1000, 0, -2000);
         areaTag_ = new GameString(std::string_view("tagMapPortValbury"));
     }
