@@ -547,7 +547,7 @@ TEST(CrucibleUnlisted, AnEmptyListOfModsIsAModNotFoundAndTheGameStarts) {
         SCOPED_TRACE(mod);
         const uint64_t from = Standin_JournalSize();
         EXPECT_TRUE(Standin_CrucibleStartSession(mod, true, false));
-        EXPECT_EQ(Notes({"session start"}, from),
+        EXPECT_EQ(JournalNotesOf({"session start"}, from),
                   std::vector<std::string>{"session start: " + std::string(mod) + "|10"});
         EXPECT_EQ(CharacterFolder(), Root() + "save\\main\\_Hero\\");
     }
@@ -577,7 +577,7 @@ TEST(CrucibleUtf8, TheModIsFoundAndItsDatabaseLoaded) {
     ASSERT_TRUE(Standin_CrucibleStartSession("survivalmode", true, false));
     const uint64_t from = Standin_JournalSize();
     EXPECT_TRUE(Standin_CrucibleStartContent("survivalmode", 1));
-    const std::vector<std::string> databases = Notes({"database"}, from);
+    const std::vector<std::string> databases = JournalNotesOf({"database"}, from);
     const std::string modDatabase = "database: " + Root() + "mods/" + mod + "/database/" + mod + ".arz|0 records";
     EXPECT_EQ(std::count(databases.begin(), databases.end(), modDatabase), 2) << testing::PrintToString(databases);
     Standin_CrucibleSetGameMode(0);
@@ -642,7 +642,7 @@ TEST(CrucibleTraversal, ANameThatLeavesTheModsFolderIsAModThatIsNotThere) {
         if (e.kind == kStandinDebugString && std::strstr(e.text, "NotAvailable") != nullptr)
             debugOutput.emplace_back(e.text);
     EXPECT_EQ(debugOutput, std::vector<std::string>{said + "\n"});
-    const std::vector<std::string> console = Notes({"console"});
+    const std::vector<std::string> console = JournalNotesOf({"console"});
     EXPECT_EQ(std::count(console.begin(), console.end(), "console: ^r" + said), 1) << testing::PrintToString(console);
     // A header that does not ask for the stash token (its mark is 1): no token.
     const uint64_t frames = Standin_JournalSize();
