@@ -149,13 +149,12 @@ std::wstring FormatWithTags(void* manager, const std::wstring& format, const cha
         const char* arg = nullptr;
         std::memcpy(&arg, args, sizeof arg);
         args += 8;
-        const std::string narrow = found->kind != Wide && arg != nullptr ? arg : "";
-        if (found->kind == Wide)
+        if (found->kind == Wide) {
             text += WideArgument(arg);
-        else if (found->kind == Narrow)
-            text += std::wstring(narrow.begin(), narrow.end());
-        else
-            text += TextOf(manager, narrow.c_str());
+        } else {
+            const std::string narrow = arg != nullptr ? arg : "";
+            text += found->kind == Narrow ? std::wstring(narrow.begin(), narrow.end()) : TextOf(manager, narrow.c_str());
+        }
         i += std::wcslen(found->text) - 1;
     }
     return text;
