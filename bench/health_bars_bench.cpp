@@ -1,21 +1,29 @@
-// The overlay's cost in the stand-in game: scenes of 0 to 500 monsters (a quarter of them heroes, every eighth with
-// two debuffs), the main player alone or with three others, no pets or twenty, in frames of 16 ms. A frame is the
-// game's frame, its players' updates, its HUD update and its UI render pass; it is timed with Kelvane's hooks laid
-// on them and, in the same run, through the hooks' trampolines (the game's own functions, no overlay).
+// The overlay's cost a frame, in two figures from the same scenes in one run: scenes of 0 to 500 monsters (a quarter
+// of them heroes, every eighth with two debuffs), the main player alone or with three others, no pets or twenty, in
+// frames of 16 ms. A frame is the game's frame, its players' updates, its HUD update and its UI render pass.
 //
-// Kelvane's code is linked in; its hooking layer lays its rows on this program's frame, HUD and render functions
-// (the executable's, which this program stands in for) and on Game.dll's player update. The stand-in's journal is
-// quiet while frames are timed and its canvas paints nothing; objects are looked up by a hash table, as the game
-// does. Every other game call is the stand-in's, still dearer than the game's own (a configured result is looked
-// up by name): its cost per call is measured and the time Kelvane's calls spend in it is given apart.
+// Kelvane's own work: the frame driven through Kelvane's four hooks with every game call answered at once by a
+// prepared fake (prepared_game.h), so that what is timed is Kelvane's code alone: the monster scan, its filters and
+// texts, the party texts, the bars, debuff icons and info boxes. Timed by cycles of five frames (one of each 75 ms
+// rebuild), as the mean and, beside it, the least cycle of many, which a loaded machine barely moves.
+//
+// The whole frame in the stand-in game: Kelvane's hooks laid by its hooking layer on this program's frame, HUD and
+// render functions (the executable's, which this program stands in for) and on Game.dll's player update, against the
+// same frames through the hooks' trampolines (the game's own functions, no overlay). The stand-in's game calls are
+// far dearer than the game's own (a configured result is looked up by name), so this figure is mostly theirs.
+//
+// Both runs must show the same records and draw the same texts, rectangles and icons, and allocate nothing a frame in
+// steady state (over 10,000 frames at 200 monsters); the program fails otherwise. It reports times; it judges none.
 //
 // Usage: bench_health_bars_bench.exe [--quick]   (run in a game folder: scenarios copy it there with Game.dll,
 // Engine.dll and ashcrt.dll)
+//        bench_health_bars_bench.exe --own N     Kelvane's own work alone, N frames at 200 monsters: for a profiler,
+//                                                or an instruction counter run at two values of N (bench/README.md)
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -23,28 +31,28 @@
 
 #include "allocation_count.h"
 #include "bench_clock.h"
-#include "gameplay/screen_position.h"
+#include "gameplay/auto_pickup.h"
 #include "hostapi/game/app_object.h"
-#include "hostapi/game/engine.h"
-#include "hostapi/game/font_style.h"
-#include "hostapi/game/graphics_engine.h"
 #include "hostapi/game/skill_profile.h"
 #include "hostapi/game_allocator.h"
 #include "hostapi/game_string.h"
 #include "hostapi/game_vector.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
-#include "hostapi/object_lookup.h"
 #include "items/items.h"
 #include "localization/localization.h"
 #include "objects/host_objects.h"
 #include "overlay/canvas.h"
 #include "overlay/combat.h"
+#include "overlay/frame_driver.h"
 #include "overlay/health_bars.h"
+#include "overlay/hud_hooks.h"
 #include "overlay/session_standin.h"
 #include "overlay/skills.h"
+#include "overlay/ui_render.h"
 #include "overlay/world.h"
 #include "pickup/pickup.h"
+#include "prepared_game.h"
 #include "runtime/standin_runtime.h"
 #include "standin_objects.h"
 #include "startup/cross_thread_flags.h"
@@ -69,6 +77,7 @@ namespace {
 constexpr int kMaxMonsters = 500;
 constexpr int kMaxPets = 20;
 constexpr int kFrameMs = 16;
+constexpr int kCycle = 5;  // frames of 16 ms to each 75 ms rebuild
 constexpr float kEye[3] = {0, 18, -14};
 constexpr float kTarget[3] = {0, 0, 0};
 
@@ -88,29 +97,39 @@ std::uint32_t IdOf(const void* object) {
     return id;
 }
 
-void* NewCharacter(const char* className, float lifeLimit, void* mesh) {
-    const std::uint32_t id = g_nextId++;
-    void* c = Standin_AddObject(className, id);
-    g_objects[id] = static_cast<GAME::Object*>(c);
-    Standin_MakeWorldCharacter(c, lifeLimit);
-    Standin_SetMeshInstance(c, true, mesh);
-    return c;
-}
-
 // The heroes' debuffs: two skills of the game with a name and an icon.
 alignas(16) unsigned char g_debuffProfile[sizeof(GAME::SkillProfile)];
 void DebuffName(GAME::Skill*, GameWString& name, bool) { name.assign(L"Frailty"); }
 GAME::SkillProfile* DebuffProfile(const GAME::Skill*) { return reinterpret_cast<GAME::SkillProfile*>(g_debuffProfile); }
 
+// A character of the stand-in's world and its twin in the prepared game: the same id, tag, life and place.
+struct Twin {
+    void* standin = nullptr;
+    prepared::Character* prepared = nullptr;
+};
+
 struct World {
-    void* player = nullptr;
+    Twin player;
     void* frame = nullptr;
     GAME::GraphicsCanvas* canvas = nullptr;
-    void* others[3] = {};
-    void* monsters[kMaxMonsters] = {};
-    void* pets[kMaxPets] = {};
+    Twin others[3];
+    Twin monsters[kMaxMonsters];
+    Twin pets[kMaxPets];
     mem::vector<GAME::Skill*> debuffs;
+    void* mesh = nullptr;
 };
+
+Twin NewCharacter(const World& w, const char* className, const char* tag, double life, float lifeLimit) {
+    const std::uint32_t id = g_nextId++;
+    void* c = Standin_AddObject(className, id);
+    g_objects[id] = static_cast<GAME::Object*>(c);
+    Standin_MakeWorldCharacter(c, lifeLimit);
+    Standin_SetMeshInstance(c, true, w.mesh);
+    Standin_SetDescriptionTag(c, tag);
+    Standin_SetLife(c, life, standin::kAlive);
+    const bool player = std::strcmp(className, "Player") == 0;
+    return Twin{c, prepared::NewCharacter(player, id, tag, life, lifeLimit)};
+}
 
 bool SetUpGame(World& w) {
     MainAppObject = static_cast<GAME::AppObject*>(Standin_SetupGame(nullptr));
@@ -139,13 +158,15 @@ bool SetUpGame(World& w) {
 
     const StandinAttachPoint head{"HeadFXUP", {0, 2.0f, 0}};
     const float box[6] = {0, 0, 0, 1, 2, 1};
-    void* mesh = Standin_NewMesh(&head, 1, box);
-    w.player = Standin_HostObjects()->player;
+    w.mesh = Standin_NewMesh(&head, 1, box);
+    prepared::Create();
+    void* player = Standin_HostObjects()->player;
     w.frame = Standin_HostObjects()->frame;
-    Standin_MakeWorldCharacter(w.player, 1500);
-    Standin_SetLife(w.player, 1200, standin::kAlive);
-    Standin_SetMeshInstance(w.player, true, mesh);
-    Standin_SetDescriptionTag(w.player, "tagPlayer");
+    Standin_MakeWorldCharacter(player, 1500);
+    Standin_SetLife(player, 1200, standin::kAlive);
+    Standin_SetMeshInstance(player, true, w.mesh);
+    Standin_SetDescriptionTag(player, "tagPlayer");
+    w.player = Twin{player, prepared::NewCharacter(true, IdOf(player), "tagPlayer", 1200, 1500)};
     Standin_SetViewport(w.frame, 1920, 1080);
     Standin_SetCanvas(1920, 1080);
     Standin_CanvasPainting(false);
@@ -153,7 +174,7 @@ bool SetUpGame(World& w) {
                 sizeof w.canvas);
     Standin_SetCameraPresent(true);
     Standin_PlaceCamera(Standin_Camera(), g_region, kEye, kTarget, 0.5f);
-    Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<std::uint64_t>(w.player));
+    Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<std::uint64_t>(player));
     Standin_SetResult("?GetRegion@Entity@GAME@@", reinterpret_cast<std::uint64_t>(g_region));
     Standin_SetResult("?GetElapsedTime@Timer@GAME@@", kFrameMs);
     Standin_SetTagText("tagEnemyGhoul", L"Ghoul");
@@ -168,28 +189,23 @@ bool SetUpGame(World& w) {
         w.debuffs.push_back(static_cast<GAME::Skill*>(skill));
     }
 
-    for (void*& other : w.others) {
-        other = NewCharacter("Player", 1000, mesh);
-        Standin_SetLife(other, 640, standin::kAlive);
-    }
+    for (Twin& other : w.others) other = NewCharacter(w, "Player", "", 640, 1000);
     for (int i = 0; i < kMaxMonsters; ++i) {
-        void* m = w.monsters[i] = NewCharacter("Monster", 1000, mesh);
         const bool hero = i % 4 == 0;
-        Standin_WorldCharacter(m)->classification = hero ? 3 : 0;
-        Standin_SetDescriptionTag(m, hero ? "tagHeroBoss" : "tagEnemyGhoul");
-        Standin_SetLife(m, 100 + (i * 37) % 900, standin::kAlive);
+        const Twin m = w.monsters[i] =
+            NewCharacter(w, "Monster", hero ? "tagHeroBoss" : "tagEnemyGhoul", 100 + (i * 37) % 900, 1000);
+        Standin_WorldCharacter(m.standin)->classification = m.prepared->classification = hero ? 3 : 0;
         if (i % 8 == 0) {
-            const void* skills = host::Character::GetSkillManager(static_cast<GAME::Character*>(m));
+            const void* skills = host::Character::GetSkillManager(static_cast<GAME::Character*>(m.standin));
             Standin_SetObjectResult("?HasActiveDebuffs@SkillManager@GAME@@", skills, 1);
             Standin_SetObjectResult("?GetBuffSkill@SkillManager@GAME@@", skills,
                                     reinterpret_cast<std::uint64_t>(&w.debuffs));
+            m.prepared->debuffs = true;
         }
     }
-    for (void*& pet : w.pets) {
-        pet = NewCharacter("Monster", 800, mesh);
-        Standin_SetDescriptionTag(pet, "tagPetWolf");
-        Standin_WorldCharacter(pet)->foe = false;
-        Standin_SetLife(pet, 500, standin::kAlive);
+    for (Twin& pet : w.pets) {
+        pet = NewCharacter(w, "Monster", "tagPetWolf", 500, 800);
+        Standin_WorldCharacter(pet.standin)->foe = pet.prepared->foe = false;
     }
     return true;
 }
@@ -198,39 +214,47 @@ struct Scene {
     int monsters, players, pets;
 };
 
-// Places the scene's characters before the camera (a grid of 25 a row), the others out of the world.
+// Places the scene's characters before the camera (a grid of 25 a row), the others out of the world; in both games.
 void Stage(World& w, const Scene& s) {
     Standin_ClearWorld();
-    Standin_PlaceEntity(w.player, g_region, 0, 0, 0);
-    void* party[4] = {w.player, w.others[0], w.others[1], w.others[2]};
-    const wchar_t* names[4] = {L"Hero", L"Bob", L"Alice", L"Mallory"};
-    Standin_SetParty(party, names, static_cast<size_t>(s.players));
-    for (int i = 1; i < s.players; ++i) Standin_PlaceEntity(party[i], g_region, -2.0f * i, 0, -1);
-    auto at = [](int i, float& x, float& z) {
-        x = static_cast<float>(i % 25 - 12) * 0.9f;
-        z = -3.0f + static_cast<float>(i / 25) * 0.9f;
+    prepared::ClearWorld();
+    auto place = [](const Twin& t, float x, float y, float z) {
+        Standin_PlaceEntity(t.standin, g_region, x, y, z);
+        prepared::Place(t.prepared, x, y, z);
     };
-    for (int i = 0; i < s.monsters; ++i) {
-        float x, z;
-        at(i, x, z);
-        Standin_PlaceEntity(w.monsters[i], g_region, x, 0, z);
+    place(w.player, 0, 0, 0);
+    const Twin party[4] = {w.player, w.others[0], w.others[1], w.others[2]};
+    const wchar_t* names[4] = {L"Hero", L"Bob", L"Alice", L"Mallory"};
+    void* standinParty[4];
+    prepared::Character* preparedParty[4];
+    for (int i = 0; i < 4; ++i) {
+        standinParty[i] = party[i].standin;
+        preparedParty[i] = party[i].prepared;
+        party[i].prepared->playerName.assign(names[i]);
     }
+    Standin_SetParty(standinParty, names, static_cast<size_t>(s.players));
+    prepared::SetParty(preparedParty, static_cast<size_t>(s.players));
+    for (int i = 1; i < s.players; ++i) place(party[i], -2.0f * static_cast<float>(i), 0, -1);
+    for (int i = 0; i < s.monsters; ++i)
+        place(w.monsters[i], static_cast<float>(i % 25 - 12) * 0.9f, 0, -3.0f + static_cast<float>(i / 25) * 0.9f);
     for (int i = 0; i < s.pets; ++i) {
-        Standin_WorldCharacter(w.pets[i])->leader = IdOf(party[i % s.players]);
-        Standin_PlaceEntity(w.pets[i], g_region, -1.0f + 0.3f * static_cast<float>(i), 0, -2.0f);
+        const std::uint32_t leader = IdOf(party[i % s.players].standin);
+        Standin_WorldCharacter(w.pets[i].standin)->leader = w.pets[i].prepared->leader = leader;
+        place(w.pets[i], -1.0f + 0.3f * static_cast<float>(i), 0, -2.0f);
     }
 }
 
-// One frame; its time in microseconds.
-double Frame(World& w, const Scene& s, bool overlay) {
-    void* party[4] = {w.player, w.others[0], w.others[1], w.others[2]};
+// One frame in the stand-in game, through the hooks (overlay) or their trampolines (the game alone); its time in
+// microseconds.
+double StandinFrame(World& w, const Scene& s, bool overlay) {
+    void* party[4] = {w.player.standin, w.others[0].standin, w.others[1].standin, w.others[2].standin};
     const double start = Now();
     if (overlay) {
         Standin_BenchGameFrame(w.frame, 0x5a);
         Standin_UpdatePlayers(party, static_cast<size_t>(s.players), kFrameMs);
         Standin_BenchHudUpdate(w.frame, kFrameMs);
         Standin_BenchRenderUI(Standin_UiRenderer(), w.canvas);
-    } else {  // the trampolines: the game's own functions
+    } else {
         host::GameFrame(w.frame, 0x5a);
         for (int i = 0; i < s.players; ++i) host::Player::UpdateSelf(static_cast<GAME::Player*>(party[i]), kFrameMs);
         host::HudUpdate(w.frame, kFrameMs);
@@ -239,157 +263,207 @@ double Frame(World& w, const Scene& s, bool overlay) {
     return (Now() - start) * 1e6;
 }
 
-struct Stats {
-    double median, p99, max;
-};
-Stats StatsOf(std::vector<double>& v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t p99 = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(v.size()))) - 1;
-    return {v[v.size() / 2], v[p99], v.back()};
+// The same frame in the prepared game: Kelvane's hooks called as the game calls them.
+void PreparedFrame(World& w, const Scene& s) {
+    void* frame = &prepared::g->frame;
+    Hook_GameFrame(frame, 0x5a);
+    for (int i = 0; i < s.players; ++i) {
+        prepared::Character* player = i == 0 ? w.player.prepared : w.others[i - 1].prepared;
+        Hook_Player_UpdateSelf(reinterpret_cast<GAME::Player*>(player), kFrameMs);
+    }
+    Hook_HudUpdate(frame, kFrameMs);
+    Hook_RenderUI(&prepared::g->renderer, reinterpret_cast<GAME::GraphicsCanvas*>(prepared::g->canvas));
 }
 
-// The game calls of a frame, over a cycle of five frames; and the debuff icons drawn in a frame.
-double GameCallsPerFrame(World& w, const Scene& s, bool overlay, double* icons = nullptr) {
+double Mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
+// The records shown, in an order of their own: both games must show the same.
+struct ShownRecord {
+    std::uint32_t objectId;
+    bool isValuesRow;
+    std::wstring text;
+    std::uint32_t flags;
+    float lifePercent;
+    bool operator<(const ShownRecord& o) const {
+        return objectId != o.objectId ? objectId < o.objectId : isValuesRow < o.isValuesRow;
+    }
+    bool operator==(const ShownRecord&) const = default;
+};
+std::vector<ShownRecord> ShownRecords() {
+    std::vector<ShownRecord> shown;
+    const BarTextsReader lists;
+    for (const BarTextList* list : {&lists.Monsters(), &lists.Party()}) {
+        for (const BarTextRecord& r : *list) {
+            const bool flags[] = {r.hasValuesRow, r.isMainPlayer,    r.isOwnPet,   r.isOtherPlayer,
+                                  r.isOtherPlayersPet, r.isHeroPlus, r.isChampion, r.isTrainingDummy,
+                                  r.showBar,      r.showDebuffIcons};
+            std::uint32_t bits = 0;
+            for (bool f : flags) bits = bits << 1 | (f ? 1u : 0u);
+            shown.push_back({r.objectId, r.isValuesRow, r.text, bits, r.lifePercent});
+        }
+    }
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
+
+// What a cycle of frames drew.
+prepared::DrawCounts StandinDrawn(World& w, const Scene& s) {
     Standin_SetJournalQuiet(0);
     Standin_JournalClear();
-    for (int i = 0; i < 5; ++i) Frame(w, s, overlay);
-    const double calls = static_cast<double>(Standin_JournalCount(kStandinGameCall, nullptr)) / 5;
-    if (icons != nullptr)
-        *icons = static_cast<double>(Standin_JournalCount(kStandinGameCall, "?RenderRect@GraphicsCanvas@GAME@@QEAAXAEBVRect@2@0")) / 5;
+    for (int i = 0; i < kCycle; ++i) StandinFrame(w, s, true);
+    auto count = [](const char* key) { return static_cast<long long>(Standin_JournalCount(kStandinGameCall, key)); };
+    const prepared::DrawCounts drawn{count("?RenderText2d@GraphicsCanvas@GAME@@"),
+                                     count("?RenderRect@GraphicsCanvas@GAME@@QEAAXAEBVRect@2@AEBVColor"),
+                                     count("?RenderRect@GraphicsCanvas@GAME@@QEAAXAEBVRect@2@0"),
+                                     count("?RenderText2dBox@GraphicsCanvas@GAME@@")};
     Standin_JournalClear();
     Standin_SetJournalQuiet(1);
-    return calls;
+    return drawn;
 }
 
-// What the stand-in's game calls cost that drawing one character's two records makes every frame (in nanoseconds):
-// found by id, in the world and alive, projected, two texts measured and drawn, its skill manager asked twice, three
-// rectangles; and a hero's debuff icon: its skill asked, its texture loaded and drawn.
-struct CallCosts {
-    double plain, lookup, projection, text, rect, icon, perCharacter;
+struct StandinFigures {
+    double added;  // a frame, the mean over whole cycles
+    double allocations;
+    prepared::DrawCounts drawn;
+    std::vector<ShownRecord> shown;
 };
-CallCosts StandinCallCosts(World& w) {
-    constexpr int kCalls = 5000;
-    auto* character = static_cast<GAME::Character*>(w.monsters[1]);
-    const std::uint32_t id = IdOf(character);
-    GAME::FontStyle* style = reinterpret_cast<GAME::FontStyle*>(Standin_StyleRecord(standin::kTitleStyle));
-    const wchar_t* text = L"{^y}(500 / 1,000) (50%)";
-    CallCosts c{};
-    c.plain = NanosecondsPerCall([&] { host::Character::GetLifeState(character); }, kCalls);
-    c.lookup = NanosecondsPerCall([&] { GetCharacterById(host::Singleton_ObjectManager::Get(), id); }, kCalls);
-    c.projection =
-        NanosecondsPerCall([&] { GetEntityScreenPosition(reinterpret_cast<GAME::Actor*>(character), false); }, kCalls);
-    std::uint32_t width = 0, height = 0;
-    c.text = NanosecondsPerCall(
-        [&] {
-            host::MeasureText(style->font, text, 16, style->flags, &width, &height, 0, w.canvas);
-            host::GraphicsCanvas::RenderText2d(w.canvas, GAME::Rect{100, 100, 30, 10}, style->colour, text,
-                                               style->font, 16, GAME::GraphicsXAlign{0}, GAME::GraphicsYAlign{0},
-                                               style->flags, 0);
-        },
-        kCalls);
-    c.rect = NanosecondsPerCall(
-        [&] { host::GraphicsCanvas::RenderRect(w.canvas, GAME::Rect{100, 100, 80, 5}, style->colour); }, kCalls);
-    GAME::GraphicsEngine* graphics = host::Engine::GetGraphicsEngine(GetEngine());
-    c.icon = NanosecondsPerCall(
-        [&] {
-            GAME::Skill* skill = w.debuffs[0];
-            if (!host::Skill::IsSkillEnabled(skill)) return;
-            const GAME::SkillProfile* profile = host::Skill::GetSkillProfile(skill);
-            GAME::GraphicsTexture* texture = host::GraphicsEngine::LoadTexture(graphics, profile->iconPath);
-            const GAME::RenderTexture* picture = host::GraphicsTexture::GetTexture(texture);
-            GAME::Rect source;
-            host::GraphicsTexture::GetRect(texture, &source);
-            const auto width = static_cast<float>(host::GraphicsTexture::GetWidth(texture));
-            const auto height = static_cast<float>(host::GraphicsTexture::GetHeight(texture));
-            host::GraphicsCanvas::RenderRectTextured(w.canvas, GAME::Rect{100, 100, width, height}, source, picture,
-                                                     style->colour);
-        },
-        kCalls);
-    c.perCharacter = c.lookup + 2 * c.plain + c.projection + 2 * c.text + 2 * c.plain + 3 * c.rect;
-    return c;
+
+StandinFigures RunStandin(World& w, const Scene& s, bool quick) {
+    const int blocks = quick ? 2 : 10;
+    const int perBlock = (quick ? 4 : 10) * kCycle;
+    std::vector<double> on, off;
+    on.reserve(static_cast<std::size_t>(blocks * perBlock));
+    off.reserve(static_cast<std::size_t>(blocks * perBlock));
+    long long allocations = 0;
+    for (int i = 0; i < 4 * kCycle; ++i) StandinFrame(w, s, true);  // the lists grow to the scene
+    for (int b = 0; b < blocks; ++b) {
+        const long long before = AllocationCount.load();
+        for (int i = 0; i < perBlock; ++i) on.push_back(StandinFrame(w, s, true));
+        allocations += AllocationCount.load() - before;
+        for (int i = 0; i < perBlock; ++i) off.push_back(StandinFrame(w, s, false));
+    }
+    StandinFigures f{Mean(on) - Mean(off), static_cast<double>(allocations) / static_cast<double>(on.size()),
+                     StandinDrawn(w, s), ShownRecords()};
+    return f;
+}
+
+struct OwnFigures {
+    double mean, least;  // a frame, in microseconds
+    double firstThousand, lastThousand;  // the least cycle of each, a frame
+    double allocations;  // a frame
+    prepared::DrawCounts drawn;  // a cycle
+    std::vector<ShownRecord> shown;
+};
+
+OwnFigures RunPrepared(World& w, const Scene& s, int frames) {
+    OwnFigures f{};
+    if (!prepared::Install()) {
+        std::printf("The binding table has more functions than the prepared game has traps.\n");
+        std::exit(1);
+    }
+    for (int i = 0; i < 4 * kCycle; ++i) PreparedFrame(w, s);
+    const prepared::DrawCounts before = prepared::g_drawn;
+    for (int i = 0; i < kCycle; ++i) PreparedFrame(w, s);
+    const prepared::DrawCounts& after = prepared::g_drawn;
+    f.drawn = {after.texts - before.texts, after.rects - before.rects, after.icons - before.icons,
+               after.boxLines - before.boxLines};
+
+    const int cycles = frames / kCycle;
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(cycles));
+    const long long allocationsBefore = AllocationCount.load();
+    for (int c = 0; c < cycles; ++c) {
+        const double start = Now();
+        for (int i = 0; i < kCycle; ++i) PreparedFrame(w, s);
+        times.push_back((Now() - start) * 1e6 / kCycle);
+    }
+    f.allocations = static_cast<double>(AllocationCount.load() - allocationsBefore) / static_cast<double>(frames);
+    prepared::Restore();
+
+    f.mean = Mean(times);
+    f.least = *std::min_element(times.begin(), times.end());
+    const auto thousand = static_cast<std::ptrdiff_t>(std::min<std::size_t>(times.size(), 1000 / kCycle));
+    f.firstThousand = *std::min_element(times.begin(), times.begin() + thousand);
+    f.lastThousand = *std::min_element(times.end() - thousand, times.end());
+    f.shown = ShownRecords();
+    return f;
+}
+
+bool SameDrawing(const prepared::DrawCounts& a, const prepared::DrawCounts& b) {
+    return a.texts == b.texts && a.rects == b.rects && a.icons == b.icons && a.boxLines == b.boxLines;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const int ownFrames = argc > 2 && std::strcmp(argv[1], "--own") == 0 ? std::atoi(argv[2]) : 0;
     static World w;
     if (!SetUpGame(w)) {
         std::printf("The stand-in game could not be set up.\n");
         return 1;
     }
+    prepared::g_allocationCount = &AllocationCount;
+    Standin_SetJournalQuiet(1);  // the frames are timed without the journal the tests read
+    if (ownFrames > 0) {
+        const Scene s{200, 1, 0};
+        Stage(w, s);
+        for (int i = 0; i < 4 * kCycle; ++i) StandinFrame(w, s, true);
+        const OwnFigures own = RunPrepared(w, s, std::max(ownFrames, kCycle));
+        std::printf("own work at 200 monsters, %d frames: %.1f us a frame (least cycle %.1f us), %.2f allocations a "
+                    "frame\n",
+                    ownFrames, own.mean, own.least, own.allocations);
+        return own.allocations == 0 ? 0 : 1;
+    }
+
     std::vector<Scene> scenes;
     for (int monsters : {0, 10, 50, 200, 500}) {
         if (quick && monsters != 0 && monsters != 200) continue;
         scenes.push_back({monsters, 1, 0});
         if (!quick) scenes.push_back({monsters, 4, 20});
     }
-    const int blocks = quick ? 2 : 10;
-    const int perBlock = quick ? 20 : 50;
-    Standin_SetJournalQuiet(1);  // the frames are timed without the journal the tests read
 
-    std::printf("Frames of %d ms: the game's frame, player updates, HUD update and UI render pass, in microseconds\n"
-                "(%d frames with the overlay, %d without, in alternate blocks of %d).\n\n",
-                kFrameMs, blocks * perBlock, blocks * perBlock, perBlock);
-    std::printf("| monsters | players | pets | records | game calls/frame on / off | off: median / p99 / max | "
-                "on: median / p99 / max | added (median) | added per record | allocations/frame |\n"
-                "|---:|---:|---:|---:|---|---|---|---:|---:|---:|\n");
+    std::printf("Frames of %d ms: the game's frame, player updates, HUD update and UI render pass. Kelvane's own work "
+                "in the prepared game,\nby cycles of %d frames (mean and least cycle); the whole frame in the "
+                "stand-in game, overlay on less overlay off (mean); in microseconds a frame.\n\n",
+                kFrameMs, kCycle);
+    std::printf("| monsters | players | pets | records | own work: mean / least | own work a record | "
+                "allocations a frame | whole frame in the stand-in, added | texts / rectangles / icons / box "
+                "lines a cycle |\n|---:|---:|---:|---:|---|---:|---:|---:|---|\n");
     bool fine = true;
-    double added200 = 0;
-    std::size_t characters200 = 0;
-    std::vector<double> on, off;
-    on.reserve(static_cast<std::size_t>(blocks * perBlock));
-    off.reserve(static_cast<std::size_t>(blocks * perBlock));
+    OwnFigures at200{};
     for (const Scene& s : scenes) {
         Stage(w, s);
-        for (int i = 0; i < 20; ++i) Frame(w, s, true);  // the lists grow to the scene
-        on.clear();
-        off.clear();
-        long long allocations = 0;
-        for (int b = 0; b < blocks; ++b) {
-            const long long before = AllocationCount.load();
-            for (int i = 0; i < perBlock; ++i) on.push_back(Frame(w, s, true));
-            allocations += AllocationCount.load() - before;
-            for (int i = 0; i < perBlock; ++i) off.push_back(Frame(w, s, false));
-        }
-        double icons = 0;
-        const double callsOn = GameCallsPerFrame(w, s, true, &icons);
-        const double callsOff = GameCallsPerFrame(w, s, false);
-        std::size_t records = 0;
-        {
-            const BarTextsReader lists;
-            records = lists.Monsters().size() + lists.Party().size();
-        }
-        const Stats a = StatsOf(off);
-        const Stats b = StatsOf(on);
-        const double added = b.median - a.median;
-        std::printf("| %d | %d | %d | %zu | %.0f / %.0f | %.1f / %.1f / %.1f | %.1f / %.1f / %.1f | %.1f | %.2f | "
-                    "%.2f |\n",
-                    s.monsters, s.players, s.pets, records, callsOn, callsOff, a.median, a.p99, a.max, b.median,
-                    b.p99, b.max, added, records != 0 ? added / static_cast<double>(records) : 0.0,
-                    static_cast<double>(allocations) / static_cast<double>(on.size()));
-        // Every eighth monster is a hero with two debuffs.
-        fine = fine && allocations == 0 && records >= static_cast<std::size_t>(2 * s.monsters) &&
-               icons == 2.0 * ((s.monsters + 7) / 8);
-        if (s.monsters == 200 && s.players == 1) {
-            added200 = added;
-            characters200 = records / 2;
-        }
+        const StandinFigures whole = RunStandin(w, s, quick);
+        const bool main200 = s.monsters == 200 && s.players == 1 && s.pets == 0;
+        const OwnFigures own = RunPrepared(w, s, main200 ? 10000 : (quick ? 500 : 2000));
+        const std::size_t records = own.shown.size();
+        std::printf("| %d | %d | %d | %zu | %.1f / %.1f | %.3f | %.2f | %.1f | %lld / %lld / %lld / %lld |\n",
+                    s.monsters, s.players, s.pets, records, own.mean, own.least,
+                    records != 0 ? own.mean / static_cast<double>(records) : 0.0, own.allocations, whole.added,
+                    own.drawn.texts, own.drawn.rects, own.drawn.icons, own.drawn.boxLines);
+        const bool same = own.shown == whole.shown && SameDrawing(own.drawn, whole.drawn);
+        if (!same)
+            std::printf("  The prepared game showed or drew otherwise than the stand-in (%zu records, %lld texts, "
+                        "%lld rectangles, %lld icons, %lld box lines a cycle there).\n",
+                        whole.shown.size(), whole.drawn.texts, whole.drawn.rects, whole.drawn.icons,
+                        whole.drawn.boxLines);
+        // Every eighth monster is a hero with two debuffs, drawn on each frame.
+        fine = fine && same && own.allocations == 0 && whole.allocations == 0 &&
+               records >= static_cast<std::size_t>(2 * s.monsters) &&
+               own.drawn.icons == 2LL * kCycle * ((s.monsters + 7) / 8);
+        if (main200) at200 = own;
     }
-    const CallCosts c = StandinCallCosts(w);
-    std::printf("\nThe stand-in's game calls, in ns: a plain one %.0f, finding a character by id %.0f, projecting it "
-                "%.0f, a text measured and drawn %.0f, a rectangle %.0f, a debuff icon %.0f;\ndrawing one "
-                "character's two records makes calls for %.0f ns a frame.\n",
-                c.plain, c.lookup, c.projection, c.text, c.rect, c.icon, c.perCharacter);
-    const int icons200 = 2 * ((200 + 7) / 8);  // every eighth monster a hero with two debuffs
-    const double inCalls =
-        (static_cast<double>(characters200) * c.perCharacter + static_cast<double>(icons200) * c.icon) / 1000;
-    std::printf("200 monsters: the overlay adds %.1f us a frame at the median, %.1f times the 160 us target; the "
-                "stand-in's calls of drawing alone (%zu characters, %d icons) take %.1f us of it, what is left "
-                "%.1f us.\n",
-                added200, added200 / 160, characters200, icons200, inCalls, added200 - inCalls);
+    std::printf("\n10,000 frames at 200 monsters, the least cycle of the first thousand %.1f us a frame, of the last "
+                "thousand %.1f us (x%.2f); %.2f allocations a frame.\n",
+                at200.firstThousand, at200.lastThousand, at200.lastThousand / at200.firstThousand, at200.allocations);
     if (!fine)
-        std::printf("A scene allocated in steady state, or showed fewer records than characters or fewer icons than "
-                    "debuffs.\n");
+        std::printf("A scene allocated in steady state, showed fewer records than characters or fewer icons than "
+                    "debuffs, or the two games differed.\n");
+    std::printf("own work at 200 monsters: %.1f us (goal 50 us)\n", at200.mean);
     return fine ? 0 : 1;
 }

@@ -72,7 +72,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/world.cmake)
 # program; it runs in a game folder of its own, its quick form with the tests.
 add_executable(bench_health_bars_bench ${CMAKE_SOURCE_DIR}/bench/health_bars_bench.cpp)
 target_compile_options(bench_health_bars_bench PRIVATE ${KELVANE_WARNINGS} -O2)
-target_include_directories(bench_health_bars_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/bench)
+target_include_directories(bench_health_bars_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/bench
+  ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(bench_health_bars_bench PRIVATE kelvane_core ashcrt_api Game Engine)
 set_target_properties(bench_health_bars_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME bench_health_bars EXE bench_health_bars_bench ARGS --quick TIMEOUT 120)
