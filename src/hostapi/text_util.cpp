@@ -1,12 +1,24 @@
 #include "hostapi/text_util.h"
 
 #include <bit>
-#include <cstdio>
+#include <cmath>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
+
+// The decimal digits of `value`, the last first; returns how many.
+size_t ReversedDigits(uint64_t value, wchar_t (&digits)[20]) noexcept
+{
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return count;
+}
 
 } // namespace
 
@@ -137,16 +149,40 @@ int CompareFast(const char* a, const char* b, uint32_t n) noexcept
 
 void FormatThousands(int32_t value, std::wstring& out)
 {
-    char digits[32];
-    const int len = std::snprintf(digits, sizeof digits, "%i", static_cast<int>(value));
+    const uint32_t bits = static_cast<uint32_t>(value);
+    wchar_t digits[20];
+    const size_t count = ReversedDigits(value < 0 ? 0u - bits : bits, digits);
     const wchar_t sep = ThousandsSeparator.load(std::memory_order_relaxed);
-    out.clear();
-    for (int i = 0; i < len; ++i) {
-        out.push_back(static_cast<wchar_t>(digits[i]));
-        const int after = len - 1 - i;
-        if (after > 0 && digits[i] != '-' && after % 3 == 0)
-            out.push_back(sep);
+    wchar_t text[16];  // sign, ten digits, three separators
+    size_t n = 0;
+    if (value < 0)
+        text[n++] = L'-';
+    for (size_t i = count; i-- > 0;) {
+        text[n++] = digits[i];
+        if (i > 0 && i % 3 == 0)
+            text[n++] = sep;
     }
+    out.assign(text, n);
+}
+
+size_t FormatRounded(double value, wchar_t (&out)[kRoundedTextCapacity]) noexcept
+{
+    constexpr double kExactIntegers = 9007199254740992.0;  // 2^53: every double above is whole
+    if (value >= 0 && value < kExactIntegers && !std::signbit(value)) {
+        uint64_t whole = static_cast<uint64_t>(value);
+        const double fraction = value - static_cast<double>(whole);  // exact
+        if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0))
+            ++whole;
+        wchar_t digits[20];
+        const size_t count = ReversedDigits(whole, digits);
+        for (size_t i = 0; i < count; ++i)
+            out[i] = digits[count - 1 - i];
+        out[count] = L'\0';
+        return count;
+    }
+    const int n = std::swprintf(out, kRoundedTextCapacity, L"%.0f", value);
+    out[kRoundedTextCapacity - 1] = L'\0';
+    return n < 0 ? 0 : std::wcslen(out);
 }
 
 char SanitizeFileNameChar(char ch) noexcept

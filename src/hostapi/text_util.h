@@ -33,6 +33,11 @@ int CompareFast(const char* a, const char* b, uint32_t n) noexcept;
 // "1,234,567" with the current ThousandsSeparator.
 void FormatThousands(int32_t value, std::wstring& out);
 
+// `value` as "%.0f" writes it: the nearest whole number, a half to the even one. Returns its length. Whole numbers
+// below 2^53 are written here, at a fraction of the formatting library's cost; the rest by the library.
+inline constexpr std::size_t kRoundedTextCapacity = 320;  // the 309 digits of the largest double, and its sign
+std::size_t FormatRounded(double value, wchar_t (&out)[kRoundedTextCapacity]) noexcept;
+
 // The characters Windows rejects in a file name, besides the control characters
 // (SanitizeFileNameChar checks those by range).
 inline constexpr std::string_view InvalidFileNameChars = "\\/:?\"<>|*";
@@ -83,6 +88,11 @@ public:
         return AppendDigits(magnitude, 10);
     }
     FixedWideText& AppendHex(std::uint32_t value) noexcept { return AppendDigits(value, 16); }
+    // As "%.0f" writes it.
+    FixedWideText& AppendRounded(double value) noexcept {
+        wchar_t digits[kRoundedTextCapacity];
+        return Append(std::wstring_view(digits, FormatRounded(value, digits)));
+    }
 
     void clear() noexcept {
         size_ = 0;

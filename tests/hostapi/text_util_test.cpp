@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <clocale>
+#include <cwchar>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,36 @@ TEST(FormatThousands, GroupsDigitsWithTheCurrentSeparator)
         EXPECT_EQ(out, c.out) << c.value;
     }
     ThousandsSeparator = saved;
+}
+
+// Every value gives the very text the runtime's "%.0f" gives: the health texts print their percentages this way.
+TEST(FormatRounded, WritesWhatPercentZeroFWrites)
+{
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, 3.5, 0.49999999999999994, 0.5000000000000001, 49.5, 66.5,
+                                  99.5, 100.0, 33.333333, 1e9 + 0.5, 2147483647.5, 4294967296.5,
+                                  4503599627370495.5, 9007199254740991.0, 9007199254740992.0, 1e20, 1e300,
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(), -0.4, -1.5, -2.5, -1e300};
+    // Percentages as the health texts compute them, and halves up to a million.
+    for (const float maximum : {1.0f, 7.0f, 800.0f, 1000.0f, 1500.0f, 12345.0f})
+        for (int life = 0; life <= 20000; ++life)
+            values.push_back(static_cast<float>(life / static_cast<double>(maximum) * 100.0));
+    for (int k = 0; k < 1000000; k += 7)
+        values.push_back(k + 0.5);
+    for (const double v : values) {
+        wchar_t expected[kRoundedTextCapacity];
+        std::swprintf(expected, kRoundedTextCapacity, L"%.0f", v);
+        wchar_t out[kRoundedTextCapacity];
+        const size_t n = FormatRounded(v, out);
+        ASSERT_EQ(std::wstring(out), std::wstring(expected)) << v;
+        ASSERT_EQ(n, std::wcslen(expected)) << v;
+    }
+    wchar_t out[kRoundedTextCapacity];
+    FormatRounded(2.5, out);
+    EXPECT_EQ(std::wstring(out), L"2");  // halves go to the even neighbour
+    FormatRounded(99.5, out);
+    EXPECT_EQ(std::wstring(out), L"100");
 }
 
 TEST(FormatThousands, SeparatorIsACommaAtLoad)
