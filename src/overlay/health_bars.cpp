@@ -3,8 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cwchar>
 #include <string_view>
 #include <utility>
 
@@ -80,16 +78,14 @@ GAME::Character* AsCharacter(void* object) noexcept { return static_cast<GAME::C
 GAME::Actor* AsActor(void* object) noexcept { return static_cast<GAME::Actor*>(object); }
 std::uint32_t IdOf(void* object) noexcept { return host::Object::GetObjectId(static_cast<GAME::Object*>(object)); }
 
-// Formats into `out`, cut to the buffer of `kTextCapacity` characters.
-void Format(std::wstring& out, const wchar_t* format, ...) noexcept {
-    wchar_t buffer[kTextCapacity];
-    va_list args;
-    va_start(args, format);
-    std::vswprintf(buffer, kTextCapacity, format, args);
-    va_end(args);
-    buffer[kTextCapacity - 1] = L'\0';
+// A health text in its buffer of `kTextCapacity` characters. The texts are put together piece by piece as their
+// formats ("%ls%ls%ls[%ls / %ls] [%.0f%%]" and the shorter ones) would put them, and cut where those would cut them:
+// a formatting library costs several times as much for so few pieces.
+using HealthText = FixedWideText<kTextCapacity>;
+
+void SetText(std::wstring& out, const HealthText& text) noexcept {
     try {
-        out.assign(buffer);
+        out.assign(text.view());
     } catch (...) {
         out.clear();
     }
@@ -133,39 +129,39 @@ struct Texts {
     float percent;
 };
 
+// "[current / maximum] [pct%]", either part alone, or nothing; round brackets for monsters.
+void AppendValues(HealthText& text, const Texts& t) noexcept {
+    const std::wstring_view open = t.squareBrackets ? L"[" : L"(";
+    const std::wstring_view close = t.squareBrackets ? L"]" : L")";
+    if (t.showValues) {
+        text.Append(open).Append(t.numbers.current.c_str()).Append(L" / ");
+        text.Append(t.numbers.maximum.c_str()).Append(close);
+    }
+    if (t.showValues && t.showPercent) text.Append(L" ");
+    if (t.showPercent) text.Append(open).AppendRounded(static_cast<double>(t.percent)).Append(L"%").Append(close);
+}
+
+// Prefix and name, then the value colour and the values; prefix and name alone when neither part is shown.
 void FormatOneRow(std::wstring& out, const Texts& t) noexcept {
-    const wchar_t* p = t.prefix;
-    const wchar_t* n = t.name;
-    const wchar_t* c = t.colour;
-    const wchar_t* cur = t.numbers.current.c_str();
-    const wchar_t* max = t.numbers.maximum.c_str();
-    if (t.showValues && t.showPercent)
-        Format(out, t.squareBrackets ? L"%ls%ls%ls[%ls / %ls] [%.0f%%]" : L"%ls%ls%ls(%ls / %ls) (%.0f%%)", p, n, c, cur,
-               max, static_cast<double>(t.percent));
-    else if (t.showValues)
-        Format(out, t.squareBrackets ? L"%ls%ls%ls[%ls / %ls]" : L"%ls%ls%ls(%ls / %ls)", p, n, c, cur, max);
-    else if (t.showPercent)
-        Format(out, t.squareBrackets ? L"%ls%ls%ls[%.0f%%]" : L"%ls%ls%ls(%.0f%%)", p, n, c,
-               static_cast<double>(t.percent));
-    else
-        Format(out, L"%ls%ls", p, n);
+    HealthText text;
+    text.Append(t.prefix).Append(t.name);
+    if (t.showValues || t.showPercent) AppendValues(text.Append(t.colour), t);
+    SetText(out, text);
 }
 
 // The values line of two rows; false when it shows nothing of the values.
 bool FormatValuesRow(std::wstring& out, const Texts& t) noexcept {
-    const wchar_t* c = t.colour;
-    const wchar_t* cur = t.numbers.current.c_str();
-    const wchar_t* max = t.numbers.maximum.c_str();
-    if (t.showValues && t.showPercent)
-        Format(out, t.squareBrackets ? L"%ls[%ls / %ls] [%.0f%%]" : L"%ls(%ls / %ls) (%.0f%%)", c, cur, max,
-               static_cast<double>(t.percent));
-    else if (t.showValues)
-        Format(out, t.squareBrackets ? L"%ls[%ls / %ls]" : L"%ls(%ls / %ls)", c, cur, max);
-    else if (t.showPercent)
-        Format(out, t.squareBrackets ? L"%ls[%.0f%%]" : L"%ls(%.0f%%)", c, static_cast<double>(t.percent));
-    else
-        return false;
+    if (!t.showValues && !t.showPercent) return false;
+    HealthText text;
+    AppendValues(text.Append(t.colour), t);
+    SetText(out, text);
     return true;
+}
+
+// The name line of two rows: prefix and name.
+void FormatNameRow(std::wstring& out, const Texts& t) noexcept {
+    HealthText text;
+    SetText(out, text.Append(t.prefix).Append(t.name));
 }
 
 // What every record of a character carries besides its text and rows.
@@ -341,7 +337,7 @@ void BuildMonsterHealthText(GAME::Monster* monster, GAME::Player* mainPlayer) no
     }
     BarTextRecord* first = NewRecord(list, kind);
     if (first == nullptr) return;
-    if (!emptyTexts) Format(first->text, L"%ls%ls", texts.prefix, texts.name);
+    if (!emptyTexts) FormatNameRow(first->text, texts);
     first->hasValuesRow = texts.showValues || texts.showPercent;
     BarTextRecord* second = NewRecord(list, kind);
     if (second == nullptr) return;
@@ -406,11 +402,11 @@ void BuildPlayerTexts(GAME::Player* player, std::uint32_t id, bool isMain, GAME:
     }
     BarTextRecord* first = NewRecord(list, kind);
     if (first == nullptr) return;
-    Format(first->text, L"%ls%ls", texts.prefix, texts.name);
+    FormatNameRow(first->text, texts);
     first->hasValuesRow = texts.showValues || texts.showPercent;
     BarTextRecord* second = NewRecord(list, kind);
     if (second == nullptr) return;
-    if (!FormatValuesRow(second->text, texts)) Format(second->text, L"%ls", colour);
+    if (!FormatValuesRow(second->text, texts)) SetText(second->text, HealthText().Append(colour));
     second->isValuesRow = true;
     second->showBar = showBar;
 }
