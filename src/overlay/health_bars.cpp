@@ -501,9 +501,11 @@ void AppendDebuffText(GAME::Character* character, GAME::Skill* skill) noexcept {
     if (skillName.empty()) return;
     const wchar_t* name = host::LocalizationManager::LocalizeWithoutParams(
         host::LocalizationManager::Instance(), host::Actor::GetDescriptionTag(AsActor(character)).c_str());
-    InfoLineList& box = InfoBoxLines[Use2InfoBoxes ? kInfoBox2 : kInfoBox1];
-    WriteInfoLine(InfoLineWriterFor(box), L"%ls {^o}%ls {^g} -> {^o}%ls", InfoBoxTexts[kTextHeroDebuff].c_str(),
-                  name != nullptr ? name : L"", skillName.c_str());
+    // "%ls {^o}%ls {^g} -> {^o}%ls" in a line buffer, put together as the health texts are.
+    FixedWideText<kInfoLineCapacity> line;
+    line.Append(InfoBoxTexts[kTextHeroDebuff].c_str()).Append(L" {^o}").Append(name != nullptr ? name : L"");
+    line.Append(L" {^g} -> {^o}").Append(skillName.c_str());
+    InfoBoxLines[Use2InfoBoxes ? kInfoBox2 : kInfoBox1].Append(line.view());
 }
 
 void DrawDebuffs(Frame& f, const BarTextRecord& r, GAME::SkillManager* skills, float left, float by) noexcept {
