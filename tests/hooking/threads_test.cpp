@@ -32,6 +32,22 @@ uint8_t* EmitSpinLoop(CodeArena& a) {
     return a.Emit({0x8B, 0x01, 0x85, 0xC0, 0x74, 0xFA, 0xB8, 0x2A, 0x00, 0x00, 0x00, 0xC3});
 }
 
+// Whether the thread is seen running the loop's six bytes within five seconds: a fixed sleep is not enough on a
+// loaded machine, where the thread may not have reached the entry before the hook is committed.
+bool SeenSpinningIn(HANDLE thread, const uint8_t* loop) {
+    for (int tries = 0; tries < 5000; ++tries) {
+        if (SuspendThread(thread) == static_cast<DWORD>(-1)) return false;
+        alignas(16) CONTEXT ctx{};
+        ctx.ContextFlags = CONTEXT_CONTROL;
+        const bool read = GetThreadContext(thread, &ctx);
+        ResumeThread(thread);
+        const auto* rip = reinterpret_cast<const uint8_t*>(ctx.Rip);
+        if (read && rip >= loop && rip < loop + 6) return true;
+        Sleep(1);
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(HookingThreads, AnEnlistedThreadStoppedInTheEntryContinuesInTheTrampoline) {
@@ -42,7 +58,7 @@ TEST(HookingThreads, AnEnlistedThreadStoppedInTheEntryContinuesInTheTrampoline) 
     s.flag = flag;
     HANDLE thread = CreateThread(nullptr, 0, RunSpinner, &s, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    Sleep(50);  // it is spinning in the entry's first six bytes now
+    ASSERT_TRUE(SeenSpinningIn(thread, s.entry));
 
     void* pointer = s.entry;
     ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
