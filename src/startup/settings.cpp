@@ -70,21 +70,26 @@ bool LeadingNumber(const char* text, double& value) {
     return error == std::errc() && std::isfinite(value);
 }
 
-// A float key's number, narrowed as IEEE does (beyond the float range is infinite); text that is no number is 0.
-float ParseFloat(const char* text) {
+// What a number key's text gives.
+enum class Reading : uint8_t { Usable, NotANumber, OutOfRange };
+
+// A float's number, narrowed as IEEE does (beyond the float range is infinite, which no key can hold).
+Reading ParseFloat(const char* text, float& out) {
     double value = 0.0;
-    return LeadingNumber(text, value) ? static_cast<float>(value) : 0.0f;
+    if (!LeadingNumber(text, value)) return Reading::NotANumber;
+    out = static_cast<float>(value);
+    return std::isfinite(out) ? Reading::Usable : Reading::OutOfRange;
 }
 
-// An integer key's number: the decimal number at the start of its text, its fraction dropped; text that is no
-// number is 0. An exponent counts, so "1e400" is as large as it says. False when the number does not fit 32 bits.
-bool ParseInt(const char* text, int& out) {
+// An integer key's number: the decimal number at the start of its text, its fraction dropped. An exponent counts,
+// so "1e400" is as large as it says.
+Reading ParseInt(const char* text, int& out) {
     double value = 0.0;
-    if (!LeadingNumber(text, value)) value = 0.0;
+    if (!LeadingNumber(text, value)) return Reading::NotANumber;
     value = std::trunc(value);
-    if (!(value >= INT32_MIN && value <= INT32_MAX)) return false;
+    if (!(value >= INT32_MIN && value <= INT32_MAX)) return Reading::OutOfRange;
     out = static_cast<int>(value);
-    return true;
+    return Reading::Usable;
 }
 
 void FormatFixed(double value, int decimals, char* out, size_t size) {
@@ -103,6 +108,13 @@ bool IsTrueText(const char* text) {
     return std::strcmp(text, "True") == 0 || std::strcmp(text, "true") == 0 || std::strcmp(text, "TRUE") == 0;
 }
 
+bool IsFalseText(const char* text) {
+    return std::strcmp(text, "False") == 0 || std::strcmp(text, "false") == 0 || std::strcmp(text, "FALSE") == 0;
+}
+
+// A report line shows 24 characters of the player's value ("%.24s"), then this.
+const char* CutMark(const char* text) { return std::strlen(text) > 24 ? "..." : ""; }
+
 // One profile reader strips the quotes around a value or a default and another may not.
 void StripOneQuotePair(std::string& text) {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
@@ -119,26 +131,27 @@ void ReadText(const char* path, const SettingKey& row, std::string& out) {
     out = buffer;
 }
 
-// The default of a number key as the file would hold it.
+// The default of a number key as a player would write it: an integer, or a float in its shortest form ("8", "0.2").
 void FormatDefault(const SettingKey& row, char* out, size_t size) {
-    if (row.kind == SettingKind::Float)
-        FormatFixed(static_cast<float>(row.number), row.decimals, out, size);
-    else
-        FormatInt(static_cast<long long>(row.number), out, size);
+    if (row.kind != SettingKind::Float) return FormatInt(static_cast<long long>(row.number), out, size);
+    const auto result = std::to_chars(out, out + size - 1, static_cast<float>(row.number));
+    *(result.ec == std::errc() ? result.ptr : out) = '\0';
 }
 
-// What a number key holds: its correction applied to the value read, or its default when the value cannot be used
-// (not finite, beyond 32 bits, or outside the range of a key that falls back to its default). The player is told.
+// What a number key holds: its correction applied to the value read, or its default when the text holds no number
+// or the value cannot be used (not finite, beyond 32 bits, or outside the range of a key that falls back to its
+// default). The player is told.
 template <class T>
-T Settled(const char* path, const SettingKey& row, const char* text, T value, bool usable) {
+T Settled(const char* path, const SettingKey& row, const char* text, T value, Reading reading) {
     const T lo = static_cast<T>(row.lo);
     const T hi = static_cast<T>(row.hi);
-    if (usable && row.fix == SettingFix::ElseDefault) usable = !(value < lo || value > hi);
-    if (!usable) {
+    if (reading == Reading::Usable && row.fix == SettingFix::ElseDefault && (value < lo || value > hi))
+        reading = Reading::OutOfRange;
+    if (reading != Reading::Usable) {
         char shown[kValueBufferSize];
         FormatDefault(row, shown, sizeof shown);
-        ReportProblem("%s [%s] %s=\"%.24s%s\" is out of range; the default %s is used", path, row.section, row.key,
-                      text, std::strlen(text) > 24 ? "..." : "", shown);
+        ReportProblem("%s [%s] %s=\"%.24s%s\" is %s; the default %s is used", path, row.section, row.key, text,
+                      CutMark(text), reading == Reading::NotANumber ? "not a number" : "out of range", shown);
         return static_cast<T>(row.number);
     }
     switch (row.fix) {
@@ -158,17 +171,32 @@ int ReadInt(const char* path, const SettingKey& row) {
     ReadValue(path, row, defaultText, text);
     if (text[0] == '\0') return static_cast<int>(row.number);
     int value = 0;
-    const bool fits = ParseInt(text, value);
-    return Settled(path, row, text, value, fits);
+    const Reading reading = ParseInt(text, value);
+    return Settled(path, row, text, value, reading);
 }
 
+// A float key: as an integer key, an empty value gives the default.
 float ReadFloat(const char* path, const SettingKey& row) {
     char defaultText[kValueBufferSize];
     FormatFixed(static_cast<float>(row.number), 6, defaultText, sizeof defaultText);
     char text[kValueBufferSize];
     ReadValue(path, row, defaultText, text);
-    const float value = ParseFloat(text);
-    return Settled(path, row, text, value, std::isfinite(value));
+    if (text[0] == '\0') return static_cast<float>(row.number);
+    float value = 0.0f;
+    const Reading reading = ParseFloat(text, value);
+    return Settled(path, row, text, value, reading);
+}
+
+// A boolean key: only the three spellings of True read true; any other text reads false, whatever the default, and
+// a text that is not one of the three spellings of False either is said.
+bool ReadBool(const char* path, const SettingKey& row) {
+    char text[kValueBufferSize];
+    ReadValue(path, row, BoolText(row.number != 0), text);
+    if (IsTrueText(text)) return true;
+    if (!IsFalseText(text))
+        ReportProblem("%s [%s] %s=\"%.24s%s\" is not True or False; it reads False", path, row.section, row.key, text,
+                      CutMark(text));
+    return false;
 }
 
 // The game's base data path, ending in a separator. False when the game cannot be asked.
@@ -318,21 +346,18 @@ SettingsFileCheck CheckSettingsFile(const char* path) {
     return CheckSettingsText(std::string_view(bytes.get(), got));
 }
 
-bool ReadIniBool(const char* path, const char* section, const char* key, bool defaultValue) {
-    char defaultText[kValueBufferSize];
-    std::snprintf(defaultText, sizeof defaultText, "%s", BoolText(defaultValue));
-    char buffer[kValueBufferSize] = {};
-    GetPrivateProfileStringA(section, key, defaultText, buffer, kValueBufferSize, path);
-    return IsTrueText(buffer);
-}
-
 float ReadIniFloat(const char* path, const char* section, const char* key, float defaultValue) {
     char defaultText[kValueBufferSize];
     FormatFixed(defaultValue, 6, defaultText, sizeof defaultText);
     char buffer[kValueBufferSize] = {};
     GetPrivateProfileStringA(section, key, defaultText, buffer, kValueBufferSize, path);
-    const float value = ParseFloat(buffer);
-    return std::isfinite(value) ? value : defaultValue;
+    float value = 0.0f;
+    switch (ParseFloat(buffer, value)) {
+        case Reading::Usable: return value;
+        case Reading::NotANumber: return 0.0f;
+        case Reading::OutOfRange: break;
+    }
+    return defaultValue;
 }
 
 bool WriteIniBool(const char* path, const char* section, const char* key, bool value) {
@@ -346,7 +371,7 @@ void SetAmbianceTimeEnabled(bool enabled) { SetAmbianceTime(TimeOfDay, enabled);
 void ReadSetting(const char* path, const SettingKey& row) {
     switch (row.kind) {
         case SettingKind::Bool:
-            row.asBool() = ReadIniBool(path, row.section, row.key, row.number != 0);
+            row.asBool() = ReadBool(path, row);
             break;
         case SettingKind::Int:
             row.asInt() = ReadInt(path, row);

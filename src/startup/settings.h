@@ -272,8 +272,8 @@ extern RelaxedAtomic<uint8_t> CrucibleModFound;
 
 inline constexpr const char* SettingsFilePath = "./Kelvane.ini";
 
-// Read helpers: a missing file, section or key gives the default; so does a float that is not finite.
-bool ReadIniBool(const char* path, const char* section, const char* key, bool defaultValue);
+// A float of any settings file: a missing file, section or key gives the default; so does a number that is not
+// finite; text that is no number reads 0.
 float ReadIniFloat(const char* path, const char* section, const char* key, float defaultValue);
 // Write helpers; false when the file could not be written.
 bool WriteIniBool(const char* path, const char* section, const char* key, bool value);

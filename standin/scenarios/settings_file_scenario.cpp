@@ -63,7 +63,8 @@ TEST(SettingsFiles, AFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
 }
 
-// Numbers that no setting can hold, or that mean nothing for their key: each key has its default, and says so.
+// Numbers that no setting can hold, or that mean nothing for their key, and text that is no number: each key has its
+// default, and says so. A boolean that is neither True nor False reads False, and says so.
 TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
     const std::string cut = "999999999999999999999999...";
     EXPECT_EQ(Reported("Kelvane: ./Kelvane.ini"),
@@ -72,21 +73,23 @@ TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
                   "Kelvane: ./Kelvane.ini [Configurator] VK_F5=\"300\" is out of range; the default 116 is used\n",
                   "Kelvane: ./Kelvane.ini [Settings] TimeOfDay=\"" + cut +
                       "\" is out of range; the default 0 is used\n",
-                  "Kelvane: ./Kelvane.ini [Settings] GameSpeed=\"1e400\" is out of range; the default 1.000 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] GameSpeed=\"1e400\" is out of range; the default 1 is used\n",
                   "Kelvane: ./Kelvane.ini [Experimental] CritStyleScaleFactor=\"1e400\" is out of range; the default "
-                  "1.000000 is used\n",
+                  "1 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] ShowExperienceReceived=\"Yes\" is not True or False; it reads "
+                  "False\n",
                   "Kelvane: ./Kelvane.ini [Settings] CombatAttrFloatingScale=\"-1e400\" is out of range; the default "
-                  "1.500000 is used\n",
+                  "1.5 is used\n",
                   "Kelvane: ./Kelvane.ini [Settings] SkillsCooldownThreshold=\"1e400\" is out of range; the default "
-                  "5.000000 is used\n",
+                  "5 is used\n",
                   "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosX=\"" + cut +
                       "\" is out of range; the default 5 is used\n",
                   "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosY=\"-20\" is out of range; the default 270 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] InfoBoxFontSize=\"abc\" is not a number; the default 16 is used\n",
                   "Kelvane: ./Kelvane.ini [Settings] InfoBoxBackGround.A=\"" + cut +
-                      "\" is out of range; the default 0.200000 is used\n",
+                      "\" is out of range; the default 0.2 is used\n",
                   "Kelvane: ./Kelvane.ini [HealthBarPlayer] Width=\"-1\" is out of range; the default 100 is used\n",
-                  "Kelvane: ./Kelvane.ini [HealthBarMonster] Red.G=\"1e39\" is out of range; the default 0.260000 is "
-                  "used\n",
+                  "Kelvane: ./Kelvane.ini [HealthBarMonster] Red.G=\"1e39\" is out of range; the default 0.26 is used\n",
               }));
     EXPECT_EQ(OnConsole("Kelvane: ./Kelvane.ini"), Reported("Kelvane: ./Kelvane.ini"));
     // An infinite crit scale would open the gate of its row, the count would be 54.

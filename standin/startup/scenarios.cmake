@@ -18,4 +18,5 @@ standin_scenario(NAME settings_bad_numbers ARGS --gtest_filter=SettingsFiles.Unu
   --ini=Settings.CombatAttrFloatingScale=-1e400 --ini-nines=Settings.InfoBoxBackGround.A
   --ini=HealthBarMonster.Red.G=1e39 --ini=Settings.SkillsCooldownThreshold=1e400
   --ini-nines=Settings.InfoBoxPosX --ini=Settings.InfoBoxPosY=-20 --ini=HealthBarPlayer.Width=-1
-  --ini=Configurator.VK_F1=1e400 --ini=Configurator.VK_F5=300 --ini-nines=Settings.TimeOfDay)
+  --ini=Configurator.VK_F1=1e400 --ini=Configurator.VK_F5=300 --ini-nines=Settings.TimeOfDay
+  --ini=Settings.InfoBoxFontSize=abc --ini=Settings.ShowExperienceReceived=Yes)

@@ -193,24 +193,40 @@ TEST_F(SettingsFile, EveryKeyIsReadFromItsOwnSectionOnly) {
     for (const ListedKey& k : kListedKeys) ExpectHolds(Row(k.section, k.key), k.def);
 }
 
-TEST_F(SettingsFile, OnlyTheThreeTrueSpellingsReadAsTrue) {
+TEST_F(SettingsFile, OnlyTheThreeTrueSpellingsReadAsTrueAndOtherTextIsSaid) {
     struct Case {
-        const char* line;  // null: the key is missing
+        const char* value;
         bool expected;
+        const char* said;  // what the player reads of the value; null: nothing
     };
     const Case cases[] = {
-        {"True", true},   {"true", true},  {"TRUE", true},   {"\"True\"", true}, {" True ", true},
-        {"tRUE", false},  {"1", false},    {"yes", false},   {"Truex", false},   {"", false},
-        {"False", false},
+        {"True", true, nullptr},    {"true", true, nullptr},     {"TRUE", true, nullptr},
+        {"\"True\"", true, nullptr}, {" True ", true, nullptr},   {"False", false, nullptr},
+        {"false", false, nullptr},  {"FALSE", false, nullptr},   {"tRUE", false, "\"tRUE\""},
+        {"1", false, "\"1\""},      {"Yes", false, "\"Yes\""},   {"Truex", false, "\"Truex\""},
+        {"", false, "\"\""},        {"yes, please, and make it so", false, "\"yes, please, and make it...\""},
     };
-    for (const bool def : {false, true}) {
+    DebugOutput output;
+    // One key of each default.
+    for (const char* key : {"ShowExperienceReceived", "ShowOADA"}) {
+        const SettingKey& row = *FindSettingKey("Settings", key);
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string("value [") + c.line + "] default " + (def ? "True" : "False"));
-            WriteIni(std::string("[Settings]\r\nFlag=") + c.line + "\r\n");
-            EXPECT_EQ(ReadIniBool(SettingsFilePath, "Settings", "Flag", def), c.expected);
+            SCOPED_TRACE(std::string(key) + "=" + c.value);
+            WriteIni(std::string("[Settings]\r\n") + key + "=" + c.value + "\r\n");
+            output.Clear();
+            ReadSetting(SettingsFilePath, row);
+            EXPECT_EQ(row.asBool(), c.expected);
+            std::vector<std::string> said;
+            if (c.said != nullptr)
+                said.push_back(std::string("Kelvane: ./Kelvane.ini [Settings] ") + key + "=" + c.said +
+                               " is not True or False; it reads False\n");
+            EXPECT_EQ(output.Lines(), said);
         }
         WriteIni("[Settings]\r\nOther=True\r\n");
-        EXPECT_EQ(ReadIniBool(SettingsFilePath, "Settings", "Flag", def), def);
+        output.Clear();
+        ReadSetting(SettingsFilePath, row);
+        EXPECT_EQ(row.asBool(), row.number != 0);
+        EXPECT_TRUE(output.Lines().empty());
     }
 }
 
@@ -252,7 +268,7 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         {"DroppedLegendarySfxVolume=8", f(DroppedLegendarySfxVolume), 7},
         {"HealthBarsFarDistance=0.5", f(HealthBarsFarDistance), 1},
         {"HealthBarsFarDistance=500", f(HealthBarsFarDistance), 120},
-        {"HealthBarsFarDistance=nan", f(HealthBarsFarDistance), 1},
+        {"HealthBarsFarDistance=nan", f(HealthBarsFarDistance), 40},
         {"InfoBoxPosX=10", i(InfoBoxPosX), 10},
         {"InfoBoxPosX=10\r\nInfoBoxAlignRight=True", i(InfoBoxPosX), 40},
         {"InfoBoxPosX=40\r\nInfoBoxAlignRight=True", i(InfoBoxPosX), 40},
@@ -262,15 +278,16 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         {"TimeOfDay=13", f(TimeOfDay), 13},
         {"TimeOfDay=-5", f(TimeOfDay), -5},
         {"GameSpeed=1.25", f(GameSpeed), 1.25},
-        {"GameSpeed=fast", f(GameSpeed), 0},
+        {"GameSpeed=fast", f(GameSpeed), 1},
         {"GameSpeed=+2.5x", f(GameSpeed), 2.5},
-        {"GameSpeed=+-2", f(GameSpeed), 0},
+        {"GameSpeed=+-2", f(GameSpeed), 1},
+        {"GameSpeed=", f(GameSpeed), 1},
         // Too large for a float (infinite, as the C library's conversion narrowed gives it): the key's default,
-        // whatever its correction. Too small: 0. The words for infinity are no number: 0.
+        // whatever its correction. Too small: 0. The words for infinity are no number: the default.
         {"HealthBarsFarDistance=1e39", f(HealthBarsFarDistance), 40},
         {"HealthBarsFarDistance=-1e39", f(HealthBarsFarDistance), 40},
         {"HealthBarsFarDistance=1e400", f(HealthBarsFarDistance), 40},
-        {"HealthBarsFarDistance=inf", f(HealthBarsFarDistance), 1},
+        {"HealthBarsFarDistance=inf", f(HealthBarsFarDistance), 40},
         {"DroppedLegendarySfxVolume=1e39", f(DroppedLegendarySfxVolume), 3},
         {"DroppedLegendarySfxVolume=-1e400", f(DroppedLegendarySfxVolume), 3},
         {"AutoPickupRadius=1e39", f(AutoPickupRadius), 8},
@@ -280,8 +297,8 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         {"GameSpeed=-1e60", f(GameSpeed), 1},
         {"GameSpeed=3.4028235e38", f(GameSpeed), std::numeric_limits<float>::max()},  // rounds down
         {"GameSpeed=1e-400", f(GameSpeed), 0},
-        {"GameSpeed=-inf", f(GameSpeed), 0},
-        {"GameSpeed=infinity", f(GameSpeed), 0},
+        {"GameSpeed=-inf", f(GameSpeed), 1},
+        {"GameSpeed=infinity", f(GameSpeed), 1},
         // Whether text out of a double's range is too large or too small depends on all its digits.
         {hugeByItsDigits.c_str(), f(HealthBarsFarDistance), 40},  // 1e349
         {tinyByItsDigits.c_str(), f(HealthBarsFarDistance), 1},   // 1e-351
@@ -345,13 +362,19 @@ TEST_F(SettingsFile, ValuesThatCannotBeUsedGetTheDefault) {
         {"HealthBarMonster", "OffsetY=-20", i(HealthBarMonster.OffsetY), -20, false},
         {"Settings", "MonsterClassificationFilter=-2", i(MonsterClassificationFilter), -2, false},
         {"Settings", "TimeOfDay=-5", f(TimeOfDay), -5, false},
-        // The number at the start of the text, as before; an empty value is a missing one.
+        // The number at the start of the text, as before; an empty value is a missing one; text that starts with
+        // no number is not understood.
         {"Settings", "InfoBoxPosY=12abc", i(InfoBoxPosY), 12, false},
         {"Settings", "InfoBoxPosY= +12", i(InfoBoxPosY), 12, false},
         {"Settings", "InfoBoxPosY=1.9", i(InfoBoxPosY), 1, false},
         {"Settings", "InfoBoxPosY=1e2", i(InfoBoxPosY), 100, false},
-        {"Settings", "InfoBoxPosY=abc", i(InfoBoxPosY), 0, false},
         {"Settings", "InfoBoxPosY=", i(InfoBoxPosY), 270, false},
+        {"Settings", "InfoBoxPosY=abc", i(InfoBoxPosY), 270, true},
+        {"Settings", "InfoBoxFontSize=abc", i(InfoBoxFontSize), 16, true},
+        {"Settings", "TimeOfDay=noon", f(TimeOfDay), 0, true},
+        {"Settings", "AutoPickupRadius=abc", f(AutoPickupRadius), 8, true},
+        {"Settings", "GameSpeed=", f(GameSpeed), 1, false},
+        {"Settings", "GameSpeed=nan", f(GameSpeed), 1, true},
     };
     DebugOutput output;
     for (const Case& c : cases) {
@@ -365,15 +388,21 @@ TEST_F(SettingsFile, ValuesThatCannotBeUsedGetTheDefault) {
         EXPECT_EQ(output.Holding(key).size(), c.reported ? 1u : 0u);
         EXPECT_EQ(output.Lines().size(), c.reported ? 1u : 0u);
     }
-    // What the player reads: the value as written (a long one cut) and the default that holds instead.
-    WriteIni("[Configurator]\r\nVK_F1=1e400\r\n[Settings]\r\n" + ninesPosX + "\r\nGameSpeed=-1e400\r\n");
+    // What the player reads: the value as written (a long one cut) and the default that holds instead, as a player
+    // would write it.
+    WriteIni("[Configurator]\r\nVK_F1=1e400\r\n[Settings]\r\n" + ninesPosX +
+             "\r\nGameSpeed=-1e400\r\nAutoPickupRadius=abc\r\nInfoBoxFontSize=abc\r\n"
+             "[HealthBarMonster]\r\nRed.G=none\r\n");
     output.Clear();
     ReadSettings(SettingsFilePath);
     EXPECT_EQ(output.Lines(), (std::vector<std::string>{
         "Kelvane: ./Kelvane.ini [Configurator] VK_F1=\"1e400\" is out of range; the default 112 is used\n",
-        "Kelvane: ./Kelvane.ini [Settings] GameSpeed=\"-1e400\" is out of range; the default 1.000 is used\n",
+        "Kelvane: ./Kelvane.ini [Settings] GameSpeed=\"-1e400\" is out of range; the default 1 is used\n",
+        "Kelvane: ./Kelvane.ini [Settings] AutoPickupRadius=\"abc\" is not a number; the default 8 is used\n",
         "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosX=\"999999999999999999999999...\" is out of range; "
         "the default 5 is used\n",
+        "Kelvane: ./Kelvane.ini [Settings] InfoBoxFontSize=\"abc\" is not a number; the default 16 is used\n",
+        "Kelvane: ./Kelvane.ini [HealthBarMonster] Red.G=\"none\" is not a number; the default 0.26 is used\n",
     }));
 }
 
