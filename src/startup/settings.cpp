@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "hostapi/file_util.h"
 #include "hostapi/host_functions.h"
@@ -74,7 +75,7 @@ bool LeadingNumber(const char* text, double& value) {
 enum class Reading : uint8_t { Usable, NotANumber, OutOfRange };
 
 // A float's number, narrowed as IEEE does (beyond the float range is infinite, which no key can hold).
-Reading ParseFloat(const char* text, float& out) {
+Reading ParseNumber(const char* text, float& out) {
     double value = 0.0;
     if (!LeadingNumber(text, value)) return Reading::NotANumber;
     out = static_cast<float>(value);
@@ -83,7 +84,7 @@ Reading ParseFloat(const char* text, float& out) {
 
 // An integer key's number: the decimal number at the start of its text, its fraction dropped. An exponent counts,
 // so "1e400" is as large as it says.
-Reading ParseInt(const char* text, int& out) {
+Reading ParseNumber(const char* text, int& out) {
     double value = 0.0;
     if (!LeadingNumber(text, value)) return Reading::NotANumber;
     value = std::trunc(value);
@@ -163,27 +164,20 @@ T Settled(const char* path, const SettingKey& row, const char* text, T value, Re
     return value;
 }
 
-// An integer key: an empty value, as a missing one, gives the default (as the platform's integer reader has it).
-int ReadInt(const char* path, const SettingKey& row) {
-    char defaultText[32];
-    FormatDefault(row, defaultText, sizeof defaultText);
-    char text[kValueBufferSize];
-    ReadValue(path, row, defaultText, text);
-    if (text[0] == '\0') return static_cast<int>(row.number);
-    int value = 0;
-    const Reading reading = ParseInt(text, value);
-    return Settled(path, row, text, value, reading);
-}
-
-// A float key: as an integer key, an empty value gives the default.
-float ReadFloat(const char* path, const SettingKey& row) {
+// A number key (int or float): an empty value, as a missing one, gives the default (as the platform's integer
+// reader has it).
+template <class T>
+T ReadNumber(const char* path, const SettingKey& row) {
     char defaultText[kValueBufferSize];
-    FormatFixed(static_cast<float>(row.number), 6, defaultText, sizeof defaultText);
+    if constexpr (std::is_same_v<T, float>)
+        FormatFixed(static_cast<float>(row.number), 6, defaultText, sizeof defaultText);
+    else
+        FormatDefault(row, defaultText, sizeof defaultText);
     char text[kValueBufferSize];
     ReadValue(path, row, defaultText, text);
-    if (text[0] == '\0') return static_cast<float>(row.number);
-    float value = 0.0f;
-    const Reading reading = ParseFloat(text, value);
+    if (text[0] == '\0') return static_cast<T>(row.number);
+    T value{};
+    const Reading reading = ParseNumber(text, value);
     return Settled(path, row, text, value, reading);
 }
 
@@ -352,7 +346,7 @@ float ReadIniFloat(const char* path, const char* section, const char* key, float
     char buffer[kValueBufferSize] = {};
     GetPrivateProfileStringA(section, key, defaultText, buffer, kValueBufferSize, path);
     float value = 0.0f;
-    switch (ParseFloat(buffer, value)) {
+    switch (ParseNumber(buffer, value)) {
         case Reading::Usable: return value;
         case Reading::NotANumber: return 0.0f;
         case Reading::OutOfRange: break;
@@ -374,13 +368,13 @@ void ReadSetting(const char* path, const SettingKey& row) {
             row.asBool() = ReadBool(path, row);
             break;
         case SettingKind::Int:
-            row.asInt() = ReadInt(path, row);
+            row.asInt() = ReadNumber<int>(path, row);
             break;
         case SettingKind::Hour:
-            row.asFloat() = static_cast<float>(ReadInt(path, row));
+            row.asFloat() = static_cast<float>(ReadNumber<int>(path, row));
             break;
         case SettingKind::Float:
-            row.asFloat() = ReadFloat(path, row);
+            row.asFloat() = ReadNumber<float>(path, row);
             break;
         case SettingKind::Color:
             ReadText(path, row, row.asText());
