@@ -88,7 +88,6 @@ constexpr std::string_view kBush = "records/level art/flora/bushes/bush_gnarlygr
 constexpr std::size_t kBushIndex = 3;  // the fourth such bush
 constexpr float kBushShift = 0.3f;
 constexpr std::string_view kMenuMap = "Levels\\MainMenu\\mainmenu.map";
-constexpr std::string_view kDravenmoor = "dravenmoor";
 constexpr std::int32_t kBleakest = 12;
 constexpr const char* kBurrow = "records/level art/monstercamp/slith_burrow01.dbr";
 constexpr const char* kHardcoreEffect = "records/fx/ambient/fx_hardcore01.dbr";
@@ -510,7 +509,8 @@ void FollowModChange(GAME::GameState* state, GAME::Region* region) noexcept {
         state->sessionDescription == nullptr ? std::string_view() : state->sessionDescription->modName.view();
     const bool modSession = state->phase == kModSessionPhase;
     const std::string_view remembered(g_showcaseModName);
-    if (modSession && !name.empty() && EqualsIgnoreCase(name, kDravenmoor) && name != remembered) {
+    const bool dravenmoor = FindKnownMod(name) == KnownMod::Dravenmoor;
+    if (modSession && dravenmoor && name != remembered) {
         RemoveShowcaseCreature(region);
         SetRelaxed(DravenmoorActive, true);
         name.copy(g_showcaseModName, sizeof g_showcaseModName - 1);
@@ -518,7 +518,7 @@ void FollowModChange(GAME::GameState* state, GAME::Region* region) noexcept {
         g_showcasePending = true;
         return;
     }
-    const bool leftDravenmoor = modSession && !EqualsIgnoreCase(name, kDravenmoor) && Relaxed(DravenmoorActive);
+    const bool leftDravenmoor = modSession && !dravenmoor && Relaxed(DravenmoorActive);
     // With no mod, only a change from one re-arms the showcase: otherwise every call would place a creature more.
     const bool leftMod = name.empty() && (!remembered.empty() || Relaxed(DravenmoorActive) || Relaxed(DomActive));
     if (!leftDravenmoor && !leftMod) return;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "gameplay/auto_pickup.h"
