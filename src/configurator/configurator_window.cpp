@@ -601,9 +601,12 @@ void RunWindow() {
     style.y = ui::CenteredOrigin(GetSystemMetrics(SM_CYSCREEN), style.clientHeight);
     style.fontHeight = static_cast<int>(kFontHeight * scale);
     style.iconFrom = GameExecutablePath();
-    style.background = kConfiguratorBackground;
+    const char* why = nullptr;
+    if (ui::ReadBitmapFile(kConfiguratorBackground, style.background, why) == ui::PictureRead::Refused)
+        ReportToDebugOutput("%ls: %s; the settings window has its plain background", kConfiguratorBackground, why);
 
     ConfiguratorWindow window(scale, game, style);
+    style.background = {};  // the form holds the picture stretched to its size
     if (!window.created()) return;
     window.build();
     window.run();

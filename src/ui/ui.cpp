@@ -21,32 +21,31 @@ HINSTANCE OwnInstance() noexcept {
     return module;
 }
 
-// The picture in a file, stretched to `width` x `height`, as a brush; null when the file cannot be read.
-HBRUSH StretchedPicture(const std::wstring& path, int width, int height) noexcept {
-    auto* picture = static_cast<HBITMAP>(
-        LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-    if (picture == nullptr) return nullptr;
+// The picture stretched to `width` x `height`, as a brush; null when it cannot be made.
+HBRUSH StretchedPicture(const Picture& picture, int width, int height) noexcept {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
     HBRUSH brush = nullptr;
-    BITMAP info{};
     HDC screen = GetDC(nullptr);
-    HDC from = CreateCompatibleDC(screen);
     HDC to = CreateCompatibleDC(screen);
     HBITMAP stretched = CreateCompatibleBitmap(screen, width, height);
-    if (GetObjectW(picture, sizeof info, &info) != 0 && from != nullptr && to != nullptr && stretched != nullptr) {
-        HGDIOBJ oldFrom = SelectObject(from, picture);
+    if (to != nullptr && stretched != nullptr) {
         HGDIOBJ oldTo = SelectObject(to, stretched);
         SetStretchBltMode(to, HALFTONE);
         SetBrushOrgEx(to, 0, 0, nullptr);
-        StretchBlt(to, 0, 0, width, height, from, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-        SelectObject(from, oldFrom);
+        const int drawn = StretchDIBits(to, 0, 0, width, height, 0, 0, picture.width, picture.height,
+                                        picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
         SelectObject(to, oldTo);
-        brush = CreatePatternBrush(stretched);
+        if (drawn > 0) brush = CreatePatternBrush(stretched);
     }
     if (stretched != nullptr) DeleteObject(stretched);
     if (to != nullptr) DeleteDC(to);
-    if (from != nullptr) DeleteDC(from);
     ReleaseDC(nullptr, screen);
-    DeleteObject(picture);
     return brush;
 }
 

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/bitmap_file.h"
+
 namespace ui {
 
 // In the form's client pixels.
@@ -119,8 +121,8 @@ struct FormStyle {
     int clientHeight = 0;
     int fontHeight = 13;       // pixels, of the controls' text
     std::wstring iconFrom;     // a module whose first icon the form shows; none when empty or iconless
-    std::wstring background;   // a bitmap file stretched over the form, and seen behind the text of its labels,
-                               // check boxes, frames and sliders; none when empty or unreadable
+    Picture background;        // stretched over the form, and seen behind the text of its labels, check boxes,
+                               // frames and sliders; none when empty
 };
 
 // A top-level window: caption bar, close box and taskbar button; no resizing, minimising or maximising.

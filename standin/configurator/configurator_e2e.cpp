@@ -695,14 +695,7 @@ TEST_F(ConfiguratorInTheGame, TheBackgroundPictureFillsTheForm) {
     WriteFile(file, bmp, sizeof bmp, &written, nullptr);
     CloseHandle(file);
     COLORREF corner = 0;
-    WithWindow([&corner](HWND form) {
-        Sleep(100);
-        RECT client{};
-        GetClientRect(form, &client);
-        HDC dc = GetDC(form);
-        corner = GetPixel(dc, client.right - 3, client.bottom - 3);
-        ReleaseDC(form, dc);
-    });
+    WithWindow([&corner](HWND form) { corner = CornerColour(form); });
     DeleteFileA("_KelvaneData/Configurator/ConfiguratorBG.BMP");
     EXPECT_EQ(corner, RGB(0xA0, 0x20, 0x40));
 }

@@ -139,6 +139,27 @@ inline void Choose(HWND combo, int index) {
 // The list right after a label ("Prefix", "Teleport List").
 inline HWND ListAfter(HWND form, const wchar_t* label) { return Beside(Find(form, IsLabel, label), 1); }
 
+// The colour of the client pixel 3 pixels in from the bottom right corner, painted anew by the window's own thread
+// first (an unpainted window reads black); `meanwhile` runs between tries (the game's frames).
+template <class Meanwhile>
+COLORREF CornerColour(HWND form, Meanwhile meanwhile) {
+    COLORREF colour = 0;
+    for (int i = 0; i < 200 && (colour == 0 || colour == CLR_INVALID); ++i) {
+        meanwhile();
+        RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Sleep(10);
+        RECT client{};
+        GetClientRect(form, &client);
+        HDC dc = GetDC(form);
+        colour = GetPixel(dc, client.right - 3, client.bottom - 3);
+        ReleaseDC(form, dc);
+    }
+    return colour;
+}
+inline COLORREF CornerColour(HWND form) {
+    return CornerColour(form, [] {});
+}
+
 // The whole window as the screen shows it, top-down, 0x00RRGGBB per pixel; empty when it cannot be read.
 inline std::vector<uint32_t> WindowPicture(HWND form, int& width, int& height) {
     RECT r{};

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace {
 
 alignas(16) unsigned char g_options[0x100];
 constexpr char kPlaces[] = "./Kelvane_TeleportList.txt";
+constexpr char kBackground[] = "./_KelvaneData/Configurator/ConfiguratorBG.BMP";
 
 void Frames(int count) {
     for (int i = 0; i < count; ++i) Standin_RunFrame(16);
@@ -54,6 +57,24 @@ void WritePlaces(const char* text) {
         std::fputs(text, f);
         std::fclose(f);
     }
+}
+
+std::string FileBytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void PutFile(const char* path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// The debug output's lines since `from` that hold `text`.
+std::vector<std::string> DebugLines(uint64_t from, const char* text) {
+    std::vector<std::string> lines;
+    StandinEntry e{};
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinDebugString && std::strstr(e.text, text) != nullptr) lines.emplace_back(e.text);
+    return lines;
 }
 
 std::string IniValue(const char* section, const char* key) {
@@ -138,4 +159,48 @@ TEST(ConfiguratorInGame, SavePosAddsThePlayersPlaceAndTheNextOpeningSelectsIt) {
     ASSERT_TRUE(FramesUntilClosed(form));
     EXPECT_EQ(JournalNotes("options saved", from).size(), 2u);
     ExpectGameCallsOnThisThread(from);
+}
+
+TEST(ConfiguratorInGame, ADamagedBackgroundPictureGivesThePlainBackgroundAndOneLine) {
+    const std::string intact = FileBytes(kBackground);
+    ASSERT_GT(intact.size(), 20000u);
+    const auto withFields = [&intact](std::initializer_list<std::pair<size_t, uint32_t>> fields) {
+        std::string bytes = intact;
+        for (const auto& [at, value] : fields) std::memcpy(&bytes[at], &value, sizeof value);
+        return bytes;
+    };
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    };
+    const Damage damaged[] = {
+        {"cut to 54 bytes", intact.substr(0, 54)},
+        {"cut to 1000 bytes", intact.substr(0, 1000)},
+        {"cut to 20000 bytes", intact.substr(0, 20000)},
+        {"a header claiming 30000 x 30000 pixels", withFields({{18, 30000}, {22, 30000}})},
+        {"a data offset of 0x7ffffff0", withFields({{10, 0x7ffffff0}})},
+    };
+    StartPlaying();
+    const COLORREF plain = GetSysColor(COLOR_BTNFACE);
+    for (const Damage& d : damaged) {
+        SCOPED_TRACE(d.what);
+        PutFile(kBackground, d.bytes);
+        const uint64_t from = Standin_JournalSize();
+        HWND form = OpenWithCtrlF5();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(CornerColour(form, [] { Frames(1); }), plain);
+        EXPECT_EQ(DebugLines(from, "ConfiguratorBG.BMP").size(), 1u);
+        PostMessageW(form, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(FramesUntilClosed(form));
+    }
+
+    // The picture as shipped is shown, and nothing is said of it.
+    PutFile(kBackground, intact);
+    const uint64_t from = Standin_JournalSize();
+    HWND form = OpenWithCtrlF5();
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(CornerColour(form, [] { Frames(1); }), plain);
+    EXPECT_TRUE(DebugLines(from, "ConfiguratorBG.BMP").empty());
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(FramesUntilClosed(form));
 }
