@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -76,20 +77,27 @@ TEST(LogLines, ColourOfEachSeverity) {
     EXPECT_EQ(LogColourPrefix(-1), "");
 }
 
-TEST(ConsoleReports, KeptUntilTheConsoleIsUpThenPrintedAtOnce) {
+// In a process of its own, where no other test has reported a problem before: the first sixteen reports are kept
+// until the console is up, then printed at once; later ones go straight to it.
+void ReportEarlyThenLate() {
     FakeConsole console;
     for (int i = 0; i < 20; ++i) ConsoleReport(1, "early " + std::to_string(i));
-    EXPECT_TRUE(FakeConsole::printed.empty());
+    const bool keptBack = FakeConsole::printed.empty();
     PrintConsoleReports();
-    // The first sixteen reports were kept: the problems that the tests before this one reported, then these.
-    const std::vector<std::string>& printed = FakeConsole::printed;
-    ASSERT_EQ(printed.size(), 16u);
-    const auto first = std::find(printed.begin(), printed.end(), "^rearly 0");
-    ASSERT_NE(first, printed.end()) << "the tests before reported sixteen problems already";
-    for (auto it = first; it != printed.end(); ++it) EXPECT_EQ(*it, "^rearly " + std::to_string(it - first));
+    std::vector<std::string> expected;
+    for (int i = 0; i < 16; ++i) expected.push_back("^rearly " + std::to_string(i));
+    const bool keptFirst = FakeConsole::printed == expected;
     FakeConsole::printed.clear();
     ConsoleReport(6, "later\nin two lines");
-    EXPECT_EQ(FakeConsole::printed, (std::vector<std::string>{"^glater", "^gin two lines"}));
+    const bool printedLater = FakeConsole::printed == std::vector<std::string>{"^glater", "^gin two lines"};
+    std::fprintf(stderr, "kept back %d, the first sixteen kept %d, later printed %d\n", keptBack, keptFirst,
+                 printedLater);
+    std::exit(keptBack && keptFirst && printedLater ? 0 : 1);
+}
+
+TEST(ConsoleReports, KeptUntilTheConsoleIsUpThenPrintedAtOnce) {
+    EXPECT_EXIT(ReportEarlyThenLate(), testing::ExitedWithCode(0),
+                "kept back 1, the first sixteen kept 1, later printed 1");
 }
 
 // Kelvane's problems: on the debug output always, on the console in the colour of errors (kept until it is up, as
