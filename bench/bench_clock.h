@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 
 inline double Now() {
@@ -24,4 +25,23 @@ double NanosecondsPerCall(F&& f, int calls) {
     for (int i = 0; i < calls; ++i) f();
     const auto end = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::nano>(end - start).count() / calls;
+}
+
+// Milliseconds per pass of `f`, over `passes` passes after one to warm up.
+template <class F>
+double MillisPerPass(F&& f, int passes) {
+    f();
+    const double start = Now();
+    for (int i = 0; i < passes; ++i) f();
+    return (Now() - start) * 1000.0 / passes;
+}
+
+// The best of a few rounds of each, taken in turn, so that a busy machine weighs on both alike.
+template <class A, class B>
+void BestOfEach(A&& a, B&& b, int passes, double& bestA, double& bestB) {
+    bestA = bestB = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        bestA = std::min(bestA, MillisPerPass(a, passes));
+        bestB = std::min(bestB, MillisPerPass(b, passes));
+    }
 }

@@ -4,35 +4,12 @@
 // Prints milliseconds per pass and the ratios.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "bench_clock.h"
 #include "startup/settings.h"
 #include "startup/settings_table.h"
-
-namespace {
-
-template <class F>
-double MillisPerPass(F&& f, int passes) {
-    f();
-    const double start = Now();
-    for (int i = 0; i < passes; ++i) f();
-    return (Now() - start) * 1000.0 / passes;
-}
-
-// The best of a few rounds of each, taken in turn, so that a busy machine weighs on both alike.
-template <class A, class B>
-void BestOfEach(A&& a, B&& b, int passes, double& bestA, double& bestB) {
-    bestA = bestB = 1e300;
-    for (int round = 0; round < 5; ++round) {
-        bestA = std::min(bestA, MillisPerPass(a, passes));
-        bestB = std::min(bestB, MillisPerPass(b, passes));
-    }
-}
-
-}  // namespace
 
 int main() {
     char temp[MAX_PATH];

@@ -38,6 +38,10 @@ constexpr std::array<BuiltInPlace, 5> kBuiltInPlaces{{
 // The teleport truncates coordinates to 32-bit integers.
 constexpr float kCoordinateLimit = 2147483648.0f;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+constexpr std::size_t kReadPiece = 64 * 1024;
+constexpr std::int64_t kLargestFile = std::int64_t{1} << 30;
 constexpr std::string_view kUtf8Replacement = "\xEF\xBF\xBD";
 constexpr std::wstring_view kUnnamedPlace = L"Unnamed place";
 constexpr wchar_t kMalformedText[] = L"Can't update Teleport List!!";
@@ -94,25 +98,46 @@ void AppendNumber(std::string& line, float value) {
     line.append(digits, result.ec == std::errc{} ? result.ptr : digits);
 }
 
-// The whole file; false with the system's error when it cannot be opened or read.
-bool ReadWholeFile(const char* path, std::string& text, DWORD& error) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+// The file's places, read from an open file until its end or until the list is full; false with the system's
+// error when it cannot be read.
+bool ReadList(HANDLE file, TeleportListFile& out, DWORD& error) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) {
         error = GetLastError();
         return false;
     }
-    LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (std::int64_t{1} << 30);
-    if (ok) {
-        text.resize(static_cast<std::size_t>(size.QuadPart));
-        DWORD read = 0;
-        ok = text.empty() || (ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr) &&
-                              read == text.size());
+    if (size.QuadPart >= kLargestFile) {
+        error = ERROR_FILE_TOO_LARGE;
+        return false;
     }
-    error = ok ? ERROR_SUCCESS : GetLastError();
-    CloseHandle(file);
-    return ok;
+    TeleportListReader reader;
+    std::string piece(kReadPiece, '\0');
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file, piece.data(), static_cast<DWORD>(piece.size()), &read, nullptr)) {
+            error = GetLastError();
+            return false;
+        }
+        if (read == 0 || !reader.feed(std::string_view(piece.data(), read))) break;
+    }
+    out = std::move(reader.finish());
+    error = ERROR_SUCCESS;
+    return true;
+}
+
+// A line's UTF-8 text in the file's encoding.
+std::string Encoded(std::string_view utf8, TeleportListEncoding encoding) {
+    if (encoding == TeleportListEncoding::Utf8) return std::string(utf8);
+    std::wstring wide;
+    Utf8ToWide(wide, utf8);
+    const int high = encoding == TeleportListEncoding::Utf16Be ? 0 : 1;  // the byte that holds the unit's top
+    std::string bytes(wide.size() * 2, '\0');
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const auto unit = static_cast<std::uint16_t>(wide[i]);
+        bytes[2 * i + high] = static_cast<char>(unit >> 8);
+        bytes[2 * i + 1 - high] = static_cast<char>(unit & 0xFF);
+    }
+    return bytes;
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -135,8 +160,8 @@ bool WriteFileBytes(const char* path, DWORD disposition, std::string_view bytes)
     return ok;
 }
 
-// Appends `line` to the list's file, first ending a last line that has no line end, so that the new place can
-// never run into the one before it.
+// Appends `line` to the list's file in the file's own encoding, first ending a last line that has no line end, so
+// that the new place can never run into the one before it. Only a file read whole, as text, and not full yet.
 bool AppendLine(std::string_view line) {
     HANDLE file = CreateFileA(kTeleportListPath, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -144,14 +169,24 @@ bool AppendLine(std::string_view line) {
         ReportProblem("%s cannot be written (error %lu): the place is not saved", kTeleportListPath, GetLastError());
         return false;
     }
-    char last = '\n';
-    LARGE_INTEGER back{};
-    back.QuadPart = -1;
-    DWORD read = 0;
-    if (!SetFilePointerEx(file, back, nullptr, FILE_END) || !ReadFile(file, &last, 1, &read, nullptr) || read != 1)
-        last = '\n';  // an empty file
-    const bool ok = (last == '\n' || WriteAll(file, "\r\n")) && WriteAll(file, line);
-    if (!ok) ReportProblem("%s could not be written whole (error %lu)", kTeleportListPath, GetLastError());
+    TeleportListFile list;
+    DWORD error = ERROR_SUCCESS;
+    bool ok = ReadList(file, list, error);
+    if (!ok) {
+        ReportProblem("%s cannot be read (error %lu): the place is not saved", kTeleportListPath, error);
+    } else if (!list.understood) {
+        ReportProblem("%s is not text that is read: the place is not saved", kTeleportListPath);
+        ok = false;
+    } else if (list.places.size() >= kMaxTeleportPlaces) {
+        ReportProblem("%s holds %llu places, the most a list may: the place is not saved", kTeleportListPath,
+                      static_cast<unsigned long long>(kMaxTeleportPlaces));
+        ok = false;
+    } else {
+        std::string text(list.endsWithLineEnd ? "" : "\r\n");
+        text += line;
+        ok = WriteAll(file, Encoded(text, list.encoding));
+        if (!ok) ReportProblem("%s could not be written whole (error %lu)", kTeleportListPath, GetLastError());
+    }
     CloseHandle(file);
     return ok;
 }
@@ -177,9 +212,12 @@ std::wstring_view DifficultyText(std::uint32_t difficulty, GAME::GameInfo* info)
     }
 }
 
+// A line of the character information file: whatever a name holds, it stays on its line.
 void AppendUtf8Line(std::string& out, std::wstring_view line) {
+    std::wstring oneLine(line);
+    std::erase_if(oneLine, [](wchar_t c) { return c == L'\r' || c == L'\n'; });
     std::string utf8;
-    WideToUtf8(line, utf8);
+    WideToUtf8(oneLine, utf8);
     out += utf8;
     out += "\r\n";
 }
@@ -188,48 +226,145 @@ void AppendUtf8Line(std::string& out, std::wstring_view line) {
 
 TeleportListGuard::TeleportListGuard() noexcept : ExclusiveHold(g_lock) {}
 
-std::list<TeleportLocation> ParseTeleportList(std::string_view text, std::size_t& malformed) {
-    malformed = 0;
-    if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
-    std::list<TeleportLocation> places;
-    TeleportLocation place;
-    int taken = 0;  // fields of the current record
-    while (!text.empty()) {
-        const std::size_t lineEnd = text.find('\n');
-        std::string_view line = text.substr(0, lineEnd);
-        text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
-        bool firstOnLine = true;
-        while (true) {
-            const std::size_t comma = line.find(',');
-            std::string_view field = line.substr(0, comma);
-            if (!field.empty() && field.back() == '\r') field.remove_suffix(1);
-            const bool last = comma == std::string_view::npos;
-            if (!IsBlank(field)) {
-                const bool startsLine = firstOnLine;
-                firstOnLine = false;
-                float* coordinate[] = {nullptr, &place.x, &place.y, &place.z};
-                if (taken == 0) {
-                    StartPlace(place, field);
-                    taken = 1;
-                } else if (ParseCoordinate(field, *coordinate[taken])) {
-                    if (++taken == 4) {
-                        places.push_back(std::move(place));
-                        place = TeleportLocation{};
-                        taken = 0;
-                    }
-                } else {
-                    ++malformed;
-                    taken = 0;
-                    if (!startsLine) break;  // the rest of the line belongs to the broken record
-                    StartPlace(place, field);  // the record before was cut short: this line starts a new one
-                    taken = 1;
-                }
-            }
-            if (last) break;
-            line.remove_prefix(comma + 1);
+bool TeleportListReader::feed(std::string_view bytes) {
+    if (wanted()) {
+        if (!started_) {
+            carry_.append(bytes);  // until the byte-order mark can be seen
+            if (carry_.size() >= kUtf8Bom.size()) start();
+        } else if (file_.encoding == TeleportListEncoding::Utf8) {
+            take(bytes);
+        } else {
+            carry_.append(bytes);
+            takeUtf16();
         }
     }
-    return places;
+    return wanted();
+}
+
+TeleportListFile& TeleportListReader::finish() {
+    if (!started_) start();
+    if (wanted() && !carry_.empty()) {  // UTF-16
+        if (carry_.size() % 2 != 0) {
+            file_.understood = false;  // half a unit: the file was cut, or it is not UTF-16
+        } else {
+            carry_.clear();
+            take(kUtf8Replacement);  // a last unpaired surrogate
+        }
+    }
+    if (wanted() && !pending_.empty()) {
+        std::string last;
+        last.swap(pending_);
+        line(last);
+    }
+    if (!file_.understood) {
+        file_ = TeleportListFile{};
+        file_.understood = false;
+    }
+    return file_;
+}
+
+// Tells the encoding by the byte-order mark at the start of `carry_`, and takes the text after it.
+void TeleportListReader::start() {
+    started_ = true;
+    std::string bytes;
+    bytes.swap(carry_);
+    std::string_view text(bytes);
+    if (text.starts_with(kUtf16LeBom) || text.starts_with(kUtf16BeBom)) {
+        file_.encoding =
+            text.starts_with(kUtf16LeBom) ? TeleportListEncoding::Utf16Le : TeleportListEncoding::Utf16Be;
+        carry_.assign(text.substr(kUtf16LeBom.size()));
+        takeUtf16();
+        return;
+    }
+    if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+    take(text);
+}
+
+// The whole UTF-16 units and pairs in `carry_`, as UTF-8; a high surrogate at its end waits for its pair.
+void TeleportListReader::takeUtf16() {
+    const bool bigEndian = file_.encoding == TeleportListEncoding::Utf16Be;
+    const auto unitAt = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(carry_[2 * i]);
+        const auto b = static_cast<unsigned char>(carry_[2 * i + 1]);
+        return static_cast<wchar_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    };
+    std::size_t units = carry_.size() / 2;
+    if (units != 0 && unitAt(units - 1) >= 0xD800 && unitAt(units - 1) < 0xDC00) --units;
+    std::wstring wide(units, L'\0');
+    for (std::size_t i = 0; i < units; ++i) wide[i] = unitAt(i);
+    carry_.erase(0, 2 * units);
+    std::string text;
+    WideToUtf8(wide, text);
+    take(text);
+}
+
+// UTF-8 text: whole lines are read at once, the unfinished last one waits.
+void TeleportListReader::take(std::string_view text) {
+    if (text.empty()) return;
+    if (text.find('\0') != std::string_view::npos) {
+        file_.understood = false;
+        return;
+    }
+    file_.endsWithLineEnd = text.back() == '\n';
+    while (wanted()) {
+        const std::size_t lineEnd = text.find('\n');
+        if (lineEnd == std::string_view::npos) {
+            pending_.append(text);
+            return;
+        }
+        if (pending_.empty()) {
+            line(text.substr(0, lineEnd));
+        } else {
+            pending_.append(text.substr(0, lineEnd));
+            std::string whole;
+            whole.swap(pending_);
+            line(whole);
+        }
+        text.remove_prefix(lineEnd + 1);
+    }
+}
+
+void TeleportListReader::line(std::string_view text) {
+    bool firstOnLine = true;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        std::string_view field = text.substr(0, comma);
+        if (!field.empty() && field.back() == '\r') field.remove_suffix(1);
+        const bool last = comma == std::string_view::npos;
+        if (!IsBlank(field)) {
+            if (file_.places.size() >= kMaxTeleportPlaces) {
+                file_.truncated = true;
+                return;
+            }
+            const bool startsLine = firstOnLine;
+            firstOnLine = false;
+            float* coordinate[] = {nullptr, &place_.x, &place_.y, &place_.z};
+            if (taken_ == 0) {
+                StartPlace(place_, field);
+                taken_ = 1;
+            } else if (ParseCoordinate(field, *coordinate[taken_])) {
+                if (++taken_ == 4) {
+                    file_.places.push_back(std::move(place_));
+                    place_ = TeleportLocation{};
+                    taken_ = 0;
+                }
+            } else {
+                ++file_.malformed;
+                taken_ = 0;
+                if (!startsLine) return;  // the rest of the line belongs to the broken record
+                StartPlace(place_, field);  // the record before was cut short: this line starts a new one
+                taken_ = 1;
+            }
+        }
+        if (last) return;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+TeleportListFile ParseTeleportList(std::string_view bytes) {
+    TeleportListReader reader;
+    reader.feed(bytes);
+    return std::move(reader.finish());
 }
 
 std::string FormatTeleportLine(std::wstring_view name, std::wstring_view fallbackName, float x, float y, float z) {
@@ -294,24 +429,38 @@ bool TeleportPlaceAt(std::int32_t index, TeleportLocation& place) noexcept {
 
 void LoadTeleportList() noexcept {
     try {
-        std::string text;
+        const auto open = [] {
+            return CreateFileA(kTeleportListPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        };
+        TeleportListFile list;
         DWORD error = ERROR_SUCCESS;
-        if (!ReadWholeFile(kTeleportListPath, text, error)) {
-            if (error != ERROR_FILE_NOT_FOUND) {
-                // Locked or not ours to read: the player's places stay in the file, and the list stays as it was.
-                ReportProblem("%s cannot be read (error %lu); the teleport list is left as it was", kTeleportListPath,
-                              error);
-                return;
-            }
+        HANDLE file = open();
+        if (file == INVALID_HANDLE_VALUE && (error = GetLastError()) == ERROR_FILE_NOT_FOUND) {
             WriteDefaultTeleportList();
-            if (!ReadWholeFile(kTeleportListPath, text, error)) text.clear();
+            file = open();  // still none when it could not be written: no places
         }
-        std::size_t malformed = 0;
-        std::list<TeleportLocation> places = ParseTeleportList(text, malformed);
-        ReplaceList(places);
-        if (malformed != 0) {
+        const bool read = file != INVALID_HANDLE_VALUE ? ReadList(file, list, error) : error == ERROR_FILE_NOT_FOUND;
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        if (!read) {
+            // Locked or not ours to read: the player's places stay in the file, and the list stays as it was.
+            ReportProblem("%s cannot be read (error %lu); the teleport list is left as it was", kTeleportListPath,
+                          error);
+            return;
+        }
+        if (!list.understood) {
+            ReportProblem("%s is not text that is read (UTF-8, or UTF-16 with its byte-order mark); the teleport list "
+                          "is left as it was", kTeleportListPath);
+            ShowErrorBoxAside(L"Kelvane", kMalformedText);
+            return;
+        }
+        ReplaceList(list.places);
+        if (list.truncated)
+            ReportProblem("%s: only its first %llu places are read, the most a list holds", kTeleportListPath,
+                          static_cast<unsigned long long>(kMaxTeleportPlaces));
+        if (list.malformed != 0) {
             ReportProblem("%s: %llu malformed place(s) skipped", kTeleportListPath,
-                          static_cast<unsigned long long>(malformed));
+                          static_cast<unsigned long long>(list.malformed));
             ShowErrorBoxAside(L"Kelvane", kMalformedText);
         }
     } catch (...) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -158,6 +159,40 @@ TEST(ConfiguratorInGame, SavePosAddsThePlayersPlaceAndTheNextOpeningSelectsIt) {
     PostMessageW(Find(form, IsCheckBox, L"Kill Counter"), WM_KEYDOWN, VK_ESCAPE, 0);
     ASSERT_TRUE(FramesUntilClosed(form));
     EXPECT_EQ(JournalNotes("options saved", from).size(), 2u);
+    ExpectGameCallsOnThisThread(from);
+}
+
+TEST(ConfiguratorInGame, SavePosAppendsToAUtf16ListInUtf16) {
+    const std::u16string places = u"\uFEFFPort_Town, 10.00, 1.00, -20.00,\r\nD\u00e4mmerflur, 1.50, 2.50, 3.50,\r\n";
+    const std::string bytes(reinterpret_cast<const char*>(places.data()), places.size() * 2);
+    PutFile(kPlaces, bytes);
+    StartPlaying();
+    const uint64_t from = Standin_JournalSize();
+    HWND form = OpenWithCtrlF5();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(ComboItems(ListAfter(form, L"Teleport List")), (std::vector<std::wstring>{L"Port_Town", L"D\u00e4mmerflur"}));
+    Click(Find(form, IsPushButton, L"Save Pos."));
+    ASSERT_TRUE(FramesUntilClosed(form));
+    Frames(2);
+
+    // The player's place as one more UTF-16 line after the two.
+    const std::string after = FileBytes(kPlaces);
+    ASSERT_GT(after.size(), bytes.size());
+    EXPECT_EQ(after.substr(0, bytes.size()), bytes);
+    std::u16string added((after.size() - bytes.size()) / 2, u'\0');
+    std::memcpy(added.data(), after.data() + bytes.size(), added.size() * 2);
+    EXPECT_EQ(after.size() % 2, 0u);
+    EXPECT_TRUE(added.ends_with(u",\r\n"));
+    EXPECT_EQ(std::count(added.begin(), added.end(), u','), 4);
+    EXPECT_EQ(Standin_JournalCount(kStandinMessageBox, nullptr), 0u);
+
+    form = OpenWithCtrlF5();
+    ASSERT_NE(form, nullptr);
+    HWND list = ListAfter(form, L"Teleport List");
+    EXPECT_EQ(ComboItems(list).size(), 3u);
+    EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 2);
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(FramesUntilClosed(form));
     ExpectGameCallsOnThisThread(from);
 }
 

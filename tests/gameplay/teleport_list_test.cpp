@@ -17,6 +17,7 @@
 #include "../startup/game_folder_fixture.h"
 #include "gameplay/teleport_list.h"
 #include "hostapi/host_functions.h"
+#include "hostapi/text_util.h"
 #include "startup/cross_thread_flags.h"
 
 namespace {
@@ -35,7 +36,23 @@ std::vector<Place> Places(const std::list<TeleportLocation>& list) {
 }
 
 std::vector<Place> Parse(std::string_view text, std::size_t& malformed) {
-    return Places(ParseTeleportList(text, malformed));
+    const TeleportListFile file = ParseTeleportList(text);
+    malformed = file.malformed;
+    return Places(file.places);
+}
+
+// UTF-8 text as UTF-16 bytes with the byte-order mark of `encoding`.
+std::string Utf16Bytes(std::string_view utf8, TeleportListEncoding encoding) {
+    std::wstring wide;
+    Utf8ToWide(wide, utf8);
+    const bool big = encoding == TeleportListEncoding::Utf16Be;
+    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (wchar_t c : wide) {
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        bytes += big ? high : low;
+        bytes += big ? low : high;
+    }
+    return bytes;
 }
 
 TEST(TeleportListFile, ReadsPlacesAndSkipsMalformedRecords) {
@@ -86,6 +103,81 @@ TEST(TeleportListFile, NamesReadAsUtf8OrByteForByte) {
     EXPECT_EQ(places[0].displayName, L"D\u00e4mmerflur");
     EXPECT_EQ(places[1].displayName, L"D\u00e4mmerflur");
     EXPECT_EQ(places[0].name, "D\xC3\xA4mmerflur");
+}
+
+TEST(TeleportListFile, EachEncodingWithItsByteOrderMarkReadsAlikeInPiecesOfAnySize) {
+    // A name outside the first 65,536 characters too: a surrogate pair in UTF-16.
+    const std::string text = "D\xC3\xA4mmerflur, 1, 2, 3,\r\nPort_Town, -3694, -0.52, -1241,\r\n\xF0\x9F\x8C\xB2 Grove, 4, 5, 6";
+    std::size_t malformed = 0;
+    const std::vector<Place> expected = Parse(text, malformed);
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(expected[2].displayName, L"\U0001F332 Grove");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TeleportListEncoding encoding;
+    };
+    const Case cases[] = {
+        {"UTF-8", text, TeleportListEncoding::Utf8},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text, TeleportListEncoding::Utf8},
+        {"UTF-16, low byte first", Utf16Bytes(text, TeleportListEncoding::Utf16Le), TeleportListEncoding::Utf16Le},
+        {"UTF-16, high byte first", Utf16Bytes(text, TeleportListEncoding::Utf16Be), TeleportListEncoding::Utf16Be},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t piece : {c.bytes.size(), std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", pieces of " << piece);
+            TeleportListReader reader;
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece)
+                ASSERT_TRUE(reader.feed(std::string_view(c.bytes).substr(at, piece)));
+            const TeleportListFile& file = reader.finish();
+            EXPECT_TRUE(file.understood);
+            EXPECT_EQ(file.encoding, c.encoding);
+            EXPECT_EQ(file.malformed, 0u);
+            EXPECT_FALSE(file.endsWithLineEnd);
+            EXPECT_EQ(Places(file.places), expected);
+        }
+    }
+    // A last high surrogate without its pair reads as the replacement character.
+    const TeleportListFile cut = ParseTeleportList(std::string("\xFF\xFEH\0o\0m\0e\0,\0001\0,\0002\0,\0003\0,\0\x3C\xD8", 26));
+    ASSERT_EQ(cut.places.size(), 1u);
+    EXPECT_TRUE(cut.understood);
+}
+
+TEST(TeleportListFile, TextInAnEncodingThatIsNotReadGivesNothing) {
+    const std::string place = "Home, 1, 2, 3,\r\n";
+    std::string noMark = Utf16Bytes(place, TeleportListEncoding::Utf16Le).substr(2);
+    std::string utf32 = "\xFF\xFE\0\0";
+    for (char c : place) utf32 += std::string{c, 0, 0, 0};
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"UTF-16 without its mark", noMark},
+        {"UTF-32 with its mark", utf32},
+        {"UTF-16 cut inside a unit", Utf16Bytes(place + place, TeleportListEncoding::Utf16Le).substr(0, 35)},
+        {"a NUL among UTF-8 text", place + std::string(1, '\0') + place},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TeleportListFile file = ParseTeleportList(c.bytes);
+        EXPECT_FALSE(file.understood);
+        EXPECT_TRUE(file.places.empty());
+    }
+}
+
+TEST(TeleportListFile, AListHoldsAtMostItsLimitOfPlaces) {
+    std::string text;
+    for (std::size_t i = 0; i < kMaxTeleportPlaces; ++i) text += "P" + std::to_string(i) + ", 1, 2, 3,\n";
+    TeleportListFile full = ParseTeleportList(text + "\n  \n");
+    EXPECT_EQ(full.places.size(), kMaxTeleportPlaces);
+    EXPECT_FALSE(full.truncated);
+    TeleportListReader reader;
+    EXPECT_FALSE(reader.feed(text + "Beyond, 4, 5, 6,\n"));  // nothing more is wanted
+    const TeleportListFile& beyond = reader.finish();
+    EXPECT_EQ(beyond.places.size(), kMaxTeleportPlaces);
+    EXPECT_TRUE(beyond.truncated);
+    EXPECT_EQ(beyond.places.back().name, "P" + std::to_string(kMaxTeleportPlaces - 1));
 }
 
 TEST(TeleportListFile, LinesAreBuiltWhateverTheirLength) {
@@ -398,6 +490,74 @@ TEST_F(TeleportListGame, SavePositionAppendsAndSelectsTheNewPlace) {
     EXPECT_EQ(FileText(kTeleportListPath), "Unnamed place, 1010.25, -2.50, -1993.00,\r\n");
 }
 
+TEST_F(TeleportListGame, SavePositionWritesInTheFilesOwnEncoding) {
+    const std::string saved = "Port Valbury, 1010.25, -2.50, -1993.00,\r\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string after;
+    };
+    const std::string home = "H\xC3\xB6me, 1.00, 2.00, 3.00,";
+    const Case cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + home + "\r\n", "\xEF\xBB\xBF" + home + "\r\n" + saved},
+        {"UTF-16, low byte first", Utf16Bytes(home + "\r\n", TeleportListEncoding::Utf16Le),
+         Utf16Bytes(home + "\r\n" + saved, TeleportListEncoding::Utf16Le)},
+        {"UTF-16, high byte first, no last line end", Utf16Bytes(home, TeleportListEncoding::Utf16Be),
+         Utf16Bytes(home + "\r\n" + saved, TeleportListEncoding::Utf16Be)},
+        {"UTF-16, its mark alone", Utf16Bytes("", TeleportListEncoding::Utf16Le),
+         Utf16Bytes(saved, TeleportListEncoding::Utf16Le)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutFile(kTeleportListPath, c.file);
+        LoadTeleportList();
+        const std::size_t before = Names().size();
+        TeleportIndex = 0;
+        RequestSaveCurrentPosition();
+        ServeTeleportListRequests();
+        EXPECT_EQ(FileText(kTeleportListPath), c.after);
+        ASSERT_EQ(Names().size(), before + 1);
+        EXPECT_EQ(Names().back(), L"Port Valbury");
+        EXPECT_EQ(TeleportIndex.load(), static_cast<std::int32_t>(before));
+    }
+    EXPECT_EQ(BoxesShown(0), 0);
+}
+
+TEST_F(TeleportListGame, AFileThatIsNotReadOrIsFullGetsNoPlace) {
+    std::string full;
+    for (std::size_t i = 0; i < kMaxTeleportPlaces; ++i) full += "P" + std::to_string(i) + ", 1, 2, 3,\r\n";
+    std::string noMark = Utf16Bytes("Home, 1, 2, 3,\r\n", TeleportListEncoding::Utf16Le).substr(2);
+    struct Case {
+        const char* what;
+        std::string file;
+        std::size_t places;  // in the list after loading: the one before for a file that is not read
+        int boxes;           // at each load
+    };
+    const Case cases[] = {
+        {"UTF-16 without its mark", noMark, 1, 1},
+        {"UTF-16 cut inside a unit", Utf16Bytes("Home, 1, 2, 3,\r\n", TeleportListEncoding::Utf16Le) + "x", 1, 1},
+        {"as full as a list may be", full, kMaxTeleportPlaces, 0},
+        {"more than a list holds", full + "Beyond, 4, 5, 6,\r\n", kMaxTeleportPlaces, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutFile(kTeleportListPath, "Before, 7, 8, 9,\r\n");
+        LoadTeleportList();
+        PutFile(kTeleportListPath, c.file);
+        g_boxes = 0;
+        LoadTeleportList();
+        EXPECT_EQ(Names().size(), c.places);
+        EXPECT_EQ(BoxesShown(c.boxes), c.boxes);
+        TeleportIndex = 0;
+        EXPECT_FALSE(AppendCurrentLocationToTeleportList());
+        RequestSaveCurrentPosition();
+        ServeTeleportListRequests();
+        EXPECT_EQ(FileText(kTeleportListPath), c.file);
+        EXPECT_EQ(TeleportIndex.load(), 0);
+        EXPECT_EQ(BoxesShown(2 * c.boxes), 2 * c.boxes);  // the list read again after "Save Pos."
+    }
+}
+
 TEST_F(TeleportListGame, NothingIsSavedWithoutPlayerRegionOrPermission) {
     for (int missing = 0; missing < 3; ++missing) {
         SCOPED_TRACE(missing);
@@ -471,6 +631,12 @@ TEST_F(TeleportListGame, CharacterInformationFile) {
         WriteCharacterInfoFile();
         EXPECT_EQ(FileText(kCharacterInfoPath), "Dr\xC3\xA4ko\r\n" + c.second + "\r\n" + c.third + "\r\n");
     }
+    // A name with line breaks stays on its line.
+    g.playerName = L"Dr\u00e4\nko\r\n";
+    g.difficulty = 2;
+    g.mode = 0;
+    WriteCharacterInfoFile();
+    EXPECT_EQ(FileText(kCharacterInfoPath), "Dr\xC3\xA4ko\r\nElite\r\nCampaign\r\n");
     // A long name is written whole.
     g.playerName.assign(2000, L'x');
     g.difficulty = 1;

@@ -1,0 +1,77 @@
+// Reading the teleport list, as the first frame and each opening of the settings window do, against reading the
+// same file's bytes whole with one ReadFile, in the same run: lists of 1,000 to 1,000,000 places in UTF-8, and
+// 10,000 in UTF-16. Past the most a list holds, the rest of a file is not read. Works in a folder of its own
+// under %TEMP%. Prints milliseconds per load and the ratios.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench_clock.h"
+#include "gameplay/teleport_list.h"
+#include "hostapi/text_util.h"
+
+namespace {
+
+void ReadBytes() {
+    HANDLE file = CreateFileA(kTeleportListPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+}
+
+void PutList(int places, bool utf16) {
+    std::string text;
+    char line[96];
+    for (int i = 0; i < places; ++i) {
+        std::snprintf(line, sizeof line, "Place number %d, %d.25, -2.50, %d.75,\r\n", i, i % 5000, -(i % 7000));
+        text += line;
+    }
+    if (utf16) {
+        std::wstring wide;
+        Utf8ToWide(wide, text);
+        text.assign("\xFF\xFE");
+        text.append(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    }
+    HANDLE file = CreateFileA(kTeleportListPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+}  // namespace
+
+int main() {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "kelvane-teleport-bench-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    SetCurrentDirectoryA(folder.c_str());
+
+    std::printf("teleport list loaded (the most a list holds: %zu places)\n", kMaxTeleportPlaces);
+    struct Row {
+        int places;
+        bool utf16;
+    };
+    for (const Row row : {Row{1000, false}, Row{10000, false}, Row{100000, false}, Row{1000000, false},
+                          Row{10000, true}}) {
+        PutList(row.places, row.utf16);
+        const int passes = row.places >= 100000 ? 3 : 10;
+        double load = 0, bytes = 0;
+        BestOfEach([] { LoadTeleportList(); }, ReadBytes, passes, load, bytes);
+        std::size_t listed = 0;
+        {
+            TeleportListGuard guard;
+            listed = TeleportList.size();
+        }
+        std::printf("  %7d places %s: %8.2f ms, %zu listed; the file's bytes read whole: %7.2f ms (x%.2f)\n",
+                    row.places, row.utf16 ? "UTF-16" : "UTF-8 ", load, listed, bytes, load / bytes);
+    }
+    DeleteFileA(kTeleportListPath);
+    SetCurrentDirectoryA(temp);
+    RemoveDirectoryA(folder.c_str());
+    return 0;
+}
