@@ -132,112 +132,264 @@ protected:
     }
 };
 
-// ---- every check box
+// The lists a session's first frame publishes.
+void PublishLists() {
+    SessionLists lists;
+    lists.prefixChoices = {{L"", ""}, {L"Blazing", "tagPrefixBlazing"}, {L"Frozen", "tagPrefixFrozen"}};
+    lists.suffixChoices = {{L"", ""}, {L"of Ruin", "tagSuffixRuin"}};
+    lists.monsterClassNames = {L"Common", L"Champion", L"Hero", L"Boss"};
+    lists.gameLogFolder = "C:\\Games\\Logs\\";
+    PublishSessionLists(std::move(lists));
+}
 
-struct BoxKey {
+// ---- every control: its label, its tooltip and its key
+
+enum class Kind { Box, Button, Slider, List };
+
+struct ControlRow {
+    Kind kind;
+    // A box's or a button's own text; for a slider, the start of the text beside it; for a list, the text of the
+    // label or group right before it.
     const wchar_t* label;
-    int nth;  // among boxes of the same label, in the window's order
-    const char* section;
+    int nth;  // among controls of the same kind and label in the window's order; a slider's place among the sliders
+    const char* section;     // with the key: what the control writes; null: nothing
     const char* key;
+    const wchar_t* tooltip;  // null: none
 };
 
-// Written from the window's description, not from Kelvane's settings table: a box writing a wrong key or into a
-// wrong section fails here.
-const BoxKey kBoxKeys[] = {
-    {L"Components/Scrap/...", 0, "Settings", "AutoPickup"},
-    {L"Lore Notes", 0, "Settings", "AutoPickupLore"},
-    {L"Blueprints", 0, "Settings", "AutoPickupBP"},
-    {L"Rare Items", 0, "Settings", "AutoPickupRareItems"},
-    {L"Show Bleaker Diff.", 0, "Settings", "ShowBleakerDifficulty"},
-    {L"Show OA/DA", 0, "Settings", "ShowOADA"},
-    {L"Kill Counter", 0, "Settings", "ShowKills"},
-    {L"Item Counter", 0, "Settings", "ShowItems"},
-    {L"Show Buffs Text", 0, "Settings", "ShowBuffs"},
-    {L"Only Temp Buffs", 0, "Settings", "ShowOnlyTempBuffs"},
-    {L"Show DeBuffs Text", 0, "Settings", "ShowDebuffs"},
-    {L"Show Potions CD", 0, "Settings", "ShowPotionCD"},
-    {L"Show Skills CD", 0, "Settings", "ShowSkillsCooldown"},
-    {L"Show ItemSkills CD", 0, "Settings", "ShowItemSkillsCooldown"},
-    {L"Show Exp. Received", 0, "Settings", "ShowExperienceReceived"},
-    {L"Time To Level Up", 0, "Settings", "ShowTimeToLevelUp"},
-    {L"Exp./Min.", 0, "Settings", "ShowExpPerMin"},
-    {L"Use 2 InfoBoxes", 0, "Settings", "Use2InfoBoxes"},
-    {L"Legendary Items SFX", 0, "Settings", "DroppedLegendarySfxNotification"},
-    {L"Double Rare Affix Items SFX", 0, "Settings", "DroppedDoubleRareSfxNotification"},
-    {L"Hide All HealthBars", 0, "Settings", "HideHealthBars"},
-    {L"Nemesis Alert", 0, "Settings", "NemesisAlert"},
-    {L"Killed Heroes+ CSV List", 0, "Settings", "SaveCSV"},
-    {L"GameLog Saving", 0, "Settings", "SaveGameLog"},
-    {L"CombatLog in Console", 0, "Settings", "CombatLogConsole"},
-    {L"Show Inactive Item Skills", 0, "Settings", "ShowInactiveItemSkills"},
-    {L"Show Inactive Devotion Skills", 0, "Settings", "ShowInactiveDevotionSkills"},
-    {L"Affixes must be on ONE item!", 0, "Settings", "AffixNotificationAND"},
-    {L"Show Monster Health Bars", 0, "Settings", "ShowMonsterValues"},
-    {L"Show Hero+ Debuff Icons", 0, "Settings", "HeroDebuffIcons"},
-    {L"Debuff Icons as Text", 0, "Settings", "HeroDebuffIconsInTextform"},
-    {L"Alternate Mode", 0, "Settings", "DisplayMonsterAlternateMode"},
-    {L"Hide Names", 0, "Settings", "MonsterHealthHideNames"},
-    {L"Hide Health Values", 0, "Settings", "MonsterHealthHideValues"},
-    {L"Hide Health (%)", 0, "Settings", "MonsterHealthValuesHidePercent"},
-    {L"Use 3 colors for health bar", 0, "Settings", "MonsterHealthColorTrafficLights"},
-    {L"Use only 1 Text Line", 0, "Settings", "MonsterHealthValuesOneRow"},
-    {L"Hide Player Pets", 0, "Settings", "HidePets"},
-    {L"Hide MP Pets", 0, "Settings", "MPHidePets"},
-    {L"Always show Hero+ Monster", 0, "Settings", "AlwaysShowHero+Monster"},
-    {L"Always show Arcane Monster", 0, "Settings", "AlwaysShowArcaneMonster"},
-    {L"Always show Hero/Boss Names", 0, "Settings", "AlwaysShowBossName"},
-    {L"Show Player Values", 0, "Settings", "ShowPlayerValues"},
-    {L"Show MultiPlayer Values", 0, "Settings", "ShowMultiplayerValues"},
-    {L"Hide Name", 0, "Settings", "HealthHideNames"},
-    {L"Hide Health Values", 1, "Settings", "HealthHideValues"},
-    {L"Hide Health (%)", 1, "Settings", "HealthValuesHidePercent"},
-    {L"Use 3 colors for health bar", 1, "Settings", "HealthColorTrafficLights"},
-    {L"Use only 1 Text Line", 1, "Settings", "HealthValuesOneRow"},
-    {L"Dealt DPS List", 0, "Settings", "ShowDetailedDPS"},
-    {L"Collapse List", 0, "Settings", "CollapseDealtDpsList"},
-    {L"Pets DPS List", 0, "Settings", "ShowDetailedDPSPets"},
-    {L"Collapse List", 1, "Settings", "CollapsePetsDpsList"},
-    {L"Incoming DPS List", 0, "Settings", "ShowDetailedIncomingDamage"},
-    {L"Collapse List", 2, "Settings", "CollapseIncomingDpsList"},
-    {L"'*' New Transmog available", 0, "Settings", "NewIllusionMarker"},
-    {L"'!' Item is craftable", 0, "Settings", "BPItems_Marker"},
-    {L"'[MI+]' MI with 1 Rare Affix", 0, "Settings", "MI+_Marker"},
-    {L"'[MI++]' MI with 2 Rare Affixes", 0, "Settings", "MI++_Marker"},
-    {L"'[DR]' Double Rare Item", 0, "Settings", "DoubleRare_Marker"},
-    {L"Extended Item Info", 0, "Settings", "ExtendedItemInfo"},
-    {L"Show BP Ingredients as Icons", 0, "Settings", "ShowIngredientsAsImage"},
-    {L"Disable Fog", 0, "Engine", "DisableFog"},
-    {L"Auto Spawn Pets", 0, "Settings", "AutoSpawnPets"},
-    {L"MaxLevel200", 0, "Experimental", "MaxLevel200"},
-    {L"MaxLevel200 EasyMode", 0, "Experimental", "MaxLevel200EasyMode"},
-    {L"Keep Illusions", 0, "Experimental", "KeepIllusions"},
+constexpr char kS[] = "Settings";
+
+// Written from the window's description, not from Kelvane's tables: a control with a wrong key, section or tooltip
+// fails here.
+const ControlRow kControls[] = {
+    {Kind::Button, L"Exit", 0, nullptr, nullptr, nullptr},
+    // AutoPickup Stuff
+    {Kind::Box, L"Components/Scrap/...", 0, kS, "AutoPickup", nullptr},
+    {Kind::Box, L"Lore Notes", 0, kS, "AutoPickupLore", nullptr},
+    {Kind::Box, L"Blueprints", 0, kS, "AutoPickupBP", nullptr},
+    {Kind::Box, L"Rare Items", 0, kS, "AutoPickupRareItems", nullptr},
+    // InfoBox Stuff
+    {Kind::Box, L"Show Bleaker Diff.", 0, kS, "ShowBleakerDifficulty", L"Shows Dravenmoor Difficulty"},
+    {Kind::Box, L"Show OA/DA", 0, kS, "ShowOADA",
+     L"Show Player's Offensive/Defensive Ability\nPTH=Probability to Hit\nPTC=Probability to Crit\n"
+     L"PTBH = Probability to be Hit\nPTBC=Probability to be Crit"},
+    {Kind::Box, L"Kill Counter", 0, kS, "ShowKills",
+     L"Shows how many and what kills you achieved during the current game session."},
+    {Kind::Box, L"Item Counter", 0, kS, "ShowItems",
+     L"Shows how many items you picked up during the current game session.\r\n"
+     L"(C: common, M: magic, R: rare items, L: legendary)."},
+    {Kind::Box, L"Show Buffs Text", 0, kS, "ShowBuffs", L"Shows a list of buffs/auras you have activated."},
+    {Kind::Box, L"Only Temp Buffs", 0, kS, "ShowOnlyTempBuffs", L"Shows only temporary active buffs."},
+    {Kind::Box, L"Show DeBuffs Text", 0, kS, "ShowDebuffs", L"Shows a list of debuffs you have."},
+    {Kind::Box, L"Show Potions CD", 0, kS, "ShowPotionCD", L"Shows Health-/Mana Potions Cooldown Timer"},
+    {Kind::Box, L"Show Skills CD", 0, kS, "ShowSkillsCooldown", nullptr},
+    {Kind::Box, L"Show ItemSkills CD", 0, kS, "ShowItemSkillsCooldown", nullptr},
+    {Kind::Box, L"Show Exp. Received", 0, kS, "ShowExperienceReceived", nullptr},
+    {Kind::Box, L"Time To Level Up", 0, kS, "ShowTimeToLevelUp", nullptr},
+    {Kind::Box, L"Exp./Min.", 0, kS, "ShowExpPerMin", nullptr},
+    {Kind::Box, L"Use 2 InfoBoxes", 0, kS, "Use2InfoBoxes", nullptr},
+    {Kind::Slider, L"InfoBox1 x: ", 0, kS, "InfoBoxPosX", nullptr},
+    {Kind::Slider, L"InfoBox1 y: ", 1, kS, "InfoBoxPosY", nullptr},
+    {Kind::Slider, L"InfoBox2 x: ", 2, kS, "InfoBox2PosX", nullptr},
+    {Kind::Slider, L"InfoBox2 y: ", 3, kS, "InfoBox2PosY", nullptr},
+    // Misc Stuff
+    {Kind::Box, L"Legendary Items SFX", 0, kS, "DroppedLegendarySfxNotification",
+     L"A unique sound is been played when a Legendary quality item drops."},
+    {Kind::Box, L"Double Rare Affix Items SFX", 0, kS, "DroppedDoubleRareSfxNotification",
+     L"A unique sound is played when an item with 2 Rare affixes drops."},
+    {Kind::Box, L"Hide All HealthBars", 0, kS, "HideHealthBars", L"This hides ALL health bars"},
+    {Kind::Box, L"Nemesis Alert", 0, kS, "NemesisAlert", L"Instant alert notification message if a nemesis spawns."},
+    {Kind::Box, L"Killed Heroes+ CSV List", 0, kS, "SaveCSV",
+     L"saves a .csv textfile for killed Heroes and Bosses(with date, name of the boss, region where you killed them)"},
+    {Kind::Box, L"GameLog Saving", 0, kS, "SaveGameLog",
+     L"Available only for custom mods. The file is saved at:\nC:\\Games\\Logs\\log.html (log.xml)"},
+    {Kind::Box, L"CombatLog in Console", 0, kS, "CombatLogConsole", L"Available only for custom mods"},
+    {Kind::Box, L"Show Inactive Item Skills", 0, kS, "ShowInactiveItemSkills",
+     L"Inactive Item-Skills are marked with (!) in the Infobox"},
+    {Kind::Box, L"Show Inactive Devotion Skills", 0, kS, "ShowInactiveDevotionSkills",
+     L"Inactive Devotion-Skills are marked with (!) in the Infobox"},
+    // Dropped Item Affix Notification
+    {Kind::Box, L"Affixes must be on ONE item!", 0, kS, "AffixNotificationAND", nullptr},
+    {Kind::List, L"Prefix", 0, kS, "SearchPrefixIndex", nullptr},
+    {Kind::List, L"Suffix", 0, kS, "SearchSuffixIndex", nullptr},
+    // Monster Stuff
+    {Kind::List, L" Monster Stuff ", 0, kS, "MonsterClassificationFilter", nullptr},
+    {Kind::Box, L"Show Monster Health Bars", 0, kS, "ShowMonsterValues",
+     L"depending on their Classification (drop-down box)"},
+    {Kind::Box, L"Show Hero+ Debuff Icons", 0, kS, "HeroDebuffIcons", L" -> works only if Health Bars are enabled!"},
+    {Kind::Box, L"Debuff Icons as Text", 0, kS, "HeroDebuffIconsInTextform", L"Shows Debuff Names in InfoBox"},
+    {Kind::Box, L"Alternate Mode", 0, kS, "DisplayMonsterAlternateMode", L"Only Attacked Monster are shown"},
+    {Kind::Box, L"Hide Names", 0, kS, "MonsterHealthHideNames", L"Hides Monster Names"},
+    {Kind::Box, L"Hide Health Values", 0, kS, "MonsterHealthHideValues", nullptr},
+    {Kind::Box, L"Hide Health (%)", 0, kS, "MonsterHealthValuesHidePercent", nullptr},
+    {Kind::Box, L"Use 3 colors for health bar", 0, kS, "MonsterHealthColorTrafficLights", nullptr},
+    {Kind::Box, L"Use only 1 Text Line", 0, kS, "MonsterHealthValuesOneRow", L"... instead of 2 Lines"},
+    {Kind::Box, L"Hide Player Pets", 0, kS, "HidePets", nullptr},
+    {Kind::Box, L"Hide MP Pets", 0, kS, "MPHidePets", nullptr},
+    {Kind::Box, L"Always show Hero+ Monster", 0, kS, "AlwaysShowHero+Monster",
+     L"Shows Hero+ Monster Types\n even if \"Show Monster Health Bars\" is disabled"},
+    {Kind::Box, L"Always show Arcane Monster", 0, kS, "AlwaysShowArcaneMonster",
+     L"Shows only Arcane Type Monster\n even if \"Show Monster Health Bars\" is disabled!"},
+    {Kind::Box, L"Always show Hero/Boss Names", 0, kS, "AlwaysShowBossName",
+     L"Shows Hero/Boss names\n even if \"Show Monster Health Bars\" is disabled!"},
+    // Player Stuff
+    {Kind::Box, L"Show Player Values", 0, kS, "ShowPlayerValues", nullptr},
+    {Kind::Box, L"Show MultiPlayer Values", 0, kS, "ShowMultiplayerValues", nullptr},
+    {Kind::Box, L"Hide Name", 0, kS, "HealthHideNames", nullptr},
+    {Kind::Box, L"Hide Health Values", 1, kS, "HealthHideValues", nullptr},
+    {Kind::Box, L"Hide Health (%)", 1, kS, "HealthValuesHidePercent", nullptr},
+    {Kind::Box, L"Use 3 colors for health bar", 1, kS, "HealthColorTrafficLights", nullptr},
+    {Kind::Box, L"Use only 1 Text Line", 1, kS, "HealthValuesOneRow", nullptr},
+    // the teleport panel: the place chosen is not saved
+    {Kind::List, L"Teleport List", 0, nullptr, nullptr, nullptr},
+    {Kind::Button, L"Teleport to", 0, nullptr, nullptr, L"Teleports you to the current selected location in the TP list"},
+    {Kind::Button, L"Save Pos.", 0, nullptr, nullptr, L"This stores your current position at the end of the TP list."},
+    {Kind::Box, L"Auto next", 0, kS, "TPAutoAdvance", L"Activates next TP location in list after you teleported."},
+    // DPS List
+    {Kind::Button, L"Reset DPS", 0, nullptr, nullptr, nullptr},
+    {Kind::Box, L"Dealt DPS List", 0, kS, "ShowDetailedDPS", nullptr},
+    {Kind::Box, L"Collapse List", 0, kS, "CollapseDealtDpsList", nullptr},
+    {Kind::Box, L"Pets DPS List", 0, kS, "ShowDetailedDPSPets", nullptr},
+    {Kind::Box, L"Collapse List", 1, kS, "CollapsePetsDpsList", nullptr},
+    {Kind::Box, L"Incoming DPS List", 0, kS, "ShowDetailedIncomingDamage", nullptr},
+    {Kind::Box, L"Collapse List", 2, kS, "CollapseIncomingDpsList", nullptr},
+    // Show Item Markings
+    {Kind::Box, L"'*' New Transmog available", 0, kS, "NewIllusionMarker", nullptr},
+    {Kind::Box, L"'!' Item is craftable", 0, kS, "BPItems_Marker", nullptr},
+    {Kind::Box, L"'[MI+]' MI with 1 Rare Affix", 0, kS, "MI+_Marker", nullptr},
+    {Kind::Box, L"'[MI++]' MI with 2 Rare Affixes", 0, kS, "MI++_Marker", nullptr},
+    {Kind::Box, L"'[DR]' Double Rare Item", 0, kS, "DoubleRare_Marker", nullptr},
+    {Kind::Box, L"Extended Item Info", 0, kS, "ExtendedItemInfo", L"Shows Item Texture, Seed and Sell Value"},
+    {Kind::Box, L"Show BP Ingredients as Icons", 0, kS, "ShowIngredientsAsImage", nullptr},
+    // GFX Engine, Time Of Day, Time Scale
+    {Kind::Box, L"Disable Fog", 0, "Engine", "DisableFog", nullptr},
+    {Kind::Slider, L" Time Of Day (", 4, kS, "TimeOfDay", nullptr},
+    {Kind::Slider, L"Game Speed: ", 5, kS, "GameSpeed", L"Game speed multiplier (only for SinglePlayer mode)"},
+    // Misc Stuff II
+    {Kind::Box, L"Auto Spawn Pets", 0, kS, "AutoSpawnPets", nullptr},
+    {Kind::Box, L"MaxLevel200", 0, "Experimental", "MaxLevel200", nullptr},
+    {Kind::Box, L"MaxLevel200 EasyMode", 0, "Experimental", "MaxLevel200EasyMode", nullptr},
+    {Kind::Box, L"Keep Illusions", 0, "Experimental", "KeepIllusions", nullptr},
+    {Kind::Box, L"Dummy 5", 0, nullptr, nullptr, nullptr},
 };
 
-}  // namespace
+// The row's control among all the window's (read once: each look at a control is a message to the window's thread).
+HWND Locate(const std::vector<Control>& all, const ControlRow& row) {
+    int nth = row.nth;
+    std::vector<size_t> sliders;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Control& c = all[i];
+        switch (row.kind) {
+            case Kind::Box:
+                if (IsCheckBox(c) && c.text == row.label && nth-- == 0) return c.handle;
+                break;
+            case Kind::Button:
+                if (IsPushButton(c) && c.text == row.label && nth-- == 0) return c.handle;
+                break;
+            case Kind::List:
+                if ((IsLabel(c) || IsGroup(c)) && c.text == row.label && i + 1 < all.size()) return all[i + 1].handle;
+                break;
+            case Kind::Slider:
+                if (c.windowClass == TRACKBAR_CLASSW) sliders.push_back(i);
+                break;
+        }
+    }
+    if (row.kind != Kind::Slider || static_cast<size_t>(row.nth) >= sliders.size()) return nullptr;
+    const size_t at = sliders[row.nth];
+    const bool before = at > 0 && all[at - 1].text.starts_with(row.label);
+    const bool after = at + 1 < all.size() && all[at + 1].text.starts_with(row.label);
+    return before || after ? all[at].handle : nullptr;
+}
 
-TEST_F(ConfiguratorInTheGame, EveryCheckBoxSetsItsGlobalAndWritesItsKeyAtOnce) {
-    // Every box usable: a content mod runs, health bars may use several colours, the extra group is shown.
+// Every tooltip of the window, by the control it belongs to.
+std::vector<std::pair<HWND, std::wstring>> Tooltips(HWND form) {
+    std::vector<std::pair<HWND, std::wstring>> tips;
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, TOOLTIPS_CLASSW, nullptr)) != nullptr) {
+        if (GetWindow(window, GW_OWNER) != form) continue;
+        const int count = static_cast<int>(SendMessageW(window, TTM_GETTOOLCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[1024] = {};
+            TTTOOLINFOW tool{};
+            tool.cbSize = TTTOOLINFOW_V2_SIZE;
+            tool.lpszText = text;
+            if (!SendMessageW(window, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&tool))) continue;
+            TTTOOLINFOW asked = tool;  // the text as the tool shows it
+            asked.lpszText = text;
+            SendMessageW(window, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&asked));
+            tips.emplace_back(reinterpret_cast<HWND>(tool.uId), text);
+        }
+    }
+    return tips;
+}
+
+// Every control there: a content mod runs, health bars may use several colours, the extra group is shown.
+void EveryControlShown() {
     SetRelaxed(DravenmoorActive, true);
     HealthValuesUseSingleColor = false;
     EnableMiscellaneousCB = true;
+}
+
+}  // namespace
+
+TEST_F(ConfiguratorInTheGame, EveryControlHasItsTooltipAndNoOtherHasOne) {
+    EveryControlShown();
+    PublishLists();
+    WithWindow([](HWND form) {
+        const std::vector<std::pair<HWND, std::wstring>> tips = Tooltips(form);
+        const std::vector<Control> all = Controls(form);
+        size_t expected = 0;
+        for (const ControlRow& row : kControls) {
+            SCOPED_TRACE(testing::Message() << row.label << " " << row.nth);
+            HWND control = Locate(all, row);
+            ASSERT_NE(control, nullptr);
+            std::vector<std::wstring> shown;
+            for (const auto& [owner, text] : tips)
+                if (owner == control) shown.push_back(text);
+            EXPECT_EQ(shown, row.tooltip != nullptr ? std::vector<std::wstring>{row.tooltip}
+                                                    : std::vector<std::wstring>{});
+            expected += row.tooltip != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(tips.size(), expected);
+    });
+}
+
+TEST_F(ConfiguratorInTheGame, EveryControlWritesItsKeyAndEveryBoxItsGlobalAtOnce) {
+    EveryControlShown();
+    PublishLists();
     AlwaysShowHeroPlusMonster = false;
     AlwaysShowArcaneMonster = false;
+    Use2InfoBoxes = true;  // the second box's sliders are usable
     WithWindow([](HWND form) {
+        const std::vector<Control> all = Controls(form);
         size_t boxes = 0;
-        for (const Control& c : Controls(form)) boxes += IsCheckBox(c) ? 1 : 0;
-        // The table's boxes, "Auto next" and "Dummy 5".
-        EXPECT_EQ(boxes, std::size(kBoxKeys) + 2);
-        for (const BoxKey& row : kBoxKeys) {
+        for (const Control& c : all) boxes += IsCheckBox(c) ? 1 : 0;
+        size_t rows = 0;
+        for (const ControlRow& row : kControls) rows += row.kind == Kind::Box ? 1 : 0;
+        EXPECT_EQ(boxes, rows);
+        for (const ControlRow& row : kControls) {
+            if (row.key == nullptr || row.kind == Kind::Button) continue;
             SCOPED_TRACE(testing::Message() << row.section << " " << row.key);
-            HWND box = Find(form, IsCheckBox, row.label, row.nth);
-            ASSERT_NE(box, nullptr);
+            HWND control = Locate(all, row);
+            ASSERT_NE(control, nullptr);
             const SettingKey* key = FindSettingKey(row.section, row.key);
             ASSERT_NE(key, nullptr);
-            const bool before = Checked(box);
+            WritePrivateProfileStringA(row.section, row.key, nullptr, kIni);
+            if (row.kind == Kind::Slider) {
+                MoveSlider(control, SliderPosition(control) == 2 ? 3 : 2);  // a move, within every slider's range
+                EXPECT_NE(IniValue(row.section, row.key), "<missing>");
+                continue;
+            }
+            if (row.kind == Kind::List) {
+                Choose(control, 1);
+                EXPECT_EQ(IniValue(row.section, row.key), "1");
+                continue;
+            }
+            const bool before = Checked(control);
             EXPECT_EQ(key->asBool(), before);
             for (const bool now : {!before, before}) {
-                Click(box);
-                EXPECT_EQ(Checked(box), now);
+                Click(control);
+                EXPECT_EQ(Checked(control), now);
                 EXPECT_EQ(key->asBool(), now);
                 EXPECT_EQ(IniValue(row.section, row.key), now ? "True" : "False");
             }
@@ -491,16 +643,6 @@ TEST_F(ConfiguratorInTheGame, FogAndTheDpsResetReachTheGame) {
 }
 
 // ---- the session's lists
-
-// The lists a session's first frame publishes.
-void PublishLists() {
-    SessionLists lists;
-    lists.prefixChoices = {{L"", ""}, {L"Blazing", "tagPrefixBlazing"}, {L"Frozen", "tagPrefixFrozen"}};
-    lists.suffixChoices = {{L"", ""}, {L"of Ruin", "tagSuffixRuin"}};
-    lists.monsterClassNames = {L"Common", L"Champion", L"Hero", L"Boss"};
-    lists.gameLogFolder = "C:\\Games\\Logs\\";
-    PublishSessionLists(std::move(lists));
-}
 
 TEST_F(ConfiguratorInTheGame, ClassificationAndAffixListsComeFromTheSession) {
     PublishLists();
