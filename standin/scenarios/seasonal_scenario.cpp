@@ -62,14 +62,37 @@ void StartSession() {
     Standin_RunFrame(16);
 }
 
-// The main player wears the seasonal hat (or another item) in equipment slot 7, as its controller tells.
-void WearOnHead(const char* record) {
+// The main player's controller, made once: what the player's GetControllerId answers.
+void* PlayerController() {
     static void* controller = Standin_NewPlayerController(Player());
+    return controller;
+}
+
+// The main player wears the seasonal hat (or another item, or nothing) in equipment slot 7, as its controller tells.
+void WearOnHead(const char* record) {
+    void* controller = PlayerController();
     uint32_t id = 0;
     if (record != nullptr) Standin_NewItem("Armor", record, &id);
     Standin_SetResult("?GetEquipmentCtrl@ControllerCharacter@GAME@@", reinterpret_cast<uint64_t>(controller));
     Standin_SetResult("?GetItemId@EquipManager@GAME@@", id);
     Standin_SetObjectResult("?GetCombatManager@Character@GAME@@", Player(), reinterpret_cast<uint64_t>(controller));
+}
+
+// The game's endless dungeon: whether it exists and what it answers for every region.
+constexpr const char* kIsRegionInDungeon = "?IsRegionInDungeon@EndlessDungeon_Generator@GAME@@";
+void EndlessDungeon(bool exists, bool inside) {
+    static unsigned char generator[64];
+    Standin_SetResult("?GetDungeonGenerator@GameEngine@GAME@@", exists ? reinterpret_cast<uint64_t>(generator) : 0);
+    Standin_SetResult(kIsRegionInDungeon, inside ? 1 : 0);
+}
+
+// The regions the endless dungeon was asked about since `from`, by id.
+std::vector<uint64_t> DungeonQuestions(uint64_t from) {
+    std::vector<uint64_t> ids;
+    StandinEntry e{};
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinGameCall && std::strstr(e.name, kIsRegionInDungeon) != nullptr) ids.push_back(e.args[0]);
+    return ids;
 }
 
 // Seconds of night until the seasonal boss comes, at one frame a second: the frame of the warning sound and of the
@@ -219,6 +242,27 @@ TEST(SeasonalKills, APumpkinWhereABossFalls) {
     Standin_CrucibleSetGameMode(0);
 }
 
+// A boss that falls in the endless dungeon leaves no pumpkin: the dungeon is asked about the boss's region. Outside
+// it, or with no dungeon at all, the pumpkin comes.
+TEST(SeasonalKills, NoPumpkinInTheEndlessDungeon) {
+    StartSession();
+    void* depths = Standin_NewLevelRegion("Levels/Depths.lvl", 79);
+    EndlessDungeon(true, true);
+    uint64_t from = Standin_JournalSize();
+    KillBossAt(depths, 10.0f, 2.0f, 30.0f);
+    EXPECT_EQ(WorldChanges(from), std::vector<std::string>{});
+    const std::vector<uint64_t> asked = DungeonQuestions(from);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), 79u), asked.end());
+
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "outside the dungeon" : "no dungeon");
+        EndlessDungeon(exists, false);
+        from = Standin_JournalSize();
+        KillBossAt(depths, 10.0f, 2.0f, 30.0f);
+        EXPECT_FALSE(WorldChanges(from).empty());
+    }
+}
+
 // At night with the hat on, the warning sound about four seconds before the spawn lines of a seasonal boss and its
 // quest proxy, a minute or up to a minute more into the night; daylight starts the count again.
 TEST(SeasonalNight, TheBossComesAtNightToTheHat) {
@@ -246,6 +290,83 @@ TEST(SeasonalNight, TheBossComesAtNightToTheHat) {
     // Another item on the head: no boss however long the night.
     WearOnHead(kGoods);
     EXPECT_EQ(RunNight(125).spawnAt, 0);
+}
+
+// Nothing comes, however long the night, to a player who is idle, hardcore, in game mode 1 or in the endless dungeon
+// (asked for the player's region), nor while the game has no controller, equipment or combat manager for the player.
+TEST(SeasonalNight, NoBossWhereTheSeasonHasNoPlace) {
+    StartSession();
+    WearOnHead(kHat);
+    void* field = Standin_NewLevelRegion("Levels/Field.lvl", 78);
+    Standin_SetObjectResult("?GetRegion@Entity@GAME@@", Player(), reinterpret_cast<uint64_t>(field));
+    struct Case {
+        const char* what;
+        void (*set)(bool on);
+    };
+    const Case cases[] = {
+        {"idle", [](bool on) { Standin_SetResult("?GetIdle@Engine@GAME@@", on); }},
+        {"hardcore", [](bool on) { Standin_SetResult("?IsHardcore@Player@GAME@@", on); }},
+        {"game mode 1", [](bool on) { Standin_CrucibleSetGameMode(on ? 1 : 0); }},
+        {"endless dungeon", [](bool on) { EndlessDungeon(on, on); }},
+        {"no controller",
+         [](bool on) {
+             Standin_SetObjectResult("?GetControllerId@Character@GAME@@", Player(),
+                                     on ? 0x7777u : IdOf(PlayerController()));
+         }},
+        {"no equipment",
+         [](bool on) {
+             Standin_SetResult("?GetEquipmentCtrl@ControllerCharacter@GAME@@",
+                               on ? 0 : reinterpret_cast<uint64_t>(PlayerController()));
+         }},
+        {"no combat manager",
+         [](bool on) {
+             Standin_SetObjectResult("?GetCombatManager@Character@GAME@@", Player(),
+                                     on ? 0 : reinterpret_cast<uint64_t>(PlayerController()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set(true);
+        const uint64_t from = Standin_JournalSize();
+        const NightRun run = RunNight(125);
+        EXPECT_EQ(run.warningAt, 0);
+        EXPECT_EQ(run.spawnAt, 0);
+        if (std::string(c.what) == "endless dungeon") {
+            const std::vector<uint64_t> asked = DungeonQuestions(from);
+            EXPECT_FALSE(asked.empty());
+            EXPECT_EQ(std::count(asked.begin(), asked.end(), 78u), static_cast<std::ptrdiff_t>(asked.size()));
+        }
+        c.set(false);
+    }
+    // The same night with nothing in the way: the boss comes.
+    EXPECT_NE(RunNight(125).spawnAt, 0);
+}
+
+// Twenty seasonal bosses at most: after the twentieth none comes, however many nights; a frame with nothing in the
+// hat's slot starts the count again. One frame of two minutes of night brings one boss.
+TEST(SeasonalNight, TwentyBossesAtMostUntilTheHatsSlotIsEmpty) {
+    StartSession();
+    const auto bossesIn = [](int frames) {
+        const uint64_t from = Standin_JournalSize();
+        for (int i = 0; i < frames; ++i) Standin_RunFrame(120000);
+        return JournalNotes("console line", from).size() / 2;  // the boss and its quest proxy
+    };
+    WearOnHead(nullptr);
+    Standin_RunFrame(16);
+    WearOnHead(kHat);
+    EXPECT_EQ(bossesIn(25), 20u);
+    const uint64_t from = Standin_JournalSize();
+    EXPECT_EQ(bossesIn(5), 0u);
+    EXPECT_EQ(JournalNotes("sound", from), std::vector<std::string>{}) << "no warning either";
+
+    WearOnHead(kGoods);  // another item in the slot keeps the count
+    Standin_RunFrame(16);
+    WearOnHead(kHat);
+    EXPECT_EQ(bossesIn(2), 0u);
+    WearOnHead(nullptr);
+    Standin_RunFrame(16);
+    WearOnHead(kHat);
+    EXPECT_EQ(bossesIn(2), 2u);
 }
 
 // ---- any day
