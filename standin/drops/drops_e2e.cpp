@@ -29,6 +29,7 @@
 #include "overlay/session_lists.h"
 #include "overlay/session_setup.h"
 #include "overlay/session_standin.h"
+#include "potions/potions.h"
 #include "runtime/journal_reading.h"
 #include "startup/cross_thread_flags.h"
 #include "startup/hook_table.h"
@@ -102,12 +103,13 @@ protected:
             reinterpret_cast<decltype(host::AddGroundItemLabel)>(&Standin_GameAddGroundItemLabel);
         HookSettings gates;
         gates.BgColorDRActive = true;
+        gates.NewIllusionAlert = true;
         const std::vector<HookRow> rows = HookRowsReplacing(
             HookTable(), &host::ItemEquipment::GetUIDisplayText, &host::Item::GetUIDisplayText, &host::GroundItemLabels,
             &host::GameEngine::GetItemColor, &host::Item::GetItemClassification, &host::Monster::DropIfNotBroken,
             &host::GameEngine::CreateItemCopy, &host::GameEngineInboundInterface::CreateItem,
-            &host::ControllerCharacter::SendDropItemRandom);
-        ASSERT_EQ(rows.size(), 9u);
+            &host::ControllerCharacter::SendDropItemRandom, &host::GameEngine::AddItemToTransmutes);
+        ASSERT_EQ(rows.size(), 10u);
         ASSERT_EQ(AttachHookRows(rows, gates, 0), 0);
 
         Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<uint64_t>(Standin_HostObjects()->player));
@@ -697,8 +699,9 @@ TEST_F(GroundLabelsInTheGame, MarkersStandInFrontOfTheNameAndWidenTheLabel) {
     EXPECT_EQ(Texts(Frame()), std::vector<std::wstring>{L"X"}) << "MI++ needs both affixes rare";
 }
 
-// What the labels learnt of an item is kept while it stays in view: the blueprints are walked once.
-TEST_F(GroundLabelsInTheGame, WhatTheLabelsLearntIsKeptUntilNothingIsInView) {
+// What the labels learnt of an item is kept while it stays in view: the blueprints are walked once. Nothing in view,
+// or a look that joins the player's collection, and they learn again.
+TEST_F(GroundLabelsInTheGame, WhatTheLabelsLearntIsKeptUntilNothingIsInViewOrANewLook) {
     BPItems_Marker = true;
     const char* const craftable = "records/items/gear/craftable.dbr";
     KnowBlueprintOf(craftable);
@@ -714,9 +717,17 @@ TEST_F(GroundLabelsInTheGame, WhatTheLabelsLearntIsKeptUntilNothingIsInView) {
     EXPECT_EQ(Texts(Frame()), std::vector<std::wstring>{L"!Name"});
     EXPECT_EQ(Standin_JournalCount(kStandinGameCall, kGetPlayerFormulas), walks + 2) << "emptied with no label";
 
-    EmptyItemLabelMarkerCache();  // a new illusion was added
+    // The game collects looks through its own function; only a look it did not have yet counts.
+    const bool firstFrame = Relaxed(SessionFirstFrameFlag);
+    SetRelaxed(SessionFirstFrameFlag, false);  // a session under way
+    const StandinItem helm = NewDropItem({.record = "records/items/gear/new_look.dbr", .description = L"New Look"});
+    ASSERT_TRUE(Standin_CollectLook(helm.object));
     Frame();
-    EXPECT_EQ(Standin_JournalCount(kStandinGameCall, kGetPlayerFormulas), walks + 3);
+    EXPECT_EQ(Standin_JournalCount(kStandinGameCall, kGetPlayerFormulas), walks + 3) << "a new look";
+    ASSERT_FALSE(Standin_CollectLook(helm.object));
+    Frame();
+    EXPECT_EQ(Standin_JournalCount(kStandinGameCall, kGetPlayerFormulas), walks + 3) << "a look collected before";
+    SetRelaxed(SessionFirstFrameFlag, firstFrame);
 }
 
 // A marker switched on or off in the settings window shows or goes at the next frame, whatever the labels learnt.
