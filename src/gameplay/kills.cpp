@@ -64,7 +64,6 @@ constexpr wchar_t kFolderBoxCaption[] = L"Kelvane 1.107 PT";
 constexpr std::size_t kGamePathCapacity = 260;  // the game's narrow path buffers, terminator included
 // Keys whose pressed-since-last-call state must not carry over into the menus: A, K, L, H, Alt, Control.
 constexpr std::array<int, 6> kKeysForgottenOnExit = {0x41, 0x4B, 0x4C, 0x48, VK_MENU, VK_CONTROL};
-constexpr std::int32_t kRebuildEveryMs = 75;
 constexpr std::int32_t kErrorSeverity = 1;
 
 GAME::Character* AsCharacter(void* object) noexcept { return static_cast<GAME::Character*>(object); }

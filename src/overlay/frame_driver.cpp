@@ -25,7 +25,7 @@
 #include "startup/settings.h"
 #include "startup/startup.h"
 
-std::int32_t LineRebuildCountdown = 75;
+std::int32_t LineRebuildCountdown = kRebuildEveryMs;
 std::uint32_t InfoBoxRebuilds = 0;
 std::int32_t SecondAccumulatorMs = 0;
 float SessionSeconds = 0;
@@ -40,7 +40,6 @@ std::int32_t NullificationAlertTimer = 0;
 
 namespace {
 
-constexpr std::int32_t kRebuildEveryMs = 75;
 constexpr std::int32_t kAlertShownMs = 3000;
 constexpr std::uint32_t kDyingActionState = 18;
 constexpr std::int32_t kTeleportKind = 2;

@@ -10,6 +10,9 @@
 
 void Hook_GameFrame(void* frame, std::uint64_t value) noexcept;
 
+// Milliseconds between two rebuilds of the info-box lines.
+inline constexpr std::int32_t kRebuildEveryMs = 75;
+
 // Written and read on the game's main thread only.
 extern std::int32_t LineRebuildCountdown;   // ms until the next info-box rebuild
 extern std::uint32_t InfoBoxRebuilds;       // rebuild ticks so far

@@ -52,7 +52,6 @@ constinit RelaxedAtomic<float> CameraDepthFogClamp{0.0f};
 
 namespace {
 
-constexpr std::int32_t kRebuildEveryMs = 75;
 constexpr std::string_view kStashToken = "AV_STASHED";
 constexpr std::wstring_view kGiftNameEnding = L"Wenna";
 constexpr std::string_view kRelicRecord = "records/items/pelmark_relic.dbr";
