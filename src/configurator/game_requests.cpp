@@ -1,4 +1,4 @@
-// Settings read: none (each request carries its value).
+// Settings read: none (each request carries its value). Flags written: ConfiguratorOpenFlag.
 #include "configurator/game_requests.h"
 
 #include <windows.h>
@@ -14,6 +14,7 @@
 #include "hostapi/game_string.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
+#include "startup/cross_thread_flags.h"
 #include "startup/settings.h"
 #include "startup/settings_table.h"
 
@@ -98,12 +99,18 @@ void TellSettingNotWritten(std::uint64_t index) noexcept {
 
 void Serve(GameRequest kind, std::uint64_t value) noexcept {
     GAME::Engine* engine = GetEngine();
-    if (engine == nullptr) return;
+    if (engine == nullptr) {  // nothing can be asked of the game; the window's closing still counts
+        if (kind == GameRequest::RestoreOptionFloat) SetRelaxed(ConfiguratorOpenFlag, false);
+        return;
+    }
     const auto low = static_cast<std::uint32_t>(value);
     switch (kind) {
         case GameRequest::ReadGameState: AnswerGameState(engine); break;
         case GameRequest::HoldOptionFloat: HoldOption(engine); break;
-        case GameRequest::RestoreOptionFloat: RestoreOption(engine); break;
+        case GameRequest::RestoreOptionFloat:
+            RestoreOption(engine);
+            SetRelaxed(ConfiguratorOpenFlag, false);
+            break;
         case GameRequest::Fog:
             if (GAME::GraphicsEngine* graphics = host::Engine::GetGraphicsEngine(engine))
                 host::GraphicsEngine::EnableFog(graphics, low != 0);

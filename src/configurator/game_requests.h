@@ -14,7 +14,8 @@ struct SettingKey;
 enum class GameRequest : std::uint8_t {
     ReadGameState,        // what the window shows of the game (GameState), the teleport list read anew
     HoldOptionFloat,      // the game's option FloatName 10 := 1.0, its value kept
-    RestoreOptionFloat,   // the kept value back, then the game's options saved to its settings path
+    RestoreOptionFloat,   // the kept value back, the game's options saved to its settings path, then
+                          // ConfiguratorOpenFlag cleared: the window's closing as the game sees it
     Fog,                  // GraphicsEngine::EnableFog of the running engine
     AmbianceTime,         // the ambiance hour, then whether the day/night cycle runs
     TimeScale,            // GAME::SetTimeScale

@@ -16,7 +16,8 @@ void OpenConfigurator() noexcept {
     // The game saw Ctrl go down when the window opened, but not come up: it went to the window.
     SendKeyEvent(VK_CONTROL, false);
     SendKeyEvent(VK_CONTROL, true);
+    // Clears ConfiguratorOpenFlag once the option is back and saved: the game never sees the window closed while
+    // the option is still held.
     RequestGame(GameRequest::RestoreOptionFloat);
-    SetRelaxed(ConfiguratorOpenFlag, false);
     BringGameWindowToFront();
 }

@@ -778,6 +778,33 @@ TEST_F(ConfiguratorInTheGame, TheGameOptionIsHeldWhileOpenThenPutBackAndSaved) {
               (std::vector<std::string>{"key 17 down scan 29 size 40", "key 17 up scan 29 size 40"}));
 }
 
+// The window closes on the hotkey thread between two frames; until the next frame has put the option back and
+// saved it, the game must still see the window open, so that no frame runs with the option held and the flag down.
+TEST_F(ConfiguratorInTheGame, ItCountsAsOpenUntilTheGameHasPutItsOptionBack) {
+    Standin_SetOptionFloat(kStandinHeldOption, kStandinHeldOptionStart);
+    const uint64_t from = Standin_JournalSize();
+    std::thread window([] { OpenConfigurator(); });
+    const HWND form = WaitForConfigurator(5000, [] {
+        ServeGameRequests();
+        ServeTeleportListRequests();
+    });
+    ServeGameRequests();  // the option held, if the frames above did not already
+    EXPECT_EQ(Standin_OptionFloat(kStandinHeldOption), 1.0f);
+    if (form != nullptr) PostMessageW(form, WM_CLOSE, 0, 0);
+    window.join();
+    ASSERT_NE(form, nullptr);
+
+    // Closed, and no frame since.
+    EXPECT_TRUE(Relaxed(ConfiguratorOpenFlag));
+    EXPECT_EQ(Standin_OptionFloat(kStandinHeldOption), 1.0f);
+    EXPECT_TRUE(JournalNotes("options saved", from).empty());
+
+    ServeGameRequests();  // the next frame
+    EXPECT_FALSE(Relaxed(ConfiguratorOpenFlag));
+    EXPECT_EQ(Standin_OptionFloat(kStandinHeldOption), kStandinHeldOptionStart);
+    EXPECT_EQ(JournalNotes("options saved", from).size(), 1u);
+}
+
 TEST_F(ConfiguratorInTheGame, OpensOnlyWhilePlayingAndNotUnderPowerOff) {
     for (const auto& [playing, powerOff] : {std::pair{false, false}, std::pair{true, true}}) {
         SetRelaxed(PlayingModeFlag, playing);
