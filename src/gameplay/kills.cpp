@@ -350,7 +350,7 @@ void Hook_Character_ImDying(GAME::Character* character) noexcept {
         !host::Player::HasToken(player, GameString(kHardcoreToken)))
         RunConsoleLine(kGrantHardcoreToken);  // records the death on the character; nothing without a console
     if (mainPlayer && PlayerDeathScreenShot && !Relaxed(DeathScreenshotPendingFlag)) {
-        SetRelaxed(DeathScreenshotPendingFlag, true);  // the per-frame driver lets it proceed on the next frame
+        SetRelaxed(DeathScreenshotPendingFlag, true);  // the per-frame driver lets it proceed at its next roll tick
         return;
     }
     host::Character::ImDying(character);
@@ -376,12 +376,6 @@ void SaveKillShotScreenshot() noexcept {
 void LetHeldBackDeathProceed(GAME::Player* player) noexcept {
     SetRelaxed(DeathScreenshotPendingFlag, false);
     host::Character::ImDying(AsCharacter(player));
-}
-
-void CarryOutHeldBackDeath(GAME::Player* player) noexcept {
-    if (!Relaxed(DeathScreenshotPendingFlag)) return;
-    SaveKillShotScreenshot();
-    LetHeldBackDeathProceed(player);
 }
 
 // ---- the log's file

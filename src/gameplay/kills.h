@@ -2,8 +2,8 @@
 // boxes, zeroed when play ends. The kill classification fills them.
 //
 // Also here: the log of killed heroes, nemeses and bosses, written as a CSV file into the game's log folder when
-// play ends; the main player's death (the hardcore token, and the death held back for one frame so that the
-// per-frame driver saves the kill shot first); and leaving play, which ends the session for every subsystem.
+// play ends; the main player's death (the hardcore token, and the death held back until the per-frame driver has
+// saved the kill shot); and leaving play, which ends the session for every subsystem.
 // Everything but the counters runs on the game's main thread only.
 //
 // Settings read: SaveCSV, PlayerDeathScreenShot, SkillDebug.
@@ -55,15 +55,13 @@ void Hook_GameEngine_ExitPlayingMode(GAME::GameEngine* gameEngine) noexcept;
 // The main player's death: the hardcore token, and the death held back while a kill shot is wanted.
 void Hook_Character_ImDying(GAME::Character* character) noexcept;
 
-// ---- the per-frame driver, on the frame after a death was held back
+// ---- the per-frame driver, at its first roll tick after a death was held back
 
 // Has the game save the kill shot: "<base folder>/Screenshots/_KillShot_HC.jpg" (or _SC) for a hardcore (or
 // softcore) main player. A path that does not fit the game's 260 characters is not used.
 void SaveKillShotScreenshot() noexcept;
 // Clears DeathScreenshotPendingFlag and lets the game's own death of `player` run.
 void LetHeldBackDeathProceed(GAME::Player* player) noexcept;
-// Both, when a death is held back.
-void CarryOutHeldBackDeath(GAME::Player* player) noexcept;
 
 // ---- the log's file, without the game
 

@@ -137,8 +137,3 @@ bool IsDamageRollTick(std::uint32_t& frameCount) noexcept {
     const GAME::GraphicsEngine* graphics = host::Engine::GetGraphicsEngine(engine);
     return IsRollDue(frameCount, graphics != nullptr ? graphics->framesPerSecond : 0.0f);
 }
-
-void DropUnshownDamage() noexcept {
-    std::uint32_t frameCount = 0;
-    if (IsDamageRollTick(frameCount)) DropUnshownSecond(frameCount);
-}

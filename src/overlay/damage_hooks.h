@@ -29,5 +29,3 @@ bool DamageListsOn() noexcept;
 // On a rebuild tick: whether the game's time runs and more than a second of frames has passed since the last roll,
 // with the current frame count.
 bool IsDamageRollTick(std::uint32_t& frameCount) noexcept;
-// On a rebuild tick while the boxes or the HUD are hidden: the second that nobody saw is dropped, not rolled.
-void DropUnshownDamage() noexcept;

@@ -153,22 +153,25 @@ void RebuildTick(void* frame, GAME::Player* player) noexcept {
     LineRebuildCountdown = kRebuildEveryMs;
     ++InfoBoxRebuilds;
     BeginInfoBoxRebuild();
-    if (!Relaxed(InfoBoxVisible) || !Relaxed(HudVisible)) {
-        DropUnshownDamage();
-        CarryOutHeldBackDeath(player);
-        return;
+    const bool shown = Relaxed(InfoBoxVisible) && Relaxed(HudVisible);
+    if (shown) {
+        BuildInfoBoxLines(player);
+        if (DamageListsOn()) ResetDamageStats();
     }
-
-    BuildInfoBoxLines(player);
-    if (DamageListsOn()) ResetDamageStats();
     std::uint32_t frameCount = 0;
     const bool rollTick = IsDamageRollTick(frameCount);
-    const bool deathHeldBack = Relaxed(DeathScreenshotPendingFlag);
-    if (deathHeldBack) SaveKillShotScreenshot();
-    if (rollTick) RollDamageStatistics(frameCount);
-    if (TrainingDummyFlag.load(std::memory_order_relaxed)) AverageDummySamples(rollTick);
-    BuildSkillStatusLines(frame, player);
-    if (deathHeldBack) LetHeldBackDeathProceed(player);
+    // A held-back death goes on at a roll tick, so never while game time is paused; and whether or not the boxes
+    // are shown, since hidden boxes would hold it until the player shows them again.
+    const bool deathDue = rollTick && Relaxed(DeathScreenshotPendingFlag);
+    if (deathDue) SaveKillShotScreenshot();
+    if (shown) {
+        if (rollTick) RollDamageStatistics(frameCount);
+        if (TrainingDummyFlag.load(std::memory_order_relaxed)) AverageDummySamples(rollTick);
+        BuildSkillStatusLines(frame, player);
+    } else if (rollTick) {
+        DropUnshownSecond(frameCount);
+    }
+    if (deathDue) LetHeldBackDeathProceed(player);
 }
 
 }  // namespace

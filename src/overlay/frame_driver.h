@@ -1,7 +1,8 @@
 // The game's per-frame function, replaced: our main loop on the game's main thread. It keeps the session clock,
 // serves the requests of the hotkey thread and the settings window, shows the notices, and keeps the info-box
-// rebuild clock, on whose ticks the damage statistics are reset and rolled. A death held back for its kill shot
-// forces the next frame to be such a tick, and proceeds there whatever the info boxes show.
+// rebuild clock, on whose ticks the damage statistics are reset and rolled. While a death is held back for its kill
+// shot every frame is such a tick; the death proceeds at the first one that is also a roll tick (game time running,
+// a second of frames gone), whatever the info boxes show.
 #pragma once
 
 #include <cstddef>

@@ -119,12 +119,12 @@ int Standin_DemoSession(HMODULE kelvane, const wchar_t* overlayPicture, const wc
     Check(tooltip.heapBlocksLeft == 0, "the tooltip's memory");
 
     const play::Death death = play::PlayerDies();
-    std::printf("\nRowan dies. Kelvane holds the death back %s and has the game save its picture first (%s); then "
-                "the death goes on.\n",
-                death.heldBack ? "for a frame" : "(NOT)",
-                death.shotFile ? "Screenshots\\_KillShot_SC.jpg" : "NOT saved");
+    std::printf("\nRowan dies. Kelvane %s the death back and has the game save its picture first (%s); then, "
+                "after %d ms of frames, the death goes on.\n",
+                death.heldBack ? "holds" : "does NOT hold",
+                death.shotFile ? "Screenshots\\_KillShot_SC.jpg" : "NOT saved", death.msHeld);
     std::printf("  the notice: %s\n", death.notices.empty() ? "(none)" : Joined(death.notices).c_str());
-    Check(death.heldBack && death.shotBeforeDeath && death.shotFile, "the kill shot");
+    Check(death.heldBack && death.shotBeforeDeath && death.shotFile && death.gameDeaths == 1, "the kill shot");
 
     const play::Hotkeys keys = play::PressHotkeys();
     std::printf("\nCtrl+F1 %s the game's HUD and brings it back; Shift+F1 hides Kelvane's info boxes (%zu lines "

@@ -602,7 +602,10 @@ Death PlayerDies() {
     Standin_MainPlayerDies();
     d.heldBack = CallsSince(kPlayerDies, from) == 0;
     Standin_WorldCharacter(g_world.player)->actionState = 18;  // the game shows him dead
-    Frame(16);
+    while (d.msHeld < 3000 && CallsSince(kPlayerDies, from) == 0) {
+        Frame(16);
+        d.msHeld += 16;
+    }
     Frame(16);
     Standin_WorldCharacter(g_world.player)->actionState = 0;  // and he rises again
     Frame(16);

@@ -81,6 +81,7 @@ TooltipSeen LookAtAHelm();
 
 struct Death {
     bool heldBack = false;            // the game's death had not run when the frame after it began
+    int msHeld = 0;                   // frame time until the game's death ran (16 ms frames)
     bool shotBeforeDeath = false;     // the screenshot was asked for before the game's death ran
     uint64_t gameDeaths = 0;          // the game's death ran this often
     std::vector<std::string> shots;   // the screenshots asked for ("path|format")

@@ -130,6 +130,17 @@ uint64_t CallsSince(const char* key, uint64_t from) {
     return n;
 }
 
+// Frames of 16 ms that the engine counts; the graphics engine's 60 frames a second pace the damage statistics' roll
+// ticks, at which a held-back death goes on.
+uint32_t g_frameCount = 0;
+void CountedFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        Standin_SetResult("?GetFrameCount@Engine@GAME@@", ++g_frameCount);
+        Standin_RunFrame(16);
+    }
+}
+constexpr int kFramesToRoll = 61;  // more than the 60 of a second
+
 // The names the log may be given in the next `seconds` seconds.
 std::vector<std::wstring> LogNamesAhead(const std::wstring& player, int seconds) {
     std::vector<std::wstring> names;
@@ -285,16 +296,19 @@ TEST(DeathsWithoutKillShots, TheDeathIsNotHeldBack) {
     EXPECT_TRUE(JournalNotes("screenshot").empty());
 }
 
-// The info boxes hidden: the next frame still saves the kill shot, and only then lets the game's death run.
-TEST(Deaths, TheKillShotIsSavedAndTheDeathProceedsOnTheNextFrame) {
+// The info boxes hidden: the death still goes on at the first roll tick, kill shot first. Until then every frame is
+// a rebuild tick, and none rolls while game time is paused, nor before a second of frames has passed since the last.
+TEST(Deaths, TheKillShotIsSavedAndTheDeathGoesOnAtTheFirstRollTick) {
     StartSession();
     ASSERT_TRUE(Standin_PressKeys({VK_SHIFT, VK_F1}));  // hides the info boxes
-    Standin_RunFrame(16);
-    const size_t deaths = JournalCalls(kImDying).size();
+    Standin_SetResult("?IsGameTimePaused@GAME@@", 1);
     const uint64_t from = Standin_JournalSize();
     Standin_MainPlayerDies();
-    EXPECT_EQ(JournalCalls(kImDying).size(), deaths);  // held back
-    Standin_RunFrame(16);
+    CountedFrames(2 * kFramesToRoll);
+    EXPECT_EQ(CallsSince(kImDying, from), 0u);  // held back
+    EXPECT_TRUE(JournalNotes("screenshot", from).empty());
+    Standin_SetResult("?IsGameTimePaused@GAME@@", 0);
+    CountedFrames(1);
     const uint64_t shot = FirstIndex(kStandinNote, "screenshot", from);
     const uint64_t death = FirstIndex(kStandinGameCall, kImDying, from);
     EXPECT_LT(shot, death);
@@ -304,9 +318,15 @@ TEST(Deaths, TheKillShotIsSavedAndTheDeathProceedsOnTheNextFrame) {
     EXPECT_EQ(JournalNotes("screenshot", from),
               (std::vector<std::string>{std::string(base) + "\\/Screenshots/_KillShot_SC.jpg|0"}));
     EXPECT_EQ(fs::file_size("Screenshots/_KillShot_SC.jpg"), 8u);
-    Standin_RunFrame(16);
-    EXPECT_EQ(CallsSince(kImDying, from), 1u);
-    EXPECT_EQ(JournalNotes("screenshot", from).size(), 1u);
+
+    // That frame rolled: the next death waits for more than a second of frames.
+    const uint64_t next = Standin_JournalSize();
+    Standin_MainPlayerDies();
+    CountedFrames(kFramesToRoll - 1);
+    EXPECT_EQ(CallsSince(kImDying, next), 0u);
+    CountedFrames(1);
+    EXPECT_EQ(CallsSince(kImDying, next), 1u);
+    EXPECT_EQ(JournalNotes("screenshot", from).size(), 2u);
     ASSERT_TRUE(Standin_PressKeys({VK_SHIFT, VK_F1}));
 }
 
@@ -318,7 +338,7 @@ TEST(Deaths, AHardcoreDeathGrantsTheTokenOnce) {
     const uint64_t from = Standin_JournalSize();
     for (int i = 0; i < 2; ++i) {
         Standin_MainPlayerDies();
-        Standin_RunFrame(16);
+        CountedFrames(kFramesToRoll);
     }
     EXPECT_EQ(JournalNotes("console line", from), (std::vector<std::string>{kGrantLine}));
     EXPECT_EQ(JournalNotes("console command", from), (std::vector<std::string>{kGrantLine}));

@@ -130,6 +130,7 @@ TEST(PlaySession, TheDeathWaitsForItsKillShot) {
     EXPECT_TRUE(d.heldBack);
     EXPECT_TRUE(d.shotBeforeDeath);
     EXPECT_EQ(d.gameDeaths, 1u);
+    EXPECT_LE(d.msHeld, 1100);  // the first roll tick comes within a second of frames
     ASSERT_EQ(d.shots.size(), 1u);
     EXPECT_TRUE(d.shots[0].ends_with("\\/Screenshots/_KillShot_SC.jpg|0")) << d.shots[0];
     EXPECT_TRUE(d.shotFile);

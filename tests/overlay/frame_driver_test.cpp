@@ -496,7 +496,11 @@ TEST_F(FrameDriver, ARequestTravelsWithItsOwnPlace) {
     EXPECT_EQ(served, asked);
 }
 
-TEST_F(FrameDriver, AHeldBackDeathProceedsOnTheNextFrameWhateverTheBoxesShow) {
+// A held-back death goes on at the first rebuild tick that is also a roll tick: game time running and more than a
+// second of frames since the last roll (1061 here). Hidden boxes or HUD do not hold it: their rebuild ticks have no
+// statistics, so waiting for them to be shown could hold the death for as long as the player keeps them hidden.
+// What holds it is the frame count and paused game time; the frame after either changes lets it go.
+TEST_F(FrameDriver, AHeldBackDeathGoesOnAtTheFirstRollTickWhateverTheBoxesShow) {
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     g_baseFolder = std::string(temp) + "kv-frames-" + std::to_string(GetCurrentProcessId());
@@ -507,16 +511,24 @@ TEST_F(FrameDriver, AHeldBackDeathProceedsOnTheNextFrameWhateverTheBoxesShow) {
     struct Case {
         const char* what;
         bool boxes, hud, paused, hardcore;
-        std::uint32_t frameCount;  // 1061: a roll tick
+        std::uint32_t frameCount;
+        bool heldThisFrame;
         const char* shot;
     };
     const Case cases[] = {
-        {"boxes shown, a roll tick", true, true, false, false, 1061, "/Screenshots/_KillShot_SC.jpg"},
-        {"boxes shown, no roll tick", true, true, false, false, 1001, "/Screenshots/_KillShot_SC.jpg"},
-        {"game time paused", true, true, true, false, 1061, "/Screenshots/_KillShot_SC.jpg"},
-        {"info boxes hidden", false, true, false, false, 1061, "/Screenshots/_KillShot_SC.jpg"},
-        {"HUD hidden", true, false, false, false, 1061, "/Screenshots/_KillShot_SC.jpg"},
-        {"hardcore", true, true, false, true, 1061, "/Screenshots/_KillShot_HC.jpg"},
+        {"boxes shown, a roll tick", true, true, false, false, 1061, false, "/Screenshots/_KillShot_SC.jpg"},
+        {"a second of frames not yet gone", true, true, false, false, 1060, true, "/Screenshots/_KillShot_SC.jpg"},
+        {"game time paused", true, true, true, false, 1061, true, "/Screenshots/_KillShot_SC.jpg"},
+        {"info boxes hidden", false, true, false, false, 1061, false, "/Screenshots/_KillShot_SC.jpg"},
+        {"HUD hidden", true, false, false, false, 1061, false, "/Screenshots/_KillShot_SC.jpg"},
+        {"both hidden and paused", false, false, true, false, 1061, true, "/Screenshots/_KillShot_SC.jpg"},
+        {"hardcore", true, true, false, true, 1061, false, "/Screenshots/_KillShot_HC.jpg"},
+    };
+    const auto deathCalls = [] {
+        std::vector<std::string> calls;
+        for (const std::string& call : g.calls)
+            if (call.starts_with("screenshot") || call == "death") calls.push_back(call);
+        return calls;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -527,17 +539,21 @@ TEST_F(FrameDriver, AHeldBackDeathProceedsOnTheNextFrameWhateverTheBoxesShow) {
         g.hardcore = c.hardcore;
         g.frameCount = c.frameCount;
         DeathScreenshotPendingFlag = true;  // the death of the frame before
-        const auto deathCalls = [] {
-            std::vector<std::string> calls;
-            for (const std::string& call : g.calls)
-                if (call.starts_with("screenshot") || call == "death") calls.push_back(call);
-            return calls;
-        };
+        const std::vector<std::string> letGo = {std::string("screenshot ") + c.shot + " 0", "death"};
         RunFrame();
-        EXPECT_EQ(deathCalls(), (std::vector<std::string>{std::string("screenshot ") + c.shot + " 0", "death"}));
+        if (c.heldThisFrame) {
+            EXPECT_TRUE(deathCalls().empty());
+            EXPECT_TRUE(DeathScreenshotPendingFlag.load());
+            EXPECT_EQ(LineRebuildCountdown, 75);  // it was a rebuild tick
+            g.paused = false;
+            g.frameCount = 1061;
+            RunFrame();
+        }
+        EXPECT_EQ(deathCalls(), letGo);
         EXPECT_FALSE(DeathScreenshotPendingFlag.load());
+        g.frameCount += 100;
         RunFrame();
-        EXPECT_EQ(deathCalls().size(), 2u);
+        EXPECT_EQ(deathCalls(), letGo);
     }
     host::gGameEngine = savedGameEngine;
     std::error_code ignored;
