@@ -55,13 +55,13 @@ void Ask(GameRequest kind, std::uint64_t value) noexcept {
     g_tail.store(tail + 1, std::memory_order_release);
 }
 
-void AnswerGameState(GAME::Engine* engine) noexcept {
+void AnswerGameState() noexcept {
     const std::uint32_t asked = g_asked.load();
     GameState state;
     state.screenWidth = GetScreenWidth();
     state.screenHeight = GetScreenHeight();
     state.singlePlayer = IsSinglePlayer();
-    if (engine->ambianceManager != nullptr) state.ambianceHour = GetAmbianceTime();
+    state.ambianceHour = GetAmbianceTime();
     state.teleportAllowed = IsPersonalTeleportAllowed();
     LoadTeleportList();
     AcquireSRWLockExclusive(&g_stateLock);
@@ -105,7 +105,7 @@ void Serve(GameRequest kind, std::uint64_t value) noexcept {
     }
     const auto low = static_cast<std::uint32_t>(value);
     switch (kind) {
-        case GameRequest::ReadGameState: AnswerGameState(engine); break;
+        case GameRequest::ReadGameState: AnswerGameState(); break;
         case GameRequest::HoldOptionFloat: HoldOption(engine); break;
         case GameRequest::RestoreOptionFloat:
             RestoreOption(engine);
@@ -115,9 +115,7 @@ void Serve(GameRequest kind, std::uint64_t value) noexcept {
             if (GAME::GraphicsEngine* graphics = host::Engine::GetGraphicsEngine(engine))
                 host::GraphicsEngine::EnableFog(graphics, low != 0);
             break;
-        case GameRequest::AmbianceTime:
-            if (engine->ambianceManager != nullptr) SetAmbianceTime(std::bit_cast<float>(low), (value >> 32) != 0);
-            break;
+        case GameRequest::AmbianceTime: SetAmbianceTime(std::bit_cast<float>(low), (value >> 32) != 0); break;
         case GameRequest::TimeScale: host::SetTimeScale(std::bit_cast<float>(low)); break;
         case GameRequest::SettingNotWritten: TellSettingNotWritten(value); break;
         case GameRequest::Count: break;

@@ -215,7 +215,7 @@ ItemIcon BlueprintIcon(const GAME::Item* item) noexcept {
     GAME::ObjectManager* manager = host::Singleton_ObjectManager::Get();
     if (const GAME::ItemArtifact* artifact = GetItemArtifactById(manager, id))
         return {host::ItemArtifact::GetBitmap(artifact), host::Item::GetItemCost(item, false)};
-    const GAME::Object* made = host::LookupObjectById(manager, id);
+    const GAME::Object* made = GetObjectById(manager, id);
     if (made == nullptr) return {};
     const GAME::Item* madeItem = AsItem(made);
     if (IsA(made, host::ItemRelic::GetRTTIClassInfo(nullptr)))
@@ -317,7 +317,7 @@ void ShowIngredientIcons(const GAME::ItemArtifactFormula* blueprint, TooltipLine
         if (line.textClass != text_class::kIngredientA && line.textClass != text_class::kIngredientB) continue;
         const std::uint32_t id = blueprint->ingredientIds[std::min(k++, kLastIngredient)];
         if (id == 0) continue;
-        const GAME::Object* ingredient = host::LookupObjectById(manager, id);
+        const GAME::Object* ingredient = GetObjectById(manager, id);
         if (ingredient == nullptr) continue;
         if (IsA(ingredient, host::QuestItem::GetRTTIClassInfo(nullptr)))
             ShowQuestItemIcon(reinterpret_cast<const GAME::QuestItem*>(ingredient), line);
@@ -334,7 +334,9 @@ void ShowIngredientIcons(const GAME::ItemArtifactFormula* blueprint, TooltipLine
 void AddSeasonalLines(const GAME::Item* item, TooltipLines& lines) noexcept {
     if (!IsHalloween || !EqualsIgnoreCase(item->recordName.view(), HalloweenHatRecord)) return;
     GAME::Engine* engine = GetEngine();
-    if (engine == nullptr || host::AmbianceManager::GetIsDay(engine->ambianceManager)) return;
+    // Without the engine's ambiance manager the night cannot be told.
+    if (engine == nullptr || engine->ambianceManager == nullptr) return;
+    if (host::AmbianceManager::GetIsDay(engine->ambianceManager)) return;
     const std::size_t count = lines.size();
     const std::size_t at = std::min(kHalloweenIndex, count);
     for (auto line = std::rbegin(kHalloweenLines); line != std::rend(kHalloweenLines); ++line)

@@ -76,14 +76,6 @@ GAME::Player* MainPlayer() noexcept {
     return gameEngine != nullptr ? host::GameEngine::GetMainPlayer(gameEngine) : nullptr;
 }
 
-// The game hands out its texts; null reads as empty.
-std::wstring_view Localized(const char* tag) noexcept {
-    GAME::LocalizationManager* localization = host::LocalizationManager::Instance();
-    const wchar_t* text =
-        localization != nullptr ? host::LocalizationManager::LocalizeWithoutParams(localization, tag) : nullptr;
-    return text != nullptr ? std::wstring_view(text) : std::wstring_view();
-}
-
 std::string Utf8(std::wstring_view text) {
     std::string out;
     WideToUtf8(text, out);
@@ -117,7 +109,7 @@ bool KilledByPlayerOrPet(GAME::Player* player, const GAME::Character* victim) no
     if (pen == nullptr || static_cast<std::int64_t>(pen->count) <= 0 || pen->pets == nullptr) return false;
     for (const GAME::ListNode<GAME::PetPenEntry>* node = pen->pets->next; node != pen->pets; node = node->next)
         if (node->value.petId == attackerId)
-            return host::LookupObjectById(host::Singleton_ObjectManager::Get(), attackerId) != nullptr;
+            return GetObjectById(host::Singleton_ObjectManager::Get(), attackerId) != nullptr;
     return false;
 }
 
@@ -157,9 +149,9 @@ void LogKill(GAME::Monster* monster, std::string_view classWord) {
     kill.time = TimeOfDayString();
     kill.classWord = classWord;
     const GameString& tag = host::Actor::GetDescriptionTag(reinterpret_cast<const GAME::Actor*>(monster));
-    kill.name = CleanMonsterName(Utf8(Localized(tag.c_str())));
+    kill.name = CleanMonsterName(Utf8(LocalizedText(tag.c_str())));
     kill.level = static_cast<std::int32_t>(host::Character::GetCharLevel(AsCharacter(monster)));
-    if (const GameString* area = AreaNameTag(); area != nullptr) kill.region = Utf8(Localized(area->c_str()));
+    if (const GameString* area = AreaNameTag(); area != nullptr) kill.region = Utf8(LocalizedText(area->c_str()));
     HeroKillLog.push_back(std::move(kill));
 }
 

@@ -87,11 +87,6 @@ std::wstring Widen(std::string_view text) {
     return wide;
 }
 
-std::wstring_view Localized(const char* tag) {
-    const wchar_t* text = host::LocalizationManager::LocalizeWithoutParams(host::LocalizationManager::Instance(), tag);
-    return text != nullptr ? std::wstring_view(text) : std::wstring_view();
-}
-
 void AppendNumber(std::string& line, float value) {
     char digits[64];
     const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
@@ -204,10 +199,10 @@ GAME::GameInfo* GameInfoOfEngine() {
 std::wstring_view DifficultyText(std::uint32_t difficulty, GAME::GameInfo* info) {
     switch (difficulty) {
         case 0:
-            return Localized(info != nullptr && host::GameInfo::GetChallenge(info) == 1 ? "tagChallengeDifficulty"
-                                                                                        : "tagRDifficultyTitle01");
-        case 1: return Localized("tagRDifficultyTitle02");
-        case 2: return Localized("tagRDifficultyTitle03");
+            return LocalizedText(info != nullptr && host::GameInfo::GetChallenge(info) == 1 ? "tagChallengeDifficulty"
+                                                                                            : "tagRDifficultyTitle01");
+        case 1: return LocalizedText("tagRDifficultyTitle02");
+        case 2: return LocalizedText("tagRDifficultyTitle03");
         default: return {};  // a difficulty the game has no title for
     }
 }
@@ -474,7 +469,7 @@ bool WriteDefaultTeleportList() noexcept {
         std::string text;
         for (const BuiltInPlace& place : kBuiltInPlaces) {
             if (place.needsExpansion1 && !expansion1) continue;
-            text += FormatTeleportLine(Localized(place.areaTag), Widen(place.areaTag), place.x, place.y, place.z);
+            text += FormatTeleportLine(LocalizedText(place.areaTag), Widen(place.areaTag), place.x, place.y, place.z);
         }
         return WriteFileBytes(kTeleportListPath, CREATE_NEW, text);
     } catch (...) {
@@ -502,7 +497,7 @@ bool AppendCurrentLocationToTeleportList() noexcept {
         const auto areaTag = reinterpret_cast<const GameString* (*)(const GAME::Engine*)>(host::Engine::GetAreaNameTag);
         const GameString* tag = areaTag(GetEngine());
         const std::string name(tag != nullptr ? tag->view() : std::string_view());
-        const std::wstring_view localized = tag != nullptr ? Localized(name.c_str()) : std::wstring_view();
+        const std::wstring_view localized = tag != nullptr ? LocalizedText(name.c_str()) : L"";
         return AppendLine(FormatTeleportLine(localized, Widen(name), position.x + static_cast<float>(offset.x),
                                              position.y + static_cast<float>(offset.y),
                                              position.z + static_cast<float>(offset.z)));
@@ -527,8 +522,8 @@ void WriteCharacterInfoFile() noexcept {
 
         GameWString modName;
         switch (host::GameEngine::GetGameMode(gameEngine)) {
-            case 0: AppendUtf8Line(text, Localized("tagPlayGameModeCampaign")); break;
-            case 1: AppendUtf8Line(text, Localized("tagPlayGameModeSurvival")); break;
+            case 0: AppendUtf8Line(text, LocalizedText("tagPlayGameModeCampaign")); break;
+            case 1: AppendUtf8Line(text, LocalizedText("tagPlayGameModeSurvival")); break;
             case 2:
                 if (info != nullptr) host::GameInfo::GetModName(info, modName);
                 AppendUtf8Line(text, modName.view());

@@ -10,7 +10,8 @@ namespace {
 constexpr std::int32_t kUiScaleOption = 11;
 
 GAME::GraphicsCanvas* Canvas() {
-    return host::Engine::GetGraphicsEngine(GetEngine())->canvas;
+    const GAME::GraphicsEngine* graphics = host::Engine::GetGraphicsEngine(GetEngine());
+    return graphics != nullptr ? graphics->canvas : nullptr;
 }
 
 }  // namespace
@@ -40,7 +41,8 @@ std::int32_t GetScreenHeight() {
 }
 
 bool IsSinglePlayer() {
-    return host::GameInfo::GetIsSinglePlayer(host::Engine::GetGameInfo(GetEngine()));
+    const GAME::GameInfo* info = host::Engine::GetGameInfo(GetEngine());
+    return info != nullptr && host::GameInfo::GetIsSinglePlayer(info);
 }
 
 bool IsInEndlessDungeon(const GAME::Entity* entity) noexcept {
@@ -61,10 +63,19 @@ float GetUiScale() noexcept {
 
 void SetAmbianceTime(float hour, bool enabled) {
     GAME::AmbianceManager* ambiance = GetEngine()->ambianceManager;
+    if (ambiance == nullptr) return;
     host::AmbianceManager::SetTime(ambiance, hour);
     host::AmbianceManager::SetTimeEnabled(ambiance, enabled);
 }
 
 float GetAmbianceTime() {
-    return host::AmbianceManager::GetTime(GetEngine()->ambianceManager);
+    const GAME::AmbianceManager* ambiance = GetEngine()->ambianceManager;
+    return ambiance != nullptr ? host::AmbianceManager::GetTime(ambiance) : 0.0f;
+}
+
+const wchar_t* LocalizedText(const char* tag) noexcept {
+    GAME::LocalizationManager* localization = host::LocalizationManager::Instance();
+    const wchar_t* text =
+        localization != nullptr ? host::LocalizationManager::LocalizeWithoutParams(localization, tag) : nullptr;
+    return text != nullptr ? text : L"";
 }

@@ -25,6 +25,7 @@ std::uint32_t GetSkillPetLimit(GAME::Skill* skill);
 std::int32_t GetScreenWidth();
 std::int32_t GetScreenHeight();
 
+// False while the engine has no game information.
 bool IsSinglePlayer();
 // `entity` stands in a region of the endless dungeon (the game has a dungeon generator that counts the region in).
 bool IsInEndlessDungeon(const GAME::Entity* entity) noexcept;
@@ -32,9 +33,14 @@ bool IsInEndlessDungeon(const GAME::Entity* entity) noexcept;
 // The game's option of the interface's scale (float option 11); 0 while the engine has no options.
 float GetUiScale() noexcept;
 
-// Sets the game's hour first, then lets the day cycle run (true) or stand still (false).
+// Sets the game's hour first, then lets the day cycle run (true) or stand still (false). Without the engine's
+// ambiance manager nothing is set, and the hour reads 0.
 void SetAmbianceTime(float hour, bool enabled);
 float GetAmbianceTime();
+
+// The game's text of `tag`, in storage that the game's next localization call overwrites: use it at once. Empty
+// while the game has no localization manager.
+const wchar_t* LocalizedText(const char* tag) noexcept;
 
 namespace hostapi {
 inline constexpr std::int32_t kDefaultScreenWidth = 1920;

@@ -17,12 +17,16 @@ bool SameClass(const GAME::RTTI_ClassInfo* a, const GAME::RTTI_ClassInfo* b) noe
 // exported `GetRTTIClassInfo`, which the game answers without looking at its object.
 template <class T>
 T* LookupAs(GAME::ObjectManager* manager, std::uint32_t id, const GAME::RTTI_ClassInfo& (*classOf)(const T*)) {
-    GAME::Object* object = host::LookupObjectById(manager, id);
+    GAME::Object* object = GetObjectById(manager, id);
     if (object == nullptr) return nullptr;
     return IsKindOf(GetClassInfo(object), &classOf(nullptr)) ? reinterpret_cast<T*>(object) : nullptr;
 }
 
 }  // namespace
+
+GAME::Object* GetObjectById(GAME::ObjectManager* manager, std::uint32_t id) {
+    return manager != nullptr ? host::LookupObjectById(manager, id) : nullptr;
+}
 
 bool IsKindOf(const GAME::RTTI_ClassInfo* actual, const GAME::RTTI_ClassInfo* wanted) noexcept {
     for (const GAME::RTTI_ClassInfo* record = actual; record != nullptr; record = record->parent) {

@@ -1,8 +1,9 @@
 // Game objects by id, and type tests on the game's class records.
 //
 // Every game object's first virtual function returns its class record; a record names its class and points to
-// its base class's record. A type test walks that chain. The typed lookups give null for an id without an object
-// and for an object of another class, so callers only test for null.
+// its base class's record. A type test walks that chain. The lookups give null for an id without an object, the
+// typed ones also for an object of another class, so callers only test for null. Without an object manager nothing
+// is found: the game is not asked.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ const GAME::RTTI_ClassInfo* GetClassInfo(const void* object);
 // `object` when it is a Monster (or derives from it), else null.
 GAME::Monster* AsMonster(void* object);
 
+GAME::Object* GetObjectById(GAME::ObjectManager* manager, std::uint32_t id);
 GAME::Item* GetItemById(GAME::ObjectManager* manager, std::uint32_t id);
 GAME::ItemRelic* GetItemRelicById(GAME::ObjectManager* manager, std::uint32_t id);
 GAME::OneShot* GetOneShotById(GAME::ObjectManager* manager, std::uint32_t id);

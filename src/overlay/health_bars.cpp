@@ -317,10 +317,7 @@ void BuildMonsterHealthText(GAME::Monster* monster, GAME::Player* mainPlayer) no
     }
     if (maximum <= 0) showBar = false;  // nothing to measure a bar against
 
-    const wchar_t* name = hideNames ? L""
-                                    : host::LocalizationManager::LocalizeWithoutParams(
-                                          host::LocalizationManager::Instance(), tag.c_str());
-    if (name == nullptr) name = L"";
+    const wchar_t* name = hideNames ? L"" : LocalizedText(tag.c_str());
     const bool emptyTexts = petOf == PetOf::MainPlayer && percent > HealthBarPlayerPets.PetValuesThreshold;
     const Kind kind{IdOf(monster), percent,  false, petOf == PetOf::MainPlayer, false, petOf == PetOf::OtherPlayer,
                     heroPlus,      champion, dummy};
@@ -499,11 +496,10 @@ void AppendDebuffText(GAME::Character* character, GAME::Skill* skill) noexcept {
     GameWString skillName;
     host::Skill::CreateUISkillName(skill, skillName, true);
     if (skillName.empty()) return;
-    const wchar_t* name = host::LocalizationManager::LocalizeWithoutParams(
-        host::LocalizationManager::Instance(), host::Actor::GetDescriptionTag(AsActor(character)).c_str());
+    const wchar_t* name = LocalizedText(host::Actor::GetDescriptionTag(AsActor(character)).c_str());
     // "%ls {^o}%ls {^g} -> {^o}%ls" in a line buffer, put together as the health texts are.
     FixedWideText<kInfoLineCapacity> line;
-    line.Append(InfoBoxTexts[kTextHeroDebuff].c_str()).Append(L" {^o}").Append(name != nullptr ? name : L"");
+    line.Append(InfoBoxTexts[kTextHeroDebuff].c_str()).Append(L" {^o}").Append(name);
     line.Append(L" {^g} -> {^o}").Append(skillName.c_str());
     InfoBoxLines[Use2InfoBoxes ? kInfoBox2 : kInfoBox1].Append(line.view());
 }

@@ -59,13 +59,6 @@ GAME::Character* AsCharacter(GAME::Player* player) noexcept { return reinterpret
 
 const wchar_t* Label(InfoBoxTextId id) noexcept { return InfoBoxTexts[id].c_str(); }
 
-// The game hands out its localized text in storage that its next call overwrites: use it at once.
-const wchar_t* Localized(const char* tag) noexcept {
-    const wchar_t* text =
-        host::LocalizationManager::LocalizeWithoutParams(host::LocalizationManager::Instance(), tag);
-    return text != nullptr ? text : L"";
-}
-
 bool HasToken(GAME::Player* player, std::string_view token) noexcept {
     const GameString gameToken(token);
     return host::Player::HasToken(player, gameToken);
@@ -129,7 +122,7 @@ void AppendDifficultyLine(const InfoLineWriter& out, GAME::Player* player) noexc
     const char* tag = held->tag;
     if (held->token == kControlToken) tag = dravenmoor || dom ? "tagBleakestNotifyIsOff" : "tagBleakestNotifyIsLow";
     const wchar_t* doubled = HasToken(player, "DENSITY_DOUBLE") ? L"[DD]" : L"";
-    WriteInfoLine(out, L"{^g} %ls %ls", Localized(tag), doubled);
+    WriteInfoLine(out, L"{^g} %ls %ls", LocalizedText(tag), doubled);
 }
 
 template <std::size_t N>

@@ -87,12 +87,7 @@ bool OwnClassIs(const void* object, std::span<const std::string_view> names) noe
     return std::find(names.begin(), names.end(), std::string_view(record->name)) != names.end();
 }
 
-// The game hands out its localized text in storage that its next call overwrites: use it at once.
-const wchar_t* Localized(const GameString& tag) noexcept {
-    const wchar_t* text =
-        host::LocalizationManager::LocalizeWithoutParams(host::LocalizationManager::Instance(), tag.c_str());
-    return text != nullptr ? text : L"";
-}
+const wchar_t* Localized(const GameString& tag) noexcept { return LocalizedText(tag.c_str()); }
 
 void Format(std::span<wchar_t> out, const wchar_t* format, ...) noexcept {
     va_list args;

@@ -112,10 +112,8 @@ void DrawNullificationAlert(GAME::GraphicsCanvas* canvas) noexcept {
     if (style == nullptr) return;
     const auto canvasWidth = static_cast<float>(host::GraphicsCanvas::GetWidth(canvas));
     const auto canvasHeight = static_cast<float>(host::GraphicsCanvas::GetHeight(canvas));
-    const wchar_t* name = host::LocalizationManager::LocalizeWithoutParams(host::LocalizationManager::Instance(),
-                                                                           "tagClass05SkillName07A");
     wchar_t text[kAlertTextCapacity];
-    std::swprintf(text, kAlertTextCapacity, L" ! %ls !", name != nullptr ? name : L"");
+    std::swprintf(text, kAlertTextCapacity, L" ! %ls !", LocalizedText("tagClass05SkillName07A"));
     text[kAlertTextCapacity - 1] = L'\0';
     const Extent e = Measure(*style, text, style->size, style->flags, canvas);
     const float x = canvasWidth * 0.5f - static_cast<float>(style->size) - static_cast<float>(e.width >> 1);

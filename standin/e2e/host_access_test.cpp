@@ -14,7 +14,9 @@
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
 #include "hostapi/object_lookup.h"
+#include "localization/localization.h"
 #include "objects/host_objects.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 #include "startup/settings.h"
 
@@ -199,6 +201,67 @@ TEST_F(HostAccess, SinglePlayerIsAskedOfTheEnginesGameInfo) {
     }
 }
 
+// What the game may lack reads as the accessor's default, and no game member is called on a null object.
+TEST_F(HostAccess, AccessorsGiveTheirDefaultsForWhatTheGameLacks) {
+    struct Case {
+        const char* what;
+        void (*lack)(bool lacking);
+        bool (*hasIt)();  // what the accessors give: the object's answers, or their defaults
+    };
+    const Case cases[] = {
+        {"the graphics engine",
+         [](bool lacking) {
+             Standin_SetResult("?GetGraphicsEngine@Engine@GAME@@",
+                               lacking ? 0 : reinterpret_cast<uint64_t>(Standin_HostObjects()->graphics));
+         },
+         [] {
+             const bool canvas = GetScreenWidth() == 1280 && GetScreenHeight() == 720;
+             EXPECT_TRUE(canvas || (GetScreenWidth() == 1920 && GetScreenHeight() == 1080));
+             return canvas;
+         }},
+        {"the game's information",
+         [](bool lacking) {
+             Standin_SetResult("?GetGameInfo@Engine@GAME@@",
+                               lacking ? 0 : reinterpret_cast<uint64_t>(Standin_HostObjects()->gameInfo));
+         },
+         [] { return IsSinglePlayer(); }},
+        {"the ambiance manager",
+         [](bool lacking) {
+             At<void*>(Standin_HostObjects()->engine, standin::kEngineAmbiance) =
+                 lacking ? nullptr : Standin_HostObjects()->ambiance;
+         },
+         [] {
+             const uint64_t from = Standin_JournalSize();
+             SetAmbianceTime(5.0f, false);
+             const bool set = JournalFind("?SetTimeEnabled@AmbianceManager@GAME@@", from) >= 0;
+             EXPECT_EQ(GetAmbianceTime(), set ? 6.5f : 0.0f);
+             return set;
+         }},
+        {"the localization manager",
+         [](bool lacking) {
+             Standin_SetResult("?Instance@LocalizationManager@GAME@@",
+                               lacking ? 0 : reinterpret_cast<uint64_t>(Standin_LocalizationManager()));
+         },
+         [] { return std::wstring(LocalizedText("tagNoSuchTag")) == L"Tag not found: tagNoSuchTag"; }},
+    };
+    Standin_SetCanvas(1280, 720);
+    Standin_SetResult("?GetIsSinglePlayer@GameInfo@GAME@@", 1);
+    double hour = 6.5;
+    uint64_t bits;
+    std::memcpy(&bits, &hour, sizeof bits);
+    Standin_SetResult("?GetTime@AmbianceManager@GAME@@", bits);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.hasIt());
+        const uint64_t from = Standin_JournalSize();
+        c.lack(true);
+        EXPECT_FALSE(c.hasIt());
+        c.lack(false);
+        EXPECT_EQ(JournalCallsOnNull(from), std::vector<std::string>{});
+    }
+    Standin_SetCanvas(0, 0);
+}
+
 TEST_F(HostAccess, PetLimitIsTakenAtTheSkillsCurrentLevel) {
     auto* skill = static_cast<GAME::Skill*>(Standin_ObjectOfClass("Skill"));
     Standin_SetResult("?GetCurrentLevel@Skill@GAME@@", 7);
@@ -270,6 +333,22 @@ TEST_F(ObjectLookup, EveryTypedLookupFindsItsKindOfObjectById) {
     alignas(16) static unsigned char otherManager[0x400];
     EXPECT_EQ(GetPlayerById(reinterpret_cast<GAME::ObjectManager*>(otherManager), Standin_ObjectIdOfClass("Player")),
               nullptr);
+}
+
+// Without an object manager nothing is found, and the game's lookup is not asked.
+TEST_F(ObjectLookup, WithoutAnObjectManagerNothingIsFound) {
+    static int asked = 0;
+    host::LookupObjectById = [](GAME::ObjectManager*, std::uint32_t) -> GAME::Object* {
+        ++asked;
+        return nullptr;
+    };
+    const uint32_t player = Standin_ObjectIdOfClass("Player");
+    EXPECT_EQ(GetObjectById(nullptr, player), nullptr);
+    EXPECT_EQ(GetPlayerById(nullptr, player), nullptr);
+    EXPECT_EQ(GetCharacterById(nullptr, player), nullptr);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(GetObjectById(manager_, player), nullptr);  // with one, the game is asked
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(ObjectLookup, TypeTestsAnswerThroughInheritance) {

@@ -44,3 +44,20 @@ inline double JournalDouble(const StandinEntry& e, int i) {
     std::memcpy(&d, &e.args[i], sizeof d);
     return d;
 }
+
+// The game's member functions called on a null object since the entry `from`, by decorated name: in the game each
+// would read through its null `this`. A member's decorated name goes on after its class with its access and then
+// E for its 64-bit `this` (QEAA, UEBA, AEAA, ...). Class-record getters are left out: the game answers them
+// without looking at their object.
+inline std::vector<std::string> JournalCallsOnNull(uint64_t from = 0) {
+    std::vector<std::string> calls;
+    StandinEntry e{};
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i) {
+        if (e.kind != kStandinGameCall || e.self != nullptr) continue;
+        const char* access = std::strstr(e.name, "@@");
+        if (access == nullptr || access[2] == '\0' || std::strchr("AEIMQU", access[2]) == nullptr || access[3] != 'E')
+            continue;
+        if (std::strstr(e.name, "?GetRTTIClassInfo@") == nullptr) calls.emplace_back(e.name);
+    }
+    return calls;
+}

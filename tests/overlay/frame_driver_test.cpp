@@ -112,7 +112,8 @@ const GameString* FakeAreaTag(const GAME::Engine* engine) {
     return g.hasAreaTag ? &g.areaTag : nullptr;
 }
 // The rebuild's game-speed line: single-player or not, and a game running twice as fast.
-GAME::GameInfo* FakeGameInfo(GAME::Engine*) { return nullptr; }
+alignas(16) unsigned char g_gameInfoBytes[64];
+GAME::GameInfo* FakeGameInfo(GAME::Engine*) { return reinterpret_cast<GAME::GameInfo*>(g_gameInfoBytes); }
 bool FakeSinglePlayer(const GAME::GameInfo*) { return g.singlePlayer; }
 float FakeTimeScale() { return 2.0f; }
 void FakeRefresh(void* frame) {

@@ -60,7 +60,8 @@ std::wstring g_localized;
 GAME::Player* Player() { return reinterpret_cast<GAME::Player*>(g_player); }
 void NoteConsole() { g.consoleByteDuringCalls.push_back(g_console.open); }
 
-GAME::GameInfo* FakeGameInfo(GAME::Engine*) { return nullptr; }
+alignas(16) unsigned char g_gameInfoBytes[64];
+GAME::GameInfo* FakeGameInfo(GAME::Engine*) { return reinterpret_cast<GAME::GameInfo*>(g_gameInfoBytes); }
 bool FakeSinglePlayer(const GAME::GameInfo*) { return g.singlePlayer; }
 float FakeTimeScale() { return g.timeScale; }
 bool FakeHasToken(GAME::Player* player, const GameString& token) {
