@@ -223,9 +223,10 @@ void ToggleScene(GAME::GameState* state) noexcept {
                                          : GAME::VirtualAt<GAME::Database::ValueText>(database, GAME::Database::kValueSlot)(
                                                database, kVignetteValue, 0);
         GAME::Engine* engine = GetEngine();
+        GAME::GraphicsEngine* graphics = host::Engine::GetGraphicsEngine(engine);
         GameString path;
-        if (name != nullptr && path.assign(name)) {
-            GAME::GraphicsTexture* texture = host::GraphicsEngine::LoadTexture(host::Engine::GetGraphicsEngine(engine), path);
+        if (name != nullptr && graphics != nullptr && path.assign(name)) {
+            GAME::GraphicsTexture* texture = host::GraphicsEngine::LoadTexture(graphics, path);
             state->vignetteTexture = texture;
             if (GAME::ResourceLoader* loader = host::Engine::GetResourceLoader(engine); loader != nullptr && texture != nullptr)
                 host::ResourceLoader::EnqueueResource(loader, reinterpret_cast<GAME::Resource*>(texture), 1, true, false);

@@ -233,7 +233,7 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     auto* frameObject = static_cast<GAME::FrameObject*>(frame);
     if (IsHalloween) SeasonalNightSpawnStep(player, host::Timer::GetElapsedTime(frameObject->timer()));
     AmbientCreatureStep(player);
-    UiFlagMemory = frameObject->ui->alertShift;
+    if (frameObject->ui != nullptr) UiFlagMemory = frameObject->ui->alertShift;
 
     const std::int32_t elapsed = host::Timer::GetElapsedTime(frameObject->timer());
     SecondAccumulatorMs += elapsed;
@@ -248,7 +248,7 @@ void Hook_GameFrame(void* frame, std::uint64_t value) noexcept {
     ServeGameBalanceRequest();
     ServeTeleportRequest(gameEngine);
     TrackDeath(player);
-    if (GAME::FrameObject* shown = MainAppObject->frame; shown != nullptr)
+    if (GAME::FrameObject* shown = MainAppObject != nullptr ? MainAppObject->frame : nullptr; shown != nullptr)
         shown->hudVisible = Relaxed(HudVisible) ? 1 : 0;
     AnnounceInfoBoxVisibility();
     AutoCastPets(player);

@@ -118,8 +118,10 @@ void Hook_BuildLifeDisplayLine(void* format, void* lines, std::uint64_t a, std::
     GAME::FrameObject* frame = MainAppObject != nullptr ? MainAppObject->frame : nullptr;
     if (frame == nullptr || frame->ui == nullptr) return;
 
+    GAME::LocalizationManager* localization = host::LocalizationManager::Instance();
+    if (localization == nullptr) return;
     GameWString label;
-    host::LocalizationManager::GetText(host::LocalizationManager::Instance(), &label, "tagTutorialTip45Title");
+    host::LocalizationManager::GetText(localization, &label, "tagTutorialTip45Title");
     wchar_t text[kGlobeTextCapacity];
     std::swprintf(text, kGlobeTextCapacity, L"%ls (%d / %d)", label.c_str(), frame->ui->lifeLineValueA,
                   frame->ui->lifeLineValueB);

@@ -240,6 +240,7 @@ std::string_view InfoBoxLabelTag(std::uint32_t id) noexcept {
 bool IsMissingTagText(std::wstring_view text) noexcept { return text.starts_with(kMissingTagPrefix); }
 
 std::wstring_view LocalizeTag(GAME::LocalizationManager* localization, std::string_view tag) {
+    if (localization == nullptr) return {};
     return Text(host::LocalizationManager::LocalizeWithoutParams(localization, tag.data()));
 }
 
@@ -248,8 +249,8 @@ void LoadCombatAndInfoBoxTexts() {
     DamageToHealthLabel.assign(LocalizeTag(localization, "tagCharStatsDamageToHealth"));
 
     GameWString probe;
-    host::LocalizationManager::GetText(localization, &probe, "tagKV_Kelvane");
-    if (IsMissingTagText(probe.view())) {
+    if (localization != nullptr) host::LocalizationManager::GetText(localization, &probe, "tagKV_Kelvane");
+    if (localization == nullptr || IsMissingTagText(probe.view())) {
         // Our own tags are not in the game: English throughout, even where the game knows a tag.
         for (std::size_t type = 0; type < CombatAttributeTypeCount; ++type) {
             const auto t = static_cast<std::int32_t>(type);

@@ -77,12 +77,12 @@ extern std::wstring DamageToHealthLabel;
 bool IsMissingTagText(std::wstring_view text) noexcept;
 
 // The game's text of `tag`, one of our constant, zero-terminated tags; valid until the next call into the game's
-// localisation.
+// localisation. Empty without a localization manager.
 std::wstring_view LocalizeTag(GAME::LocalizationManager* localization, std::string_view tag);
 
 // Fills DamageToHealthLabel and the caches CombatAttributeTypeNames, CombatAttributeTypePlainNames and
 // InfoBoxTexts (startup/constants.h) from the game's localisation, falling back to the English text per entry;
-// all English while the game lacks our own tags. Game's main thread.
+// all English while the game lacks our own tags or its localization manager. Game's main thread.
 void LoadCombatAndInfoBoxTexts();
 
 // The equipment slot (a game Item_Type) of an item's own class, by its exact class name; 0 for a null object

@@ -112,8 +112,8 @@ void GiveNameGifts(GAME::Player* player) {
     if (!HasHatIllusion()) SpawnAtPlayer(HalloweenHatRecord);
 }
 
-void ClampInfoBoxesToCanvas() {
-    GAME::GraphicsCanvas* canvas = host::Engine::GetGraphicsEngine(GetEngine())->canvas;
+void ClampInfoBoxesToCanvas(GAME::GraphicsEngine* graphics) {
+    GAME::GraphicsCanvas* canvas = graphics != nullptr ? graphics->canvas : nullptr;
     if (canvas == nullptr) return;  // no canvas yet: nothing to clamp to
     CanvasWidth = host::GraphicsCanvas::GetWidth(canvas);
     CanvasHeight = host::GraphicsCanvas::GetHeight(canvas);
@@ -178,8 +178,8 @@ void RunLuaGreeting() {
 
 void ApplyModFlags() {
     GAME::GameInfo* info = host::Engine::GetGameInfo(GetEngine());
-    GameWString gameModName;
-    host::GameInfo::GetModName(info, gameModName);
+    GameWString gameModName;  // without the game's information, no mod name
+    if (info != nullptr) host::GameInfo::GetModName(info, gameModName);
     std::string gameMod;
     WideToUtf8(gameModName.view(), gameMod);
     const ModFlags flags = DecideModFlags(host::GameEngine::GetGameMode(GetGameEngine()), gameMod,
@@ -195,6 +195,7 @@ std::vector<AffixChoice> AffixChoices(GAME::LocalizationManager* localization, s
                                       std::wstring_view offLabel) {
     std::vector<AffixChoice> choices;
     choices.reserve(tags.size() + 1);
+    if (localization == nullptr) tags = {};  // no names to choose from: only the "off" choice
     for (std::string_view tag : tags) {
         const std::wstring_view text = GenderedAffixText(localization, tag.data());
         if (text.empty() || IsMissingTagText(text)) continue;
@@ -228,10 +229,12 @@ SessionLists BuildSessionLists(GAME::LocalizationManager* localization) {
     host::Engine::GetLogPath(GetEngine(), &logFolder);
     lists.gameLogFolder.assign(logFolder.view());
 
-    for (std::string_view tag : kMonsterClassTags) lists.monsterClassNames.emplace_back(LocalizeTag(localization, tag));
+    if (localization != nullptr)
+        for (std::string_view tag : kMonsterClassTags)
+            lists.monsterClassNames.emplace_back(LocalizeTag(localization, tag));
     const auto label = [&](InfoBoxTextId id, std::wstring_view fallback) {
         const std::wstring_view text = LocalizeTag(localization, InfoBoxLabelTag(id));
-        return std::wstring(IsMissingTagText(text) ? fallback : text);
+        return std::wstring(localization == nullptr || IsMissingTagText(text) ? fallback : text);
     };
     lists.teleportLocationLabel = label(kTextTeleportLocation, L"Teleport Location");
     lists.quickTeleportListLabel = label(kTextQuickTeleportList, L"Quick Teleport List");
@@ -264,9 +267,10 @@ void RunSetup(void* frame, GAME::Player* player) {
     IsHalloween = TodayIsHalloween();
     GiveNameGifts(player);
 
-    ClampInfoBoxesToCanvas();
+    GAME::GraphicsEngine* graphics = host::Engine::GetGraphicsEngine(GetEngine());
+    ClampInfoBoxesToCanvas(graphics);
     ApplyCameraSettings();
-    if (DisableFog) host::GraphicsEngine::EnableFog(host::Engine::GetGraphicsEngine(GetEngine()), false);
+    if (DisableFog && graphics != nullptr) host::GraphicsEngine::EnableFog(graphics, false);
     RunLuaGreeting();
     if (OwnDatabaseLoaded) {
         if (GAME::LuaManager* manager = LuaManagerOfEngine(); manager != nullptr)
@@ -277,7 +281,8 @@ void RunSetup(void* frame, GAME::Player* player) {
     ApplyModFlags();
 
     GAME::LocalizationManager* localization = host::LocalizationManager::Instance();
-    ThousandsSeparator.store(localization->language == 0 ? L',' : L'.', std::memory_order_relaxed);
+    if (localization != nullptr)
+        ThousandsSeparator.store(localization->language == 0 ? L',' : L'.', std::memory_order_relaxed);
     LoadCombatAndInfoBoxTexts();
     // The settings window opens only while PlayingModeFlag is set: it is set once its lists stand.
     PublishSessionLists(BuildSessionLists(localization));

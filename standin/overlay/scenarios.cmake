@@ -29,6 +29,8 @@ standin_scenario(NAME session_default ARGS --gtest_filter=Session.FirstFrameRuns
 standin_scenario(NAME session_applied ARGS --gtest_filter=Session.SettingsAppliedOnTheFirstFrame --hoverlook-dll
   --ini=Settings.UseHoverlookDll=True --ini=Settings.TimeOfDay=24 --ini=Settings.GameSpeed=3.0
   --ini=Engine.DisableFog=True)
+standin_scenario(NAME session_lacking ARGS --gtest_filter=Session.WhatTheGameLacksIsSkipped
+  --ini=Settings.TimeOfDay=5 --ini=Settings.GameSpeed=2.0 --ini=Engine.DisableFog=True)
 
 # The game's canvas, text styles and textures and its UI render pass (Engine.dll: canvas.cpp, drawing with GDI and
 # saving PNG files with Kelvane's writer); the floating texts its renderer keeps, as the game's own classes (MSVC

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "frames/game_frames.h"
+#include "kills/kills_standin.h"
+#include "localization/localization.h"
 #include "objects/host_objects.h"
+#include "overlay/canvas.h"
 #include "overlay/session_standin.h"
 #include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
@@ -22,12 +25,42 @@ constexpr const char* kSetTime = "?SetTime@AmbianceManager@GAME@@";
 constexpr const char* kSetTimeEnabled = "?SetTimeEnabled@AmbianceManager@GAME@@";
 constexpr const char* kSetMovementExtents = "?SetMovementExtents@GameCamera@GAME@@";
 
-
-
 float CameraField(size_t offset) {
     float value;
     std::memcpy(&value, static_cast<const char*>(Standin_Camera()) + offset, sizeof value);
     return value;
+}
+
+template <class T>
+T& At(void* object, size_t offset) {
+    return *reinterpret_cast<T*>(static_cast<char*>(object) + offset);
+}
+
+size_t CallsSince(const char* key, uint64_t from) {
+    size_t n = 0;
+    StandinEntry e{};
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
+        n += e.kind == kStandinGameCall && std::strstr(e.name, key) != nullptr;
+    return n;
+}
+
+// Objects the game may lack, taken away or given back.
+void SetResult(const char* key, const void* object) { Standin_SetResult(key, reinterpret_cast<uint64_t>(object)); }
+void LackUi(bool lacking) {
+    At<void*>(Standin_HostObjects()->frame, standin::kFrameUi) = lacking ? nullptr : Standin_HostObjects()->ui;
+}
+void LackGraphicsEngine(bool lacking) {
+    SetResult("?GetGraphicsEngine@Engine@GAME@@", lacking ? nullptr : Standin_HostObjects()->graphics);
+}
+void LackLocalizationManager(bool lacking) {
+    SetResult("?Instance@LocalizationManager@GAME@@", lacking ? nullptr : Standin_LocalizationManager());
+}
+void LackAmbianceManager(bool lacking) {
+    At<void*>(Standin_HostObjects()->engine, standin::kEngineAmbiance) =
+        lacking ? nullptr : Standin_HostObjects()->ambiance;
+}
+void LackGameInfo(bool lacking) {
+    SetResult("?GetGameInfo@Engine@GAME@@", lacking ? nullptr : Standin_HostObjects()->gameInfo);
 }
 
 void RunSessionFrames(int frames) {
@@ -89,4 +122,51 @@ TEST(Session, SettingsAppliedOnTheFirstFrame) {
     const double expected[] = {5.0, 50.0, -0.7853982, 1.0471976, 0.5};
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(JournalDouble(extents[0], i), expected[i], 1e-6) << i;
     EXPECT_TRUE(JournalNotes("console line").empty());  // "Hero" gets no gifts
+}
+
+
+// Objects the game may not have at a session's first frame and in the frames after it: what needs one is skipped
+// silently and the rest goes on. TimeOfDay 5, GameSpeed 2.0 in single player and DisableFog, so that the setup asks
+// for the ambiance manager, the game's information and the graphics engine; 80 frames of 16 ms with the frame count
+// rising give rebuild and roll ticks, HUD updates and render passes.
+TEST(Session, WhatTheGameLacksIsSkipped) {
+    struct Case {
+        const char* what;
+        void (*lack)(bool lacking);
+        size_t fogs, hours, speeds;  // the setup's EnableFog, SetTime and SetTimeScale
+    };
+    const Case cases[] = {
+        {"nothing", [](bool) {}, 1, 1, 1},
+        {"the frame object's UI object", &LackUi, 1, 1, 1},
+        {"the graphics engine", &LackGraphicsEngine, 0, 1, 1},
+        {"the localization manager", &LackLocalizationManager, 1, 1, 1},
+        {"the ambiance manager", &LackAmbianceManager, 1, 0, 1},
+        {"the game's information", &LackGameInfo, 1, 1, 0},
+    };
+    Standin_SetCanvas(1280, 720);
+    Standin_SetResult("?GetIsSinglePlayer@GameInfo@GAME@@", 1);
+    uint32_t frameCount = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("lacking ") + c.what);
+        Standin_LeavePlay();  // the next frame is a session's first
+        const uint64_t from = Standin_JournalSize();
+        c.lack(true);
+        At<uint8_t>(Standin_HostObjects()->frame, standin::kFrameHud) = 0;  // each frame shows the HUD again
+        Standin_SetupFrames();
+        uint64_t lastFrame = from;
+        for (int i = 0; i < 80; ++i) {
+            lastFrame = Standin_JournalSize();
+            Standin_SetResult("?GetFrameCount@Engine@GAME@@", ++frameCount);
+            Standin_RunFrame(16);
+        }
+        c.lack(false);
+
+        EXPECT_EQ(JournalCallsOnNull(from), std::vector<std::string>{});
+        EXPECT_EQ(CallsSince("RefreshFrameObject", from), 1u);  // the session's setup ran
+        EXPECT_EQ(Standin_HudByte(), 1);
+        EXPECT_FALSE(Standin_CanvasCalls(lastFrame, "box").empty());  // the boxes' lines were built and drawn
+        EXPECT_EQ(CallsSince(kEnableFog, from), c.fogs);
+        EXPECT_EQ(CallsSince(kSetTime, from), c.hours);
+        EXPECT_EQ(CallsSince(kSetTimeScale, from), c.speeds);
+    }
 }

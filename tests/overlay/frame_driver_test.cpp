@@ -315,6 +315,33 @@ TEST_F(FrameDriver, OnlyTheGameRunsWithoutPlayerRegionOrWithPowerOff) {
     }
 }
 
+// The application object (start-up may have found it null) and the frame's UI object are read only when there:
+// without them the steps that need them are left out and the frame goes on to its rebuild tick.
+TEST_F(FrameDriver, WithoutTheApplicationOrUiObjectTheRestOfTheFrameRuns) {
+    const struct {
+        const char* what;
+        bool app, ui;
+        std::uint8_t flagMemory;  // UiFlagMemory after the frame; the UI object's byte is 1
+    } cases[] = {{"both", true, true, 1}, {"no application object", false, true, 1}, {"no UI object", true, false, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        g_ui[offsetof(GAME::GameUI, alertShift)] = 1;
+        UiFlagMemory = 7;
+        if (!c.app) MainAppObject = nullptr;
+        if (!c.ui) Frame()->ui = nullptr;
+        HudVisible = false;
+        Frame()->hudVisible = 1;
+        g.elapsed = 80;
+        const std::uint32_t rebuilds = InfoBoxRebuilds;
+        RunFrame();
+        EXPECT_EQ(UiFlagMemory, c.flagMemory);
+        EXPECT_EQ(Frame()->hudVisible, c.app ? 0 : 1);
+        EXPECT_EQ(InfoBoxRebuilds, rebuilds + 1);
+    }
+    g_ui[offsetof(GAME::GameUI, alertShift)] = 0;
+}
+
 TEST_F(FrameDriver, WindowBackInFrontIsRefreshedOnceWithAltAndCtrlReleased) {
     g.elapsed = 1000;
     g.active = false;
