@@ -31,6 +31,7 @@
 
 #include "allocation_count.h"
 #include "bench_clock.h"
+#include "e2e_support.h"
 #include "gameplay/auto_pickup.h"
 #include "hostapi/game/app_object.h"
 #include "hostapi/game/skill_profile.h"
@@ -148,9 +149,8 @@ bool SetUpGame(World& w) {
     host::Skill::CreateUISkillName = &DebuffName;
     host::Skill::GetSkillProfile = &DebuffProfile;
     SetRelaxed(SessionFirstFrameFlag, false);
-    std::vector<HookRow> rows;
-    for (const HookRow& row : HookTable())  // the HUD update, the player update, the frame and the render pass
-        if (row.number == 55 || row.number == 56 || row.number == 59 || row.number == 60) rows.push_back(row);
+    const std::vector<HookRow> rows = HookRowsReplacing(HookTable(), &host::HudUpdate, &host::Player::UpdateSelf,
+                                                        &host::GameFrame, &host::RenderUI);
     if (const LONG error = AttachHookRows(rows, HookSettings{}, 0); error != 0) {
         std::printf("The hooks could not be laid (%ld).\n", static_cast<long>(error));
         return false;
