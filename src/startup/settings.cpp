@@ -139,22 +139,27 @@ void FormatDefault(const SettingKey& row, char* out, size_t size) {
     *(result.ec == std::errc() ? result.ptr : out) = '\0';
 }
 
-// What a number key holds: its correction applied to the value read, or its default when the text holds no number
-// or the value cannot be used (not finite, beyond 32 bits, or outside the range of a key that falls back to its
-// default). The player is told.
+// What a number key holds: its correction applied to the value read, or its default when the value cannot be used
+// (not finite, beyond 32 bits, or outside the range of a key that falls back to its default). Text that holds no
+// number reads 0, as the platform's readers give it, and then gets the correction. The player is told.
 template <class T>
 T Settled(const char* path, const SettingKey& row, const char* text, T value, Reading reading) {
     const T lo = static_cast<T>(row.lo);
     const T hi = static_cast<T>(row.hi);
+    const bool noNumber = reading == Reading::NotANumber;
+    if (noNumber) value = T{}, reading = Reading::Usable;
     if (reading == Reading::Usable && row.fix == SettingFix::ElseDefault && (value < lo || value > hi))
         reading = Reading::OutOfRange;
     if (reading != Reading::Usable) {
         char shown[kValueBufferSize];
         FormatDefault(row, shown, sizeof shown);
         ReportProblem("%s [%s] %s=\"%.24s%s\" is %s; the default %s is used", path, row.section, row.key, text,
-                      CutMark(text), reading == Reading::NotANumber ? "not a number" : "out of range", shown);
+                      CutMark(text), noNumber ? "not a number" : "out of range", shown);
         return static_cast<T>(row.number);
     }
+    if (noNumber)
+        ReportProblem("%s [%s] %s=\"%.24s%s\" is not a number; it reads 0", path, row.section, row.key, text,
+                      CutMark(text));
     switch (row.fix) {
         case SettingFix::Clamp: return value < lo ? lo : value > hi ? hi : value;
         case SettingFix::AtLeast: return value < lo ? lo : value;
@@ -164,8 +169,8 @@ T Settled(const char* path, const SettingKey& row, const char* text, T value, Re
     return value;
 }
 
-// A number key (int or float): an empty value, as a missing one, gives the default (as the platform's integer
-// reader has it).
+// A number key (int or float). An empty integer value, as a missing one, gives the default, as the platform's
+// integer reader has it; an empty float value is text with no number.
 template <class T>
 T ReadNumber(const char* path, const SettingKey& row) {
     char defaultText[kValueBufferSize];
@@ -175,23 +180,12 @@ T ReadNumber(const char* path, const SettingKey& row) {
         FormatDefault(row, defaultText, sizeof defaultText);
     char text[kValueBufferSize];
     ReadValue(path, row, defaultText, text);
-    if (text[0] == '\0') return static_cast<T>(row.number);
+    if (std::is_same_v<T, int> && text[0] == '\0') return static_cast<T>(row.number);
     T value{};
     const Reading reading = ParseNumber(text, value);
     return Settled(path, row, text, value, reading);
 }
 
-// A boolean key: only the three spellings of True read true; any other text reads false, whatever the default, and
-// a text that is not one of the three spellings of False either is said.
-bool ReadBool(const char* path, const SettingKey& row) {
-    char text[kValueBufferSize];
-    ReadValue(path, row, BoolText(row.number != 0), text);
-    if (IsTrueText(text)) return true;
-    if (!IsFalseText(text))
-        ReportProblem("%s [%s] %s=\"%.24s%s\" is not True or False; it reads False", path, row.section, row.key, text,
-                      CutMark(text));
-    return false;
-}
 
 // The game's base data path, ending in a separator. False when the game cannot be asked.
 bool GetBaseDataPath(std::string& out) {
@@ -340,6 +334,16 @@ SettingsFileCheck CheckSettingsFile(const char* path) {
     return CheckSettingsText(std::string_view(bytes.get(), got));
 }
 
+bool ReadIniBool(const char* path, const char* section, const char* key, bool defaultValue) {
+    char text[kValueBufferSize] = {};
+    GetPrivateProfileStringA(section, key, BoolText(defaultValue), text, kValueBufferSize, path);
+    if (IsTrueText(text)) return true;
+    if (!IsFalseText(text))
+        ReportProblem("%s [%s] %s=\"%.24s%s\" is not True or False; it reads False", path, section, key, text,
+                      CutMark(text));
+    return false;
+}
+
 float ReadIniFloat(const char* path, const char* section, const char* key, float defaultValue) {
     char defaultText[kValueBufferSize];
     FormatFixed(defaultValue, 6, defaultText, sizeof defaultText);
@@ -365,7 +369,7 @@ void SetAmbianceTimeEnabled(bool enabled) { SetAmbianceTime(TimeOfDay, enabled);
 void ReadSetting(const char* path, const SettingKey& row) {
     switch (row.kind) {
         case SettingKind::Bool:
-            row.asBool() = ReadBool(path, row);
+            row.asBool() = ReadIniBool(path, row.section, row.key, row.number != 0);
             break;
         case SettingKind::Int:
             row.asInt() = ReadNumber<int>(path, row);

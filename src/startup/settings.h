@@ -272,8 +272,10 @@ extern RelaxedAtomic<uint8_t> CrucibleModFound;
 
 inline constexpr const char* SettingsFilePath = "./Kelvane.ini";
 
-// A float of any settings file: a missing file, section or key gives the default; so does a number that is not
-// finite; text that is no number reads 0.
+// Read helpers of any settings file: a missing file, section or key gives the default. A boolean is true only as
+// "True", "true" or "TRUE"; other text reads false and, unless it spells False, is said on the debug output. A float
+// that is not finite gives the default; text that is no number reads 0.
+bool ReadIniBool(const char* path, const char* section, const char* key, bool defaultValue);
 float ReadIniFloat(const char* path, const char* section, const char* key, float defaultValue);
 // Write helpers; false when the file could not be written.
 bool WriteIniBool(const char* path, const char* section, const char* key, bool value);

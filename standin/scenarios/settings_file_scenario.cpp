@@ -63,8 +63,8 @@ TEST(SettingsFiles, AFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
 }
 
-// Numbers that no setting can hold, or that mean nothing for their key, and text that is no number: each key has its
-// default, and says so. A boolean that is neither True nor False reads False, and says so.
+// Numbers that no setting can hold, or that mean nothing for their key: each key has its default, and says so. Text
+// that is no number reads 0, and says so. A boolean that is neither True nor False reads False, and says so.
 TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
     const std::string cut = "999999999999999999999999...";
     EXPECT_EQ(Reported("Kelvane: ./Kelvane.ini"),
@@ -85,7 +85,7 @@ TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
                   "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosX=\"" + cut +
                       "\" is out of range; the default 5 is used\n",
                   "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosY=\"-20\" is out of range; the default 270 is used\n",
-                  "Kelvane: ./Kelvane.ini [Settings] InfoBoxFontSize=\"abc\" is not a number; the default 16 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] InfoBoxFontSize=\"abc\" is not a number; it reads 0\n",
                   "Kelvane: ./Kelvane.ini [Settings] InfoBoxBackGround.A=\"" + cut +
                       "\" is out of range; the default 0.2 is used\n",
                   "Kelvane: ./Kelvane.ini [HealthBarPlayer] Width=\"-1\" is out of range; the default 100 is used\n",

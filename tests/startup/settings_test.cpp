@@ -268,7 +268,7 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         {"DroppedLegendarySfxVolume=8", f(DroppedLegendarySfxVolume), 7},
         {"HealthBarsFarDistance=0.5", f(HealthBarsFarDistance), 1},
         {"HealthBarsFarDistance=500", f(HealthBarsFarDistance), 120},
-        {"HealthBarsFarDistance=nan", f(HealthBarsFarDistance), 40},
+        {"HealthBarsFarDistance=nan", f(HealthBarsFarDistance), 1},
         {"InfoBoxPosX=10", i(InfoBoxPosX), 10},
         {"InfoBoxPosX=10\r\nInfoBoxAlignRight=True", i(InfoBoxPosX), 40},
         {"InfoBoxPosX=40\r\nInfoBoxAlignRight=True", i(InfoBoxPosX), 40},
@@ -278,16 +278,16 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         {"TimeOfDay=13", f(TimeOfDay), 13},
         {"TimeOfDay=-5", f(TimeOfDay), -5},
         {"GameSpeed=1.25", f(GameSpeed), 1.25},
-        {"GameSpeed=fast", f(GameSpeed), 1},
+        {"GameSpeed=fast", f(GameSpeed), 0},
         {"GameSpeed=+2.5x", f(GameSpeed), 2.5},
-        {"GameSpeed=+-2", f(GameSpeed), 1},
-        {"GameSpeed=", f(GameSpeed), 1},
+        {"GameSpeed=+-2", f(GameSpeed), 0},
+        {"GameSpeed=", f(GameSpeed), 0},
         // Too large for a float (infinite, as the C library's conversion narrowed gives it): the key's default,
-        // whatever its correction. Too small: 0. The words for infinity are no number: the default.
+        // whatever its correction. Too small: 0. The words for infinity are no number: 0, then the correction.
         {"HealthBarsFarDistance=1e39", f(HealthBarsFarDistance), 40},
         {"HealthBarsFarDistance=-1e39", f(HealthBarsFarDistance), 40},
         {"HealthBarsFarDistance=1e400", f(HealthBarsFarDistance), 40},
-        {"HealthBarsFarDistance=inf", f(HealthBarsFarDistance), 40},
+        {"HealthBarsFarDistance=inf", f(HealthBarsFarDistance), 1},
         {"DroppedLegendarySfxVolume=1e39", f(DroppedLegendarySfxVolume), 3},
         {"DroppedLegendarySfxVolume=-1e400", f(DroppedLegendarySfxVolume), 3},
         {"AutoPickupRadius=1e39", f(AutoPickupRadius), 8},
@@ -297,8 +297,8 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
         {"GameSpeed=-1e60", f(GameSpeed), 1},
         {"GameSpeed=3.4028235e38", f(GameSpeed), std::numeric_limits<float>::max()},  // rounds down
         {"GameSpeed=1e-400", f(GameSpeed), 0},
-        {"GameSpeed=-inf", f(GameSpeed), 1},
-        {"GameSpeed=infinity", f(GameSpeed), 1},
+        {"GameSpeed=-inf", f(GameSpeed), 0},
+        {"GameSpeed=infinity", f(GameSpeed), 0},
         // Whether text out of a double's range is too large or too small depends on all its digits.
         {hugeByItsDigits.c_str(), f(HealthBarsFarDistance), 40},  // 1e349
         {tinyByItsDigits.c_str(), f(HealthBarsFarDistance), 1},   // 1e-351
@@ -311,7 +311,8 @@ TEST_F(SettingsFile, CorrectionsAtAndBeyondTheirBounds) {
     }
 }
 
-// A value that no key can hold, or outside what its key means, gets the key's default, and the player is told.
+// A value that no key can hold, or outside what its key means, gets the key's default; text that holds no number
+// reads 0; the player is told of each.
 TEST_F(SettingsFile, ValuesThatCannotBeUsedGetTheDefault) {
     struct Case {
         const char* section;
@@ -362,19 +363,19 @@ TEST_F(SettingsFile, ValuesThatCannotBeUsedGetTheDefault) {
         {"HealthBarMonster", "OffsetY=-20", i(HealthBarMonster.OffsetY), -20, false},
         {"Settings", "MonsterClassificationFilter=-2", i(MonsterClassificationFilter), -2, false},
         {"Settings", "TimeOfDay=-5", f(TimeOfDay), -5, false},
-        // The number at the start of the text, as before; an empty value is a missing one; text that starts with
-        // no number is not understood.
+        // The number at the start of the text; an empty integer value is a missing one; text that starts with no
+        // number reads 0 (an empty float value too), is said, and then gets its key's correction.
         {"Settings", "InfoBoxPosY=12abc", i(InfoBoxPosY), 12, false},
         {"Settings", "InfoBoxPosY= +12", i(InfoBoxPosY), 12, false},
         {"Settings", "InfoBoxPosY=1.9", i(InfoBoxPosY), 1, false},
         {"Settings", "InfoBoxPosY=1e2", i(InfoBoxPosY), 100, false},
         {"Settings", "InfoBoxPosY=", i(InfoBoxPosY), 270, false},
-        {"Settings", "InfoBoxPosY=abc", i(InfoBoxPosY), 270, true},
-        {"Settings", "InfoBoxFontSize=abc", i(InfoBoxFontSize), 16, true},
+        {"Settings", "InfoBoxPosY=abc", i(InfoBoxPosY), 0, true},
+        {"Settings", "InfoBoxFontSize=abc", i(InfoBoxFontSize), 0, true},
         {"Settings", "TimeOfDay=noon", f(TimeOfDay), 0, true},
         {"Settings", "AutoPickupRadius=abc", f(AutoPickupRadius), 8, true},
-        {"Settings", "GameSpeed=", f(GameSpeed), 1, false},
-        {"Settings", "GameSpeed=nan", f(GameSpeed), 1, true},
+        {"Settings", "GameSpeed=", f(GameSpeed), 0, true},
+        {"Settings", "GameSpeed=nan", f(GameSpeed), 0, true},
     };
     DebugOutput output;
     for (const Case& c : cases) {
@@ -401,8 +402,8 @@ TEST_F(SettingsFile, ValuesThatCannotBeUsedGetTheDefault) {
         "Kelvane: ./Kelvane.ini [Settings] AutoPickupRadius=\"abc\" is not a number; the default 8 is used\n",
         "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosX=\"999999999999999999999999...\" is out of range; "
         "the default 5 is used\n",
-        "Kelvane: ./Kelvane.ini [Settings] InfoBoxFontSize=\"abc\" is not a number; the default 16 is used\n",
-        "Kelvane: ./Kelvane.ini [HealthBarMonster] Red.G=\"none\" is not a number; the default 0.26 is used\n",
+        "Kelvane: ./Kelvane.ini [Settings] InfoBoxFontSize=\"abc\" is not a number; it reads 0\n",
+        "Kelvane: ./Kelvane.ini [HealthBarMonster] Red.G=\"none\" is not a number; it reads 0\n",
     }));
 }
 
