@@ -26,7 +26,8 @@ stage() {
 
 stage setup "checking the tools (the first time, installs them with apt-get: minutes)" bash scripts/setup.sh
 stage configure "configuring the build (build/)" cmake --preset default
-stage build "building Kelvane.dll and the stand-in game" cmake --build --preset default --target Kelvane Ashvale lua51
+echo "demo: building Kelvane.dll and the stand-in game (the first time: several minutes; its output: $logs/build.log)"
+bash scripts/build.sh "$logs/build.log" "demo:  " --target Kelvane Ashvale lua51
 echo "demo: Kelvane.dll, as a player installs it: build/dist/Kelvane.dll ($(du -k build/dist/Kelvane.dll | cut -f1) KB)"
 
 root=build/demo-root

@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
+echo "test: building everything (the first time: several minutes; its output: build/build.log)"
+bash scripts/build.sh build/build.log "test:  "
 ctest --preset default "$@"
