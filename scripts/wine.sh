@@ -2,6 +2,8 @@
 # wine.sh start|stop|run STATE_DIR [program args...]
 # One prefix, one persistent wineserver and one Xvfb per STATE_DIR; nothing outside it is used.
 set -euo pipefail
+# A command of ours that fails ends the script: say which, so that no test fails without a word.
+trap 'echo "wine.sh: \"$BASH_COMMAND\" failed with status $? (line $LINENO)" >&2' ERR
 cmd=$1; state=$(realpath -m "$2"); shift 2
 
 wine_bin() {
@@ -17,8 +19,10 @@ wineserver_bin() {
   echo "wineserver not found" >&2; exit 1
 }
 
-# No crash dialog: a test that crashes fails at once instead of waiting for its timeout.
-export WINEPREFIX=$state/prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" WINEARCH=win64
+# No crash dialog: a test that crashes fails at once instead of waiting for its timeout. Of Wine's own messages
+# only its errors: they say why a program could not start (a DLL not found, ...); `run` shows them when it fails.
+export WINEPREFIX=$state/prefix WINEDEBUG=${WINEDEBUG:--all,err+all} WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+export WINEARCH=win64
 
 case $cmd in
 start)
@@ -77,7 +81,8 @@ run)
   for attempt in 1 2; do
     rc=0
     "$(wine_bin)" "$@" </dev/null >"$out" 2>&1 || rc=$?
-    cat "$out"
+    # Wine's error lines ("0123:err:...") only when the program failed: a passing test's log stays its own.
+    if [ "$rc" -eq 0 ]; then grep -Ev '^[0-9a-f]{4,}:err:' "$out" || true; else cat "$out"; fi
     if [ -e "$unfinished" ]; then
       rm -f "$unfinished"
       echo "wine.sh: the program ended before all its tests had run"
@@ -88,6 +93,12 @@ run)
     [ "$rc" -ne 0 ] && [ "$attempt" = 1 ] && grep -q '^X Error of failed request' "$out" || break
     echo "wine.sh: the X server refused a request of Wine's display driver; running the program again"
   done
+  # own_desktop tells how its program ended; a program run without it, or Wine itself, gets this line.
+  if [ "$rc" -ne 0 ] && ! grep -q '^own_desktop: ' "$out"; then
+    why=""
+    [ "$rc" -gt 128 ] && why=" (the status of a process ended by signal $(kill -l $((rc - 128)) 2>/dev/null || echo $((rc - 128))))"
+    echo "wine.sh: wine $1 ended with status $rc$why"
+  fi
   rm -f "$out"
   exit $rc
   ;;
