@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -353,6 +354,60 @@ void WhyNotRun(int index, int stoppedAt, char* out, size_t size) {
         std::snprintf(out, size, "the game gives no screen size");
 }
 
+// Appends to a bounded line; what does not fit is cut.
+struct LineBuilder {
+    char* text;
+    size_t size;
+    size_t used = 0;
+    template <class... Args>
+    void Add(const char* format, Args... args) {
+        if (used + 1 >= size) return;
+        const int n = std::snprintf(text + used, size - used, format, args...);
+        if (n > 0) used = std::min(size - 1, used + static_cast<size_t>(n));
+    }
+};
+
+// The searches in one line for the player: how many found and patched, which failed, and why some did not run.
+void ReportSearchSummary(int stoppedAt) {
+    int found = 0, patched = 0, notFound = 0;
+    char notFoundList[160] = {};
+    LineBuilder missing{notFoundList, sizeof notFoundList};
+    for (int index = 0; index < kPatternScanCount; ++index) {
+        const PatternOutcome& o = PatternOutcomes[index];
+        if (!o.ran) continue;
+        if (o.match == 0) {
+            missing.Add(notFound++ == 0 ? "%d" : ", %d", index + 1);
+        } else if (index + 1 != stoppedAt) {
+            ++found;
+            if (IsPatch(PatternScans[index].rule) && o.result != 0) ++patched;
+        }
+    }
+    char line[400];
+    LineBuilder out{line, sizeof line};
+    out.Add("Kelvane: %d searches: %d found, %d patched", kPatternScanCount, found, patched);
+    if (notFound > 0) out.Add(", %d not found (search%s %s)", notFound, notFound > 1 ? "es" : "", notFoundList);
+    if (stoppedAt != 0 && PatternOutcomes[stoppedAt - 1].match != 0)
+        out.Add(", 1 found whose target lies outside the game (search %d)", stoppedAt);
+    // The searches that did not run, by reason, in the order the reasons first come.
+    bool told[kPatternScanCount] = {};
+    char why[80], other[80];
+    for (int index = 0; index < kPatternScanCount; ++index) {
+        if (PatternOutcomes[index].ran || told[index]) continue;
+        WhyNotRun(index, stoppedAt, why, sizeof why);
+        int count = 0;
+        for (int later = index; later < kPatternScanCount; ++later) {
+            if (PatternOutcomes[later].ran || told[later]) continue;
+            WhyNotRun(later, stoppedAt, other, sizeof other);
+            if (std::strcmp(why, other) != 0) continue;
+            told[later] = true;
+            ++count;
+        }
+        out.Add(", %d not run because %s", count, why);
+    }
+    out.Add("; %.2f ms (one pass per image, %s)\n", PatternSearchMilliseconds, ProcessorHasAvx2() ? "AVX2" : "SSE2");
+    OutputDebugStringA(line);
+}
+
 }  // namespace
 
 void ReportPatternSearches() {
@@ -395,7 +450,5 @@ void ReportPatternSearches() {
         }
         OutputDebugStringA(line);
     }
-    std::snprintf(line, sizeof line, "Kelvane: pattern searches took %.2f ms (one pass per image, %s)\n",
-                  PatternSearchMilliseconds, ProcessorHasAvx2() ? "AVX2" : "SSE2");
-    OutputDebugStringA(line);
+    ReportSearchSummary(stoppedAt);
 }

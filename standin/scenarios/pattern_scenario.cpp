@@ -68,6 +68,20 @@ std::map<int, Reported> ReportedSearches() {
 
 bool Says(const Reported& r, const char* words) { return r.text.find(words) != std::string::npos; }
 
+// Kelvane's debug lines that begin with, or hold, `words`.
+size_t DebugLines(const char* words, bool atStart) {
+    size_t n = 0;
+    StandinEntry e{};
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i) {
+        if (e.kind != kStandinDebugString) continue;
+        const char* at = std::strstr(e.text, words);
+        if (at != nullptr && (!atStart || at == e.text)) ++n;
+    }
+    return n;
+}
+size_t DebugLinesStarting(const char* words) { return DebugLines(words, true); }
+size_t DebugLinesHolding(const char* words) { return DebugLines(words, false); }
+
 // The boxes shown, once `expected` have come (they come from a thread of their own) and a little more.
 std::vector<std::string> MessageBoxes(uint64_t expected = 0) {
     Standin_WaitMessageBoxes(expected, 5000);
@@ -190,6 +204,9 @@ TEST(Patterns, RangedRetaliationLeftAlone) {
     const Reported r = ReportedSearches().at(35);
     EXPECT_FALSE(r.ran);
     EXPECT_TRUE(Says(r, "not run (PatchRangedRetaliation is off)")) << r.text;
+    EXPECT_EQ(DebugLinesStarting("Kelvane: 37 searches: 36 found, 2 patched, 1 not run because "
+                                 "PatchRangedRetaliation is off; "),
+              1u);
     EXPECT_EQ(Standin_PatternSite(35)[9], 0x75);
     EXPECT_EQ(RangedRetaliates(1), 1);
     EXPECT_EQ(RangedRetaliates(2), 0);
@@ -226,6 +243,14 @@ TEST(Patterns, BrokenRequiredPatternStopsStartup) {
     ASSERT_NE(failed, 0);
     EXPECT_TRUE(Says(reported.at(failed), ": not found\n")) << reported.at(failed).text;
     const std::string why = "not run (start-up stopped at search " + std::to_string(failed) + ")";
+    // The line for the player: those before it found (but the ranged patch, which is off), the failed one, those
+    // after it not run.
+    const std::string found = "Kelvane: 37 searches: " + std::to_string(failed - 1 - (failed > 35 ? 1 : 0)) + " found, ";
+    const std::string failedOne = ", 1 not found (search " + std::to_string(failed) + ")";
+    const std::string stopped = std::to_string(37 - failed) + " not run because start-up stopped at search " +
+                                std::to_string(failed) + "; ";
+    for (const std::string& words : {found, failedOne, failed < 37 ? stopped : failedOne})
+        EXPECT_EQ(DebugLinesHolding(words.c_str()), 1u) << words;
     for (int n = failed + 1; n <= 37; ++n) {
         EXPECT_FALSE(reported.at(n).ran) << n;
         EXPECT_TRUE(Says(reported.at(n), why.c_str())) << reported.at(n).text;

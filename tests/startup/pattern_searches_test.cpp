@@ -359,6 +359,11 @@ TEST_F(PatternSearches, TheApplicationObjectIsReadOnlyInsideTheImage) {
             EXPECT_EQ(output.Holding("search 15, application object: found at 0x").size(), 1u);
             EXPECT_EQ(output.Holding(", but what it leads to lies outside the game\n").size(), 1u);
             EXPECT_EQ(output.Holding("not run (start-up stopped at search 15)").size(), 22u);
+            // and in one line: the fourteen before it found, the one patch among them made.
+            EXPECT_EQ(output.Holding("Kelvane: 37 searches: 14 found, 1 patched, 1 found whose target lies outside "
+                                     "the game (search 15), 22 not run because start-up stopped at search 15; ")
+                          .size(),
+                      1u);
         }
     }
     g_appImage.clear();
