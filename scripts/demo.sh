@@ -46,12 +46,13 @@ echo "demo: running the game in $root"
 echo
 cd "$root"
 rc=0
-bash "$wine_sh" run "$state" x64/Ashvale.exe --demo || rc=$?
+bash "$wine_sh" run "$state" x64/Ashvale.exe --demo --startup-log=../demo-logs/startup.log || rc=$?
 if [ "$rc" -ne 0 ]; then
   echo
   echo "demo: the game ended with status $rc"
 else
   echo
+  echo "demo: Kelvane's start-up lines, each search with the addresses it found: build/demo-logs/startup.log"
   [ -f kelvane-overlay.png ] && echo "demo: the picture of the overlay: $(pwd)/kelvane-overlay.png"
   [ -f kelvane-settings.png ] && echo "demo: the picture of the settings window: $(pwd)/kelvane-settings.png"
 fi

@@ -70,24 +70,30 @@ void pump_messages(DWORD milliseconds) {
     }
 }
 
-// The demo: the game runs for a moment with Kelvane loaded, and shows what Kelvane reported.
-int run_demo() {
+// The demo: the game runs for a moment with Kelvane loaded, and shows what Kelvane reported: its lines for the
+// player here, every line (each search with its addresses) in the file that --startup-log= names.
+int run_demo(const char* startupLog) {
     std::printf("Ashvale (stand-in) is running with %ls\n", g_process.kelvanePath.c_str());
     pump_messages(500);
     std::printf("\nWhat Kelvane reported at start-up (on the debug output):\n");
+    FILE* log = startupLog != nullptr ? std::fopen(startupLog, "w") : nullptr;
     bool any = false;
     const uint64_t n = Standin_JournalSize();
     StandinEntry e;
     constexpr char kOwn[] = "Kelvane: ";
+    constexpr char kOneSearch[] = "search ";
     for (uint64_t i = 0; i < n; ++i) {
         if (!Standin_JournalEntry(i, &e)) continue;
         if (e.kind == kStandinMessageBox) std::printf("  [a message box: \"%s\", \"%s\"]\n", e.name, e.text);
         if (e.kind != kStandinDebugString) continue;
+        if (log != nullptr) std::fputs(e.text, log);
         const char* text = std::strncmp(e.text, kOwn, sizeof kOwn - 1) == 0 ? e.text + sizeof kOwn - 1 : e.text;
         const size_t length = std::strlen(text);
-        std::printf("  %.*s\n", static_cast<int>(length && text[length - 1] == '\n' ? length - 1 : length), text);
+        if (std::strncmp(text, kOneSearch, sizeof kOneSearch - 1) != 0)
+            std::printf("  %.*s\n", static_cast<int>(length && text[length - 1] == '\n' ? length - 1 : length), text);
         any = true;
     }
+    if (log != nullptr) std::fclose(log);
     if (!any) std::printf("  nothing: Kelvane did not start\n");
     const int content = Standin_DemoContent();
     const int session = Standin_DemoSession(g_process.kelvane, L"kelvane-overlay.png", L"kelvane-settings.png");
@@ -109,8 +115,11 @@ const AshvaleProcess& Ashvale() { return g_process; }
 
 int main(int argc, char** argv) {
     bool demo = false;
-    for (int i = 1; i < argc; ++i)
+    const char* startupLog = nullptr;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--demo") == 0) demo = true;
+        if (std::strncmp(argv[i], "--startup-log=", 14) == 0) startupLog = argv[i] + 14;
+    }
 
     Standin_StartMessageBoxWatcher();
     Standin_CaptureDebugStrings(0);
@@ -138,7 +147,7 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     if (demo) {
-        rc = run_demo();
+        rc = run_demo(startupLog);
     } else {
         testing::InitGoogleTest(&argc, argv);
         testing::AddGlobalTestEnvironment(new GameHeapCheck);

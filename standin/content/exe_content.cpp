@@ -2,6 +2,7 @@
 // the list of hero records (found by pattern) and what scenarios read of the tables and the Lua state.
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -159,21 +160,76 @@ void Standin_PutGameString(void* where, const char* text) {
     std::memcpy(s + 24, &capacity, sizeof capacity);
 }
 
+namespace {
+
+// "./_KelvaneData/database/_KelvaneData.arz|19 records" as "_KelvaneData.arz (19 records)".
+std::string ArchiveName(const std::string& note) {
+    const size_t bar = note.find('|');
+    const std::string path = note.substr(0, bar);
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return bar == std::string::npos ? name : name + " (" + note.substr(bar + 1) + ")";
+}
+
+// A console line as the console shows it: its colour codes ("^y") taken out, the colour of its start named.
+std::string AsTheConsoleShowsIt(const std::string& line) {
+    static const std::pair<char, const char*> kColours[] = {{'r', "red"},   {'y', "yellow"}, {'b', "blue"},
+                                                            {'c', "cyan"},  {'g', "green"},  {'w', "white"},
+                                                            {'o', "orange"}};
+    std::string text;
+    const char* first = nullptr;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '^' && i + 1 < line.size() && std::isalpha(static_cast<unsigned char>(line[i + 1]))) {
+            for (const auto& [code, name] : kColours)
+                if (code == line[i + 1] && text.empty()) first = name;
+            ++i;
+            continue;
+        }
+        text += line[i];
+    }
+    return first != nullptr ? text + " (in " + first + ")" : text;
+}
+
+}  // namespace
+
 int Standin_DemoContent() {
     std::printf("\nThe game's start with Kelvane's content:\n");
-    const std::vector<std::string> loaded = JournalNotes("database");
-    const std::vector<std::string> mounted = JournalNotes("mount");
-    for (const std::string& d : loaded) std::printf("  database loaded: %s\n", d.c_str());
-    for (const std::string& m : mounted) std::printf("  folder mounted: %s\n", m.c_str());
-    for (const std::string& line : JournalNotes("console")) std::printf("  console: %s\n", line.c_str());
+    // The game loads its database as it starts; setting its console up, Kelvane mounts its resources and has the
+    // database loaded again, so that a Crucible mod's database can join it: the two loads, told apart by the mount.
+    std::vector<std::string> loads[2];
+    std::vector<std::string> mounted;
+    StandinEntry e{};
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i) {
+        if (e.kind != kStandinNote) continue;
+        if (std::strcmp(e.name, "mount") == 0) {
+            const std::string note = e.text;  // "partition|folder|name|flags|folder or missing"
+            const size_t from = note.find('|') + 1;
+            mounted.push_back(note.substr(from, note.find('|', from) - from));
+        } else if (std::strcmp(e.name, "database") == 0) {
+            loads[mounted.empty() ? 0 : 1].push_back(ArchiveName(e.text));
+        }
+    }
+    const auto joined = [](const std::vector<std::string>& items) {
+        std::string out;
+        for (const std::string& item : items) out += (out.empty() ? "" : ", then ") + item;
+        return out.empty() ? std::string("nothing") : out;
+    };
+    std::printf("  at its start the game loads its database: %s\n", joined(loads[0]).c_str());
+    if (!mounted.empty())
+        std::printf("  when it sets its console up, Kelvane mounts its resources (%s) and has the database loaded again "
+                    "(where a Crucible mod's would join it; none is chosen here): %s\n",
+                    joined(mounted).c_str(), joined(loads[1]).c_str());
+    for (const std::string& line : JournalNotes("console"))
+        std::printf("  the console shows: %s\n", AsTheConsoleShowsIt(line).c_str());
     const uint64_t from = Standin_JournalSize();
     Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<uint64_t>(Standin_HostObjects()->player));
     Standin_ConsoleType("HidePlayer");
     Standin_ConsoleType("HidePlayer");
     for (const std::string& line : JournalNotes("console", from))
-        std::printf("  typed HidePlayer twice: %s\n", line.c_str());
+        std::printf("  typed HidePlayer twice: %s\n", AsTheConsoleShowsIt(line).c_str());
     const std::vector<std::string> version = Standin_RunLua("return kv_getVersion()");
     std::printf("  a script asks kv_getVersion(): %s\n", version.empty() ? "(nothing)" : version[0].c_str());
-    const bool ok = loaded.size() >= 2 && !mounted.empty() && version == std::vector<std::string>{"1.107.0"};
+    const bool ok = !loads[0].empty() && !loads[1].empty() && !mounted.empty() &&
+                    version == std::vector<std::string>{"1.107.0"};
     return ok ? 0 : 1;
 }

@@ -35,13 +35,31 @@ std::string Joined(const std::vector<std::string>& items, const char* between = 
     return out;
 }
 
-// "created records/creatures/ambient/cat.dbr|..." as "cat".
+// What the game's database names the records a menu visit may put into its scene.
+constexpr std::pair<const char*, const char*> kRecordNames[] = {
+    {"Cat.dbr", "a cat"},
+    {"Dog.dbr", "a dog"},
+    {"GParrot.dbr", "a parrot"},
+    {"AxeBeak.dbr", "an axe beak"},
+    {"Ostrich.dbr", "an ostrich"},
+    {"Crocodile.dbr", "a crocodile"},
+    {"slith_burrow01.dbr", "a slith burrow"},
+    {"halloween_pumpkin1.dbr", "a pumpkin"},
+    {"halloween_pumpkin3.dbr", "a pumpkin"},
+    {"light_candles3a_a01.dbr", "a candle"},
+};
+
+// "created records/creatures/ambient/Cat.dbr|..." as "a cat" (a record without a name as its file name).
 std::vector<std::string> Records(const std::vector<std::string>& changes) {
     std::vector<std::string> names;
     for (const std::string& change : changes) {
         const std::string record = change.substr(0, change.find('|'));
         const size_t slash = record.rfind('/');
-        names.push_back(record.substr(slash == std::string::npos ? 0 : slash + 1));
+        const std::string file = record.substr(slash == std::string::npos ? 0 : slash + 1);
+        std::string name = file;
+        for (const auto& [known, said] : kRecordNames)
+            if (file == known) name = said;
+        names.push_back(name);
     }
     return names;
 }
