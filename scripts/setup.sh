@@ -6,6 +6,7 @@ packages=(
   g++-mingw-w64-x86-64-posix   # the Windows x64 compiler (posix thread model)
   binutils-mingw-w64-x86-64
   wine64                       # runs the DLL, the tests and the stand-in game
+  fonts-wine                   # Wine's own fonts: Marlett draws the windows' close boxes
   xvfb xauth                   # a display of the tests' own for windows and keys
   googletest                   # sources, built with the mingw compiler
   clang-14 llvm-14             # the stand-in's MSVC-ABI stubs and their export lists

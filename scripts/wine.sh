@@ -56,6 +56,9 @@ start)
     "$ws" -p </dev/null >/dev/null 2>&1
   fi
   [ -f "$WINEPREFIX/system.reg" ] || "$(wine_bin)" wineboot -i </dev/null >/dev/null 2>&1
+  # Windows' close boxes and arrows are letters of the Marlett font, which Wine ships but does not put in the prefix.
+  marlett=/usr/share/wine/fonts/marlett.ttf fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [ -f "$marlett" ] && [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ]; then ln -s "$marlett" "$fonts/marlett.ttf"; fi
   # No window manager runs on this display: windows are Wine's own to place and decorate, and closing one does not
   # wait two seconds for a window manager to answer.
   "$(wine_bin)" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1

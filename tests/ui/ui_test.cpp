@@ -182,3 +182,18 @@ TEST(Widgets, ClientAreaAsAskedEvenBeyondTheScreen) {
         EXPECT_EQ(client.bottom, h);
     }
 }
+
+// Wine draws a form's close box as a letter of the Marlett font: without the font the box shows an "r".
+TEST(FormCaption, TheCloseBoxFontIsThere) {
+    const HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SYMBOL_CHARSET, OUT_DEFAULT_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Marlett");
+    ASSERT_NE(font, nullptr);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    EXPECT_STREQ(face, L"Marlett");
+}
