@@ -257,6 +257,11 @@ void NoteForeign(const char* what) { Standin_JournalNote(kStandinNote, "canvas-f
 // Painted once per canvas size, copied at the start of every pass.
 uint32_t* g_scene = nullptr;
 
+// The life globe (0) and the energy globe (1), at the two ends of the skill bar.
+constexpr int kGlobeRadius = 48;
+constexpr float kGlobeCentreFromBottom = 56.0f;
+float GlobeCentreX(int globe) { return static_cast<float>(g_canvas.width) * (globe == 0 ? 0.16f : 0.84f); }
+
 void PaintScene() {
     const int w = g_canvas.width;
     const int h = g_canvas.height;
@@ -284,10 +289,10 @@ void PaintScene() {
              static_cast<float>(h) - 54.0f, static_cast<float>(w) * 0.032f, 44.0f, slot);
     const float globes[2][4] = {{0.75f, 0.08f, 0.08f, 1.0f}, {0.12f, 0.25f, 0.8f, 1.0f}};
     for (int g = 0; g < 2; ++g) {
-        const float cx = static_cast<float>(w) * (g == 0 ? 0.16f : 0.84f);
-        const float cy = static_cast<float>(h) - 56.0f;
-        for (int dy = -48; dy <= 48; ++dy) {
-            const float half = std::sqrt(static_cast<float>(48 * 48 - dy * dy));
+        const float cx = GlobeCentreX(g);
+        const float cy = static_cast<float>(h) - kGlobeCentreFromBottom;
+        for (int dy = -kGlobeRadius; dy <= kGlobeRadius; ++dy) {
+            const float half = std::sqrt(static_cast<float>(kGlobeRadius * kGlobeRadius - dy * dy));
             Fill(cx - half, cy + static_cast<float>(dy), 2.0f * half, 1.0f, globes[g]);
         }
     }
@@ -478,6 +483,32 @@ extern "C" void Standin_CanvasFloatingText(void* canvas, const unsigned short* t
     const Extent e = MeasureRuns(text, f);
     DrawRuns(text, f, (g_canvas.width - e.width) / 2, g_canvas.height / 3 + static_cast<int>(index) * (e.height + 4),
              0xFFFF80);
+}
+
+STANDIN_CANVAS_API float Standin_GlobeX(int globe) { return GlobeCentreX(globe); }
+
+// A globe's text, its lines centred on the globe, in white until an escape changes the colour.
+STANDIN_CANVAS_API void Standin_CanvasGlobeText(void* canvas, const char* text, int globe) {
+    if (!Ours(canvas) || text == nullptr) return;
+    const HFONT f = FontFor(&kTitleFont, 14, 0);
+    unsigned short lines[4][128] = {};
+    int count = 0, length = 0;
+    for (const char* c = text; *c != 0 && count < 4; ++c) {
+        if (*c == '\n') {
+            ++count;
+            length = 0;
+        } else if (length < 127) {
+            lines[count][length++] = static_cast<unsigned char>(*c);
+        }
+    }
+    if (length > 0 || count == 0) ++count;
+    count = std::min(count, 4);
+    const int lineHeight = MeasureRuns(lines[0], f).height;
+    int y = g_canvas.height - static_cast<int>(kGlobeCentreFromBottom) - count * lineHeight / 2;
+    for (int i = 0; i < count; ++i, y += lineHeight) {
+        const Extent e = MeasureRuns(lines[i], f);
+        DrawRuns(lines[i], f, static_cast<int>(GlobeCentreX(globe)) - e.width / 2, y, 0xFFFFFF);
+    }
 }
 
 STANDIN_CANVAS_API void Standin_QueueFloatingText(const wchar_t* text) {

@@ -69,6 +69,10 @@ STANDIN_CANVAS_API void* Standin_ItemIcon();
 // which it draws and destroys. `canvas` may be null: then only the floating texts go.
 STANDIN_CANVAS_API void Standin_GameUiPass(void* renderer, void* canvas);
 STANDIN_CANVAS_API void* Standin_UiRenderer();
+// The life (0) and energy (1) globes: where the game draws each on the screen, and its text (ASCII, with escapes)
+// drawn over it.
+STANDIN_CANVAS_API float Standin_GlobeX(int globe);
+STANDIN_CANVAS_API void Standin_CanvasGlobeText(void* canvas, const char* text, int globe);
 // Queues a floating text as the game's event handler does (its strings on the game's heap).
 STANDIN_CANVAS_API void Standin_QueueFloatingText(const wchar_t* text);
 // How many floating texts the game's last pass found.

@@ -272,6 +272,19 @@ STANDIN_WORLD_GAME_API void* Standin_NewGlobeText(float x, int value, int limit,
     return globe;
 }
 
+STANDIN_WORLD_GAME_API void Standin_SetGlobeNumbers(void* globe, float x, int value, int limit) {
+    Put(globe, kGlobeX, x);
+    Put(globe, kGlobeValue, value);
+    Put(globe, kGlobeLimit, limit);
+}
+
+STANDIN_WORLD_GAME_API int Standin_GlobeTextNow(const void* globe, char* out, size_t cap) {
+    const auto* text = reinterpret_cast<const MsvcString<uint16_t>*>(static_cast<const char*>(globe) + kGlobeText);
+    const size_t at = Append(out, 0, cap, *text);
+    if (cap != 0) out[at] = '\0';
+    return Get<int>(globe, kGlobeMode);
+}
+
 STANDIN_WORLD_GAME_API int Standin_TakeGlobeText(void* globe, char* out, size_t cap) {
     auto* text = reinterpret_cast<MsvcString<uint16_t>*>(static_cast<char*>(globe) + kGlobeText);
     const size_t at = Append(out, 0, cap, *text);

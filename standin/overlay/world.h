@@ -120,6 +120,9 @@ STANDIN_WORLD_GAME_API size_t Standin_TakeTextLines(void* list, char* out, size_
 // text at + 0x90), and what it shows: its text (ASCII) and mode. The text goes back to the game's heap when read.
 STANDIN_WORLD_GAME_API void* Standin_NewGlobeText(float x, int value, int limit, int base);
 STANDIN_WORLD_GAME_API int Standin_TakeGlobeText(void* globe, char* out, size_t cap);
+// The numbers the game gives a globe before it has its text built, and the text (ASCII) it shows, left in place.
+STANDIN_WORLD_GAME_API void Standin_SetGlobeNumbers(void* globe, float x, int value, int limit);
+STANDIN_WORLD_GAME_API int Standin_GlobeTextNow(const void* globe, char* out, size_t cap);
 
 #ifdef __cplusplus
 }

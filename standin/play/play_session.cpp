@@ -224,7 +224,7 @@ void SetUpWorld() {
     const float target[3] = {0, 0, 2};
     Standin_PlaceCamera(Standin_Camera(), g_world.region, eye, target, 0.5f);
     Standin_ClearWorld();
-    Stand(g_world.player, 12000, 0, 0);
+    Stand(g_world.player, 12000, 0, 0)->manaLimit = 2400;
     Standin_SetDescriptionTag(g_world.player, "tagPlayer");
     void* party[] = {g_world.player};
     const wchar_t* names[] = {L"Rowan"};
@@ -548,6 +548,18 @@ Fight FightMonsters(const wchar_t* picture) {
         }
     }
     f.healthBars /= 3;
+    // The game's note of each globe text it had built: "second argument|value|fourth argument|text".
+    for (const StandinEntry& e : CallsFrom("LifeManaValueText", g_world.sessionFrom)) {
+        std::string text = e.text;
+        for (int bar = 0; bar < 3; ++bar) text.erase(0, text.find('|') + 1);
+        f.globeTexts.push_back(text);
+    }
+    if (f.globeTexts.size() > 2) f.globeTexts.erase(f.globeTexts.begin(), f.globeTexts.end() - 2);
+    for (int g = 0; g < 2; ++g) {
+        const int cx = static_cast<int>(Standin_GlobeX(g));
+        for (int y = 720 - 56 - 10; y < 720 - 56 + 10; ++y)
+            for (int x = cx - 48; x < cx + 48; ++x) f.globeTextPixels[g] += Standin_CanvasPixel(x, y) == 0xFFFFFF;
+    }
     if (Standin_SaveCanvas(picture)) f.picture = picture;
 
     Standin_KillMonster(hero, me);

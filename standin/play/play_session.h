@@ -55,6 +55,8 @@ struct Fight {
     std::vector<std::string> healthTexts;   // what Kelvane wrote over the characters' heads then
     size_t healthBars = 0;                  // its bars then (filled rectangles)
     std::wstring picture;                   // the overlay's picture of that frame, empty when not saved
+    std::vector<std::string> globeTexts;    // the life and energy globes' texts as the game last had them built
+    size_t globeTextPixels[2] = {};         // white pixels over each globe in the picture: its text drawn
     std::vector<std::string> boxAfterKills; // box 1 once all five lie dead
     uint64_t gameDeaths = 0;                // the game's own dying of each monster, through Kelvane's hook
 };

@@ -97,6 +97,10 @@ TEST(PlaySession, MonstersOfEveryClassFightThePlayerAndHisWolfAndDie) {
     EXPECT_EQ(f.procs, (std::vector<std::string>{"{^g} * Storm Totem"}));
     EXPECT_EQ(f.procIcons, 1u);
     EXPECT_EQ(PngSize(f.picture), (std::pair<uint32_t, uint32_t>{1280, 720}));
+    // The globes read his life and energy as Kelvane wrote them, drawn over the globes.
+    EXPECT_EQ(f.globeTexts, (std::vector<std::string>{"10194/12000", "2400/2400"}));
+    EXPECT_GT(f.globeTextPixels[0], 20u);
+    EXPECT_GT(f.globeTextPixels[1], 20u);
 
     EXPECT_EQ(f.gameDeaths, 5u);
     EXPECT_TRUE(Shows(f.boxAfterKills, "{^y} Kills: {^w}5"));
