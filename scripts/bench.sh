@@ -5,10 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
+echo "bench: building everything (its output: build/build.log)"
+bash scripts/build.sh build/build.log "bench: "
 out=build/bench-results.txt
+# The benchmarks and the demo share one Wine prefix (build/wine-tools), one run at a time: each stops it at its end.
 wine_sh=$(pwd)/scripts/wine.sh
-state=$(pwd)/build/wine-bench
+state=$(pwd)/build/wine-tools
+exec 9>"$state.lock"
+flock -n 9 || { echo "bench: waiting for the demo to finish with Wine"; flock 9; }
 trap 'bash "$wine_sh" stop "$state" >/dev/null 2>&1 || true' EXIT
 bash "$wine_sh" start "$state" >/dev/null
 {

@@ -37,8 +37,11 @@ cp "$x64/Ashvale.exe" "$x64/Game.dll" "$x64/Engine.dll" "$x64/ashcrt.dll" "$x64/
 cp build/dist/Kelvane.dll "$root/"
 if [ -d build/dist/_KelvaneData ]; then cp -r build/dist/_KelvaneData "$root/"; fi
 
+# The demo and the benchmarks share one Wine prefix (build/wine-tools), one run at a time: each stops it at its end.
 wine_sh=$(pwd)/scripts/wine.sh
-state=$(pwd)/build/wine-demo
+state=$(pwd)/build/wine-tools
+exec 9>"$state.lock"
+flock -n 9 || { echo "demo: waiting for the benchmarks to finish with Wine"; flock 9; }
 trap 'bash "$wine_sh" stop "$state" >/dev/null 2>&1 || true' EXIT
 stage wine "starting Wine and a display (the first time, Wine makes its prefix: half a minute)" \
   bash "$wine_sh" start "$state"
