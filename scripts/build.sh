@@ -22,11 +22,11 @@ while kill -0 "$pid" 2>/dev/null; do
   done_=${now%/*} total=${now#*/}
   [ "$total" -gt 0 ] && t=$((done_ * 10 / total)) || t=0
   [ "$total" -gt 0 ] && [ "$done_" -ge "$total" ] && continue  # finished: the last line says so
-  if [ "$t" -gt "$tenth" ] || [ $((SECONDS - said)) -ge 10 ]; then
-    if [ "$total" -gt 0 ]; then
+  if [ "$t" -gt "$tenth" ] || [ $((SECONDS - said)) -ge 9 ]; then
+    if [ "$done_" -gt 0 ]; then
       echo "$prefix $done_ of $total steps ($((done_ * 100 / total))%), $((SECONDS - start)) s"
-    else
-      echo "$prefix preparing the build, $((SECONDS - start)) s"
+    else  # Ninja counts its steps as they end: none has yet
+      echo "$prefix started, the first steps still running, $((SECONDS - start)) s"
     fi
     said=$SECONDS tenth=$t
   fi

@@ -84,6 +84,7 @@ run)
   for attempt in 1 2; do
     rc=0
     "$(wine_bin)" "$@" </dev/null >"$out" 2>&1 || rc=$?
+    wine_rc=$rc
     # Wine's error lines ("0123:err:...") only when the program failed: a passing test's log stays its own.
     if [ "$rc" -eq 0 ]; then grep -Ev '^[0-9a-f]{4,}:err:' "$out" || true; else cat "$out"; fi
     if [ -e "$unfinished" ]; then
@@ -97,10 +98,10 @@ run)
     echo "wine.sh: the X server refused a request of Wine's display driver; running the program again"
   done
   # own_desktop tells how its program ended; a program run without it, or Wine itself, gets this line.
-  if [ "$rc" -ne 0 ] && ! grep -q '^own_desktop: ' "$out"; then
+  if [ "$wine_rc" -ne 0 ] && ! grep -q '^own_desktop: ' "$out"; then
     why=""
-    [ "$rc" -gt 128 ] && why=" (the status of a process ended by signal $(kill -l $((rc - 128)) 2>/dev/null || echo $((rc - 128))))"
-    echo "wine.sh: wine $1 ended with status $rc$why"
+    [ "$wine_rc" -gt 128 ] && why=" (the status of a process ended by signal $(kill -l $((wine_rc - 128)) 2>/dev/null || true))"
+    echo "wine.sh: wine $1 ended with status $wine_rc$why"
   fi
   rm -f "$out"
   exit $rc

@@ -35,8 +35,8 @@ void DrawGlobeTexts(void* canvas) {
         if (globes[g] == nullptr) globes[g] = Standin_NewGlobeText(x, value, limit, 0);
         if (refresh || std::memcmp(now, built[g], sizeof now) != 0) {
             Standin_SetGlobeNumbers(globes[g], x, value, limit);
-            const double scale = 1.0;
-            Standin_LifeManaValueTextEntry(globes[g], 0, &scale, 0.0);
+            const double passed = 1.0;  // what the game's caller passes in the last two is the game's own
+            Standin_LifeManaValueTextEntry(globes[g], 0, &passed, 0.0);
             std::memcpy(built[g], now, sizeof now);
         }
         char text[160];
