@@ -75,18 +75,32 @@ run)
   [ -s "$state/display" ] || "$0" start "$state" >/dev/null
   export DISPLAY=:$(tr -d '\n' <"$state/display")
   # Wine may start helper processes (explorer, services) that outlive the program and keep
-  # whatever it was given as stdout; ctest would wait on them, so the output goes through a file.
+  # whatever it was given as stdout; ctest would wait on them, so the output goes through a file, read as it grows.
   out=$(mktemp "$state/run.XXXXXX")
   # A test program that dies on its way (a stack overflow under Wine may end it with code 0) must not pass:
   # gtest makes this file as it starts its tests and removes it only when they have all run.
   unfinished=$out.unfinished
   export TEST_PREMATURE_EXIT_FILE="Z:${unfinished//\//\\}"
+  wine_error='^[0-9a-f]{4,}:err:'
   for attempt in 1 2; do
     rc=0
-    "$(wine_bin)" "$@" </dev/null >"$out" 2>&1 || rc=$?
+    : >"$out"
+    "$(wine_bin)" "$@" </dev/null >"$out" 2>&1 &
+    wine_pid=$!
+    # Interrupted or stopped, the program goes too (a background command ignores Ctrl+C of its own accord).
+    trap 'kill "$wine_pid" 2>/dev/null || true' INT TERM
+    # What the program prints is passed on as it comes, so that a test killed on its timeout shows how far it got;
+    # Wine's error lines ("0123:err:...") follow at the end, and only when the program failed.
+    tail -n +1 -s 0.1 --pid="$wine_pid" -f "$out" | grep --line-buffered -Ev "$wine_error" &
+    follower=$!
+    wait "$wine_pid" || rc=$?
+    wait "$follower" || true
+    trap - INT TERM
     wine_rc=$rc
-    # Wine's error lines ("0123:err:...") only when the program failed: a passing test's log stays its own.
-    if [ "$rc" -eq 0 ]; then grep -Ev '^[0-9a-f]{4,}:err:' "$out" || true; else cat "$out"; fi
+    if [ "$rc" -ne 0 ] && grep -Eq "$wine_error" "$out"; then
+      echo "wine.sh: Wine's error lines of the run:"
+      grep -E "$wine_error" "$out"
+    fi
     if [ -e "$unfinished" ]; then
       rm -f "$unfinished"
       echo "wine.sh: the program ended before all its tests had run"

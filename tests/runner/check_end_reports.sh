@@ -50,4 +50,20 @@ expect "the runner's own failure" \
   '^wine\.sh: ".*" failed with status [0-9]+ \(line [0-9]+\)$' \
   env PATH=/nonexistent /bin/bash "$wine_sh" run "$state" "$silent" exit 0
 
+# Killed on its timeout, as ctest kills a test (all its processes at once): what it printed before is in the output.
+killed=$(mktemp)
+setsid bash "$wine_sh" run "$state" "$own_desktop" "$silent" hang >"$killed" 2>&1 &
+group=$!
+for _ in $(seq 600); do grep -q "working on, until killed" "$killed" && break; sleep 0.1; done
+kill -KILL -- "-$group" 2>/dev/null || true
+wait "$group" 2>/dev/null || true
+if grep -q "working on, until killed" "$killed"; then
+  echo "ok: a program killed while it runs"
+else
+  echo "FAILED: a program killed while it runs: what it printed is not in the output:"
+  sed 's/^/    /' "$killed"
+  failures=$((failures + 1))
+fi
+rm -f "$killed"
+
 [ "$failures" -eq 0 ] && echo "all ways of ending were told" || exit 1
