@@ -1,6 +1,6 @@
 // Reading the settings file at start-up against the profile reader's own cost, the text check made before the mod
-// check writes into the file against that write, and a key written through a replacing copy against the profile
-// writer's own write in place, in the same run. Works in a folder of its own under %TEMP%.
+// check writes into the file against that write, and a key written through a replacing copy (or, into a hard-linked
+// file, in place with its new text kept aside) against the profile writer's own write in place, in the same run. Works in a folder of its own under %TEMP%.
 // Prints milliseconds per pass and the ratios.
 #include <windows.h>
 
@@ -38,13 +38,24 @@ int main() {
     BestOfEach([] { WriteIniBool(SettingsFilePath, "CrucibleMod", "active", false); },
                [] { WritePrivateProfileStringA("CrucibleMod", "active", "False", SettingsFilePath); }, passes, safe,
                inPlace);
+    // The same into a file that has a second name, which a write keeps by rewriting the file in place.
+    CreateHardLinkA("Linked.ini", SettingsFilePath, nullptr);
+    double linked = 0, linkedInPlace = 0;
+    BestOfEach([] { WriteIniBool(SettingsFilePath, "CrucibleMod", "active", false); },
+               [] { WritePrivateProfileStringA("CrucibleMod", "active", "False", SettingsFilePath); }, passes, linked,
+               linkedInPlace);
     std::printf("ReadSettings of %zu keys: %.2f ms, bare profile reads %.2f ms, ratio %.2f\n", SettingKeys().size(),
                 read, bare, read / bare);
     std::printf("text check before a write: %.3f ms, one key written %.3f ms, ratio %.3f\n", check, write,
                 check / write);
     std::printf("one key written through a replacing copy: %.3f ms, in place %.3f ms, ratio %.2f\n", safe, inPlace,
                 safe / inPlace);
+    std::printf("one key written into a hard-linked file, its new text kept aside: %.3f ms, in place %.3f ms, "
+                "ratio %.2f\n",
+                linked, linkedInPlace, linked / linkedInPlace);
 
+    DeleteFileA("Linked.ini");
+    DeleteFileA("Kelvane.ini.lock");
     DeleteFileA(SettingsFilePath);
     SetCurrentDirectoryA(temp);
     RemoveDirectoryA(folder.c_str());

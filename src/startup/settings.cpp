@@ -16,6 +16,7 @@
 #include "hostapi/host_globals.h"
 #include "hostapi/text_util.h"
 #include "startup/report.h"
+#include "startup/settings_file.h"
 #include "startup/settings_table.h"
 
 namespace {
@@ -201,29 +202,6 @@ bool GetBaseDataPath(std::string& out) {
 // `ModName` fills "mods/%s/database/%s.arz" in a 256-byte buffer; a longer name would be cut.
 constexpr size_t kModPathBufferSize = 256;
 constexpr size_t kMaxModNameLength = (kModPathBufferSize - 1 - (sizeof("mods//database/.arz") - 1)) / 2;
-
-// The profile writer rewrites the whole file in place: a process that ends while it writes (the game going down)
-// would leave the player's file cut short or empty. It writes a copy beside the file instead, which then takes the
-// file's place in one step. A missing file has nothing to lose and is written directly.
-bool WriteProfileValue(const char* path, const char* section, const char* key, const char* value) {
-    const std::string copy = std::string(path) + ".tmp";
-    // A copy left behind by an earlier run may hold the read-only mark of the file it came from.
-    SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!CopyFileA(path, copy.c_str(), FALSE)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) return WritePrivateProfileStringA(section, key, value, path) != FALSE;
-        SetLastError(error);
-        return false;
-    }
-    if (WritePrivateProfileStringA(section, key, value, copy.c_str()) &&
-        MoveFileExA(copy.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    const DWORD error = GetLastError();
-    SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(copy.c_str());
-    SetLastError(error);
-    return false;
-}
 
 // The mod check writes the file only where the profile writer keeps everything else in it; otherwise, or when the
 // write fails, the mod is off for this run only and the player is told why. `missing` says what was not found.

@@ -16,6 +16,7 @@
 #include "startup/pattern_searches.h"
 #include "startup/report.h"
 #include "startup/settings.h"
+#include "startup/settings_file.h"
 
 HMODULE OwnModuleHandle = nullptr;
 HMODULE EngineModule = nullptr;
@@ -148,6 +149,7 @@ void SetDateFlags(const std::tm& local) {
 namespace {
 
 void StartSteps() {
+    TidySettingsFile(SettingsFilePath);
     if (!FileExists(SettingsFilePath)) ReportProblem("no Kelvane.ini in the game folder: every setting has its default");
     ReadSettings(SettingsFilePath);
     const __time64_t now = _time64(nullptr);

@@ -917,6 +917,37 @@ TEST_F(ConfiguratorInTheGame, AFileTheProfileWriterWouldCutIsLeftAlone) {
     DeleteFileA(kIni);
 }
 
+// A settings file kept elsewhere, linked into the game folder: the window writes into the file the link names.
+TEST_F(ConfiguratorInTheGame, ALinkedSettingsFileStaysLinked) {
+    const std::string before = "[Settings]\r\nShowKills=True\r\n[Mine]\r\nKept=1\r\n";
+    CreateDirectoryA("profiles", nullptr);
+    HANDLE file =
+        CreateFileA("profiles/Kelvane.ini", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, before.data(), static_cast<DWORD>(before.size()), &written, nullptr);
+    CloseHandle(file);
+    DeleteFileA(kIni);
+    ASSERT_TRUE(CreateHardLinkA(kIni, "profiles/Kelvane.ini", nullptr));
+    ShowKills = true;
+    WithWindow([](HWND form) { Click(Find(form, IsCheckBox, L"Kill Counter")); });
+    EXPECT_FALSE(ShowKills);
+    std::string after(before.size() + 16, '\0');
+    file = CreateFileA("profiles/Kelvane.ini", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD read = 0;
+    ReadFile(file, after.data(), static_cast<DWORD>(after.size()), &read, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    after.resize(read);
+    EXPECT_EQ(after, "[Settings]\r\nShowKills=False\r\n[Mine]\r\nKept=1\r\n");
+    EXPECT_EQ(info.nNumberOfLinks, 2u);
+    DeleteFileA(kIni);
+    DeleteFileA("Kelvane.ini.lock");
+    DeleteFileA("profiles/Kelvane.ini");
+    RemoveDirectoryA("profiles");
+}
+
 // ---- pure rules
 
 TEST(ConfiguratorRules, ScaleFollowsATallCanvasAndStaysWithinOneToThree) {

@@ -832,56 +832,6 @@ TEST_F(SettingsFile, WritingOneKeyKeepsEveryOtherLine) {
     EXPECT_FALSE(WriteIniBool("./no such folder/Kelvane.ini", "Settings", "ShowKills", true));
 }
 
-// The child process of the test below: writes one key of the file the variable names, over and over, until killed.
-constexpr char kWriterVariable[] = "KELVANE_TEST_KEEP_WRITING";
-const bool kWriterChild = [] {
-    char path[MAX_PATH];
-    const DWORD n = GetEnvironmentVariableA(kWriterVariable, path, sizeof path);
-    if (n == 0 || n >= sizeof path) return false;
-    const SettingKey* row = FindSettingKey("Settings", "ShowKills");
-    for (bool on = false; row != nullptr; on = !on) {
-        row->asBool() = on;
-        WriteSetting(path, *row);
-    }
-    return true;
-}();
-
-// The game may go down while the settings window writes a key: whenever it does, the player's file is whole.
-TEST_F(SettingsFile, AProcessKilledWhileWritingAKeyLeavesTheWholeFile) {
-    std::string file = "; Kelvane settings\r\n[Settings]\r\nShowKills=True\r\n";
-    for (int i = 0; i < 400; ++i) file += "Key" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
-    file += "[Last]\r\nKept=1\r\n";
-    WriteIni(file);
-    const std::string path = fs::absolute("Kelvane.ini").string();
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=-*";
-    ASSERT_TRUE(SetEnvironmentVariableA(kWriterVariable, path.c_str()));
-    for (int round = 0; round < 6; ++round) {
-        SCOPED_TRACE(round);
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        ASSERT_TRUE(CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-        // Once it writes, at a different moment of its writing each round.
-        const std::string start = Ini();
-        int waited = 0;
-        for (; waited < 20000 && Ini() == start; waited += 2) Sleep(2);
-        EXPECT_LT(waited, 20000) << "the writer never wrote";
-        Sleep(round);
-        TerminateProcess(pi.hProcess, 1);
-        EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-        const std::string after = Ini();
-        std::string expected = file;
-        if (after.find("ShowKills=False") != std::string::npos)
-            expected.replace(expected.find("ShowKills=True"), 14, "ShowKills=False");
-        EXPECT_EQ(after, expected);
-    }
-    SetEnvironmentVariableA(kWriterVariable, nullptr);
-}
-
 TEST(SettingsFormat, EachKindIsWrittenInItsFormat) {
     struct Case {
         const SettingKey& row;

@@ -1,0 +1,26 @@
+// Writing one value into "./Kelvane.ini" so that the player's file is never cut and never replaced by a copy of
+// another game's: two games in one folder may write it at once, a game may end in the middle of a write, and the
+// file may be a link to a profile kept elsewhere.
+//
+// Files beside the settings file (beside the file a symbolic link names):
+//   "<name>.lock"               taken by one writer at a time, across processes; it stays, empty
+//   "<name>.<pid>.<count>.tmp"  one write's copy, which then takes the file's place; a killed game's copy is removed
+//                               by the next write or start, never read as settings
+//   "<name>.new"                a file with more than one name (a hard link) is rewritten in place: its whole new
+//                               text waits here until it is, and the next write or start finishes a write cut short
+#pragma once
+
+#include <cstdint>
+
+// How long a write waits for another game's write to end before it gives up.
+inline constexpr uint32_t kSettingsLockWaitMs = 2000;
+
+// Writes [section] key=value with the profile writer. False when nothing was written: GetLastError says why
+// (ERROR_TIMEOUT when another writer kept the file past kSettingsLockWaitMs, which is also said on the debug
+// output). Any thread.
+bool WriteProfileValue(const char* path, const char* section, const char* key, const char* value) noexcept;
+
+// Start-up, before the file is read: finishes or removes what a game that ended while writing left beside it.
+// Takes the lock only when there is something to do. Start-up's steps let std::bad_alloc through to end it.
+void TidySettingsFile(const char* path);
+

@@ -1,0 +1,352 @@
+// The settings file under the conditions a player's folder meets: two games writing it at once, a game ending in
+// the middle of a write, a file that is a link to a profile kept elsewhere, a file start-up cannot use.
+#include "startup/settings_file.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "startup/settings.h"
+#include "startup/settings_table.h"
+#include "debug_output.h"
+#include "game_folder_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A child process of this program: writes one [Settings] key ("<key>|<path>"), switching it on and off, until
+// killed.
+constexpr char kWriterVariable[] = "KELVANE_TEST_KEEP_WRITING";
+const bool kWriterChild = [] {
+    char order[MAX_PATH + 64];
+    const DWORD n = GetEnvironmentVariableA(kWriterVariable, order, sizeof order);
+    if (n == 0 || n >= sizeof order) return false;
+    char* bar = std::strchr(order, '|');
+    if (bar == nullptr) return false;
+    *bar = '\0';
+    const SettingKey* row = FindSettingKey("Settings", order);
+    for (bool on = false; row != nullptr; on = !on) {
+        row->asBool() = on;
+        WriteSetting(bar + 1, *row);
+    }
+    return true;
+}();
+
+class Writer {
+public:
+    Writer(const char* key, const std::string& path) {
+        const std::string order = std::string(key) + "|" + path;
+        wchar_t exe[MAX_PATH];
+        GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=-*";
+        SetEnvironmentVariableA(kWriterVariable, order.c_str());
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        started_ = CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process_);
+        SetEnvironmentVariableA(kWriterVariable, nullptr);
+    }
+    ~Writer() { Kill(); }
+    bool Started() const { return started_; }
+    // Ends it at whatever point of its writing it is.
+    void Kill() {
+        if (!started_) return;
+        TerminateProcess(process_.hProcess, 1);
+        EXPECT_EQ(WaitForSingleObject(process_.hProcess, 10000), WAIT_OBJECT_0);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+        started_ = false;
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+// Read as another program would, without keeping anyone from replacing the file.
+std::string Bytes(const fs::path& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::string bytes;
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[65536];
+    for (DWORD got = 0; ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got != 0;) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+void Put(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(fs::absolute(path).parent_path());
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD put = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(file);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    if (const size_t at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// A settings file as a player keeps it: 51 sections, some five kilobytes.
+std::string PlayersFile() {
+    std::string text = "; Kelvane settings\r\n[Settings]\r\nShowKills=True\r\nShowItems=True\r\n";
+    for (int s = 0; s < 50; ++s) {
+        text += "[Mine" + std::to_string(s) + "]\r\n";
+        for (int k = 0; k < 6; ++k) text += "Key" + std::to_string(k) + "=value " + std::to_string(s * 6 + k) + "\r\n";
+    }
+    return text;
+}
+
+enum class Kind { Plain, Symbolic, Hard };
+const char* Name(Kind kind) { return kind == Kind::Plain ? "plain" : kind == Kind::Symbolic ? "symbolic" : "hard"; }
+
+// "Kelvane.ini" as it stands in the game folder: the file itself, or a link to "profiles/Kelvane.ini".
+class SettingsFileWriters : public GameFolderTest {
+protected:
+    SettingsFileWriters() : GameFolderTest("kv-settings-file-") {}
+
+    static const SettingKey& Row(const char* key) { return *FindSettingKey("Settings", key); }
+    static fs::path Profile(Kind kind) { return kind == Kind::Plain ? "Kelvane.ini" : "profiles/Kelvane.ini"; }
+
+    void Make(Kind kind, const std::string& text) {
+        Put(Profile(kind), text);
+        if (kind == Kind::Hard) {
+            ASSERT_TRUE(CreateHardLinkW(L"Kelvane.ini", L"profiles\\Kelvane.ini", nullptr)) << GetLastError();
+        }
+        // Wine's symbolic links are those of the Linux side, which its CreateSymbolicLinkW does not make.
+        if (kind == Kind::Symbolic) {
+            ASSERT_TRUE(OnLinux(L"/bin/ln -s profiles/Kelvane.ini Kelvane.ini", true));
+        }
+        ASSERT_TRUE(Linked(kind));
+    }
+
+    // Wine deletes the file that a symbolic link names, not the link.
+    static void Unmake(Kind kind) {
+        if (kind == Kind::Symbolic) {
+            EXPECT_TRUE(OnLinux(L"/bin/rm Kelvane.ini", false));
+        } else {
+            DeleteFileW(L"Kelvane.ini");
+        }
+        fs::remove_all("profiles");
+    }
+
+    // Runs a command of the Linux side in this folder, until "Kelvane.ini" is listed or not: Wine gives no handle to
+    // wait for.
+    static bool OnLinux(const wchar_t* command, bool listed) {
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        std::wstring line = command;
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+        for (int i = 0; i < 500; ++i) {
+            WIN32_FIND_DATAW found;
+            const HANDLE search = FindFirstFileW(L"Kelvane.ini", &found);
+            if (search != INVALID_HANDLE_VALUE) FindClose(search);
+            if ((search != INVALID_HANDLE_VALUE) == listed) return true;
+            Sleep(10);
+        }
+        return false;
+    }
+
+    // The game folder's name still leads to the profile.
+    static bool Linked(Kind kind) {
+        if (kind == Kind::Plain) return true;
+        const HANDLE file = CreateFileW(L"Kelvane.ini", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        wchar_t final[MAX_PATH] = {};
+        GetFinalPathNameByHandleW(file, final, MAX_PATH, 0);
+        BY_HANDLE_FILE_INFORMATION info{};
+        GetFileInformationByHandle(file, &info);
+        CloseHandle(file);
+        if (kind == Kind::Hard) return info.nNumberOfLinks == 2 && Bytes("Kelvane.ini") == Bytes(Profile(kind));
+        return std::wstring_view(final).ends_with(L"\\profiles\\Kelvane.ini");
+    }
+
+    // Every file of the game folder and of the profiles folder but the settings file and its lock.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> found;
+        for (const fs::path& folder : {dir_, dir_ / "profiles"}) {
+            if (!fs::exists(folder)) continue;
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                if (name != "Kelvane.ini" && name != "Kelvane.ini.lock" && name != "profiles") found.push_back(name);
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(SettingsFileWriters, TwoGamesWritingAtOnceKeepTheWholeFile) {
+    const std::string file = PlayersFile();
+    ASSERT_GT(file.size(), 5000u);
+    Put("Kelvane.ini", file);
+    const std::string path = fs::absolute("Kelvane.ini").string();
+    Writer kills("ShowKills", path);
+    Writer items("ShowItems", path);
+    ASSERT_TRUE(kills.Started() && items.Started());
+    // Each round the file holds every line, each of the two keys with one of its values.
+    bool killsWritten = false;
+    bool itemsWritten = false;
+    for (int round = 0; round < 100; ++round) {
+        Sleep(20);
+        const std::string now = Bytes("Kelvane.ini");
+        killsWritten = killsWritten || now.find("ShowKills=False") != std::string::npos;
+        itemsWritten = itemsWritten || now.find("ShowItems=False") != std::string::npos;
+        const std::string whole =
+            Replaced(Replaced(now, "ShowKills=False", "ShowKills=True"), "ShowItems=False", "ShowItems=True");
+        if (whole != file) {
+            ADD_FAILURE() << "round " << round << ": " << now.size() << " bytes:\n" << now.substr(0, 200);
+            break;
+        }
+    }
+    EXPECT_TRUE(killsWritten && itemsWritten);
+    kills.Kill();
+    items.Kill();
+
+    // Their copies, wherever they were killed, are gone at the next write, which changes one key.
+    ShowKills = false;
+    ShowItems = true;
+    ASSERT_TRUE(WriteSetting(SettingsFilePath, Row("ShowItems")));
+    ASSERT_TRUE(WriteSetting(SettingsFilePath, Row("ShowKills")));
+    EXPECT_EQ(Bytes("Kelvane.ini"), Replaced(file, "ShowKills=True", "ShowKills=False"));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(SettingsFileWriters, ALinkedFileIsWrittenThroughItsLink) {
+    const std::string file = "; kept elsewhere\r\n[Settings]\r\nShowKills=True\r\nInfoBoxPosX=12\r\n[Mine]\r\nKept=1\r\n";
+    for (const Kind kind : {Kind::Symbolic, Kind::Hard}) {
+        SCOPED_TRACE(Name(kind));
+        Make(kind, file);
+        ShowKills = false;
+        InfoBoxPosX = 7;
+        EXPECT_TRUE(WriteSetting(SettingsFilePath, Row("ShowKills")));
+        EXPECT_TRUE(WriteSetting(SettingsFilePath, Row("InfoBoxPosX")));
+        EXPECT_EQ(Bytes(Profile(kind)), Replaced(Replaced(file, "ShowKills=True", "ShowKills=False"), "InfoBoxPosX=12",
+                                                 "InfoBoxPosX=7"));
+        EXPECT_TRUE(Linked(kind));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+        Unmake(kind);
+    }
+}
+
+// The game may go down while the settings window writes a key: whenever it does, the player's file is whole once the
+// next game starts, and at once where the copy takes the file's place in one step.
+TEST_F(SettingsFileWriters, AWriterKilledAtAnyMomentLeavesTheWholeFile) {
+    std::string file = "; Kelvane settings\r\n[Settings]\r\nShowKills=True\r\n";
+    for (int i = 0; i < 400; ++i) file += "Key" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
+    file += "[Last]\r\nKept=1\r\n";
+    for (const Kind kind : {Kind::Plain, Kind::Symbolic, Kind::Hard}) {
+        Make(kind, file);
+        const std::string path = fs::absolute("Kelvane.ini").string();
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(std::string(Name(kind)) + " " + std::to_string(round));
+            Writer writer("ShowKills", path);
+            ASSERT_TRUE(writer.Started());
+            // Once it writes, at a different moment of its writing each round.
+            const std::string start = Bytes(Profile(kind));
+            int waited = 0;
+            for (; waited < 20000 && Bytes(Profile(kind)) == start; waited += 2) Sleep(2);
+            EXPECT_LT(waited, 20000) << "the writer never wrote";
+            Sleep(round);
+            writer.Kill();
+            const auto expected = [&file](const std::string& after) {
+                return after.find("ShowKills=False") == std::string::npos
+                           ? file
+                           : Replaced(file, "ShowKills=True", "ShowKills=False");
+            };
+            if (kind != Kind::Hard) {
+                EXPECT_EQ(Bytes(Profile(kind)), expected(Bytes(Profile(kind))));
+            }
+            TidySettingsFile(SettingsFilePath);
+            EXPECT_EQ(Bytes(Profile(kind)), expected(Bytes(Profile(kind))));
+            EXPECT_TRUE(Linked(kind));
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+        }
+        Unmake(kind);
+    }
+}
+
+// What a killed writer left: its copies go unread, the player's own files stay, and a whole new text that it was
+// writing into a hard-linked file is written, by the next start or the next write.
+TEST_F(SettingsFileWriters, WhatAKilledWriterLeftIsFinishedOrRemoved) {
+    const std::string file = "[Settings]\r\nShowKills=True\r\n[Mine]\r\nKept=1\r\n";
+    Put("Kelvane.ini", file);
+    Put("Kelvane.ini.4242.7.tmp", "[Settings]\r\nShowKills=Fa");
+    Put("Kelvane.ini.tmp", "[Settings]\r\n");
+    SetFileAttributesW(L"Kelvane.ini.tmp", FILE_ATTRIBUTE_READONLY);
+    Put("Kelvane.ini.bak", "the player's");
+    Put("Kelvane.ini.1.tmp", "the player's too");
+    DebugOutput output;
+    TidySettingsFile(SettingsFilePath);
+    EXPECT_EQ(Bytes("Kelvane.ini"), file);
+    std::vector<std::string> left = Leftovers();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Kelvane.ini.1.tmp", "Kelvane.ini.bak"}));
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{});
+    DeleteFileW(L"Kelvane.ini.1.tmp");
+    DeleteFileW(L"Kelvane.ini.bak");
+    DeleteFileW(L"Kelvane.ini");
+
+    // A hard-linked file cut in the middle of its write in place.
+    const std::string next = Replaced(file, "Kept=1", "Kept=2");
+    Make(Kind::Hard, next.substr(0, 20));
+    Put("Kelvane.ini.new", next);
+    Put("Kelvane.ini.77.1.tmp", next);
+    output.Clear();
+    TidySettingsFile(SettingsFilePath);
+    EXPECT_EQ(Bytes(Profile(Kind::Hard)), next);
+    EXPECT_TRUE(Linked(Kind::Hard));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    const std::vector<std::string> finished = {
+        "Kelvane: ./Kelvane.ini: a change that a game ending in the middle of its write had left unfinished is "
+        "written\n"};
+    EXPECT_EQ(output.Lines(), finished);
+
+    // The same, found by a write.
+    Put("Kelvane.ini", next.substr(0, 20));
+    Put("Kelvane.ini.new", next);
+    output.Clear();
+    ShowKills = false;
+    EXPECT_TRUE(WriteSetting(SettingsFilePath, Row("ShowKills")));
+    EXPECT_EQ(Bytes(Profile(Kind::Hard)), Replaced(next, "ShowKills=True", "ShowKills=False"));
+    EXPECT_TRUE(Linked(Kind::Hard));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_EQ(output.Lines(), finished);
+}
+
+TEST_F(SettingsFileWriters, AWriterGivesUpWhenAnotherKeepsTheFileTooLong) {
+    const std::string file = "[Settings]\r\nShowKills=True\r\n";
+    Put("Kelvane.ini", file);
+    const HANDLE other = CreateFileW(L"Kelvane.ini.lock", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    OVERLAPPED range{};
+    ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &range));
+    DebugOutput output;
+    ShowKills = false;
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_FALSE(WriteSetting(SettingsFilePath, Row("ShowKills")));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+    const ULONGLONG waited = GetTickCount64() - start;
+    EXPECT_GE(waited + 20, kSettingsLockWaitMs);
+    EXPECT_LT(waited, kSettingsLockWaitMs + 1000);
+    EXPECT_EQ(Bytes("Kelvane.ini"), file);
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{"Kelvane: ./Kelvane.ini stayed locked by another writer for "
+                                                       "2000 ms: [Settings] ShowKills is not written\n"});
+    UnlockFileEx(other, 0, 1, 0, &range);
+    CloseHandle(other);
+    EXPECT_TRUE(WriteSetting(SettingsFilePath, Row("ShowKills")));
+    EXPECT_EQ(Bytes("Kelvane.ini"), Replaced(file, "ShowKills=True", "ShowKills=False"));
+}
+
+}  // namespace
