@@ -298,17 +298,24 @@ SettingsFileCheck CheckSettingsFile(const char* path) {
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return {missing ? SettingsFileText::Kept : SettingsFileText::Unreadable, 0};
+        return {missing ? SettingsFileText::Kept : SettingsFileText::Unreadable, 0, error};
     }
     LARGE_INTEGER size{};
     std::unique_ptr<char[]> bytes;
     DWORD got = 0;
-    const bool read = GetFileSizeEx(file, &size) && static_cast<uint64_t>(size.QuadPart) <= kMaxSettingsFileSize &&
-                      (bytes.reset(new (std::nothrow) char[size.QuadPart + 1]), bytes != nullptr) &&
-                      ReadFile(file, bytes.get(), static_cast<DWORD>(size.QuadPart), &got, nullptr) &&
-                      got == static_cast<uint64_t>(size.QuadPart);
+    DWORD error = 0;
+    if (!GetFileSizeEx(file, &size))
+        error = GetLastError();
+    else if (static_cast<uint64_t>(size.QuadPart) > kMaxSettingsFileSize)
+        error = ERROR_FILE_TOO_LARGE;
+    else if (bytes.reset(new (std::nothrow) char[size.QuadPart + 1]); bytes == nullptr)
+        error = ERROR_NOT_ENOUGH_MEMORY;
+    else if (!ReadFile(file, bytes.get(), static_cast<DWORD>(size.QuadPart), &got, nullptr))
+        error = GetLastError();
+    else if (got != static_cast<uint64_t>(size.QuadPart))
+        error = ERROR_READ_FAULT;
     CloseHandle(file);
-    if (!read) return {SettingsFileText::Unreadable, 0};
+    if (error != 0) return {SettingsFileText::Unreadable, 0, error};
     return CheckSettingsText(std::string_view(bytes.get(), got));
 }
 

@@ -290,7 +290,8 @@ void SetAmbianceTimeEnabled(bool enabled);
 enum class SettingsFileText : uint8_t { Kept, NulByte, NotText, Unreadable };
 struct SettingsFileCheck {
     SettingsFileText text;
-    size_t at;  // where the NUL byte lies
+    size_t at;           // where the NUL byte lies
+    uint32_t error = 0;  // why it could not be read; ERROR_FILE_NOT_FOUND for a missing file (which is Kept)
 };
 SettingsFileCheck CheckSettingsText(std::string_view bytes);
 SettingsFileCheck CheckSettingsFile(const char* path);

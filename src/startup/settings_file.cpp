@@ -1,16 +1,22 @@
 // Writing "./Kelvane.ini": one writer at a time across processes, each write through a copy of its own, through a
-// link to the file it names.
+// link to the file it names; and what start-up says of a file it could not use.
 #include "startup/settings_file.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
+#include "hostapi/text_util.h"
 #include "startup/report.h"
+#include "startup/settings.h"
+#include "startup/settings_table.h"
 
 namespace {
 
@@ -275,4 +281,30 @@ void TidySettingsFile(const char* path) {
     if (!any) return;
     WriterLock lock;
     if (lock.Take(target.path, kSettingsLockWaitMs) && FindTarget(path, target)) Tidy(path, target);
+}
+
+void ReportUnusableSettingsFile(const char* path) {
+    const SettingsFileCheck check = CheckSettingsFile(path);
+    if (check.error == ERROR_FILE_NOT_FOUND || check.error == ERROR_PATH_NOT_FOUND) {
+        ReportProblem("no Kelvane.ini in the game folder: every setting has its default");
+        return;
+    }
+    if (check.error == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
+    if (check.text == SettingsFileText::Unreadable) {
+        ReportProblem("%s cannot be read (error %u): every setting has its default", path, check.error);
+        return;
+    }
+    if (check.text == SettingsFileText::Kept) return;
+    // Text that the profile reader does not take whole may still hold sections it reads.
+    constexpr DWORD kNamesSize = 32767;
+    const std::unique_ptr<char[]> names(new char[kNamesSize]);
+    const DWORD n = GetPrivateProfileSectionNamesA(names.get(), kNamesSize, path);
+    for (const char* name = names.get(); name < names.get() + n && *name != '\0'; name += std::strlen(name) + 1)
+        for (const SettingKey& row : SettingKeys())
+            if (EqualsIgnoreCase(row.section, name)) return;
+    char why[48] = "bytes that are no text in its encoding";
+    if (check.text == SettingsFileText::NulByte) std::snprintf(why, sizeof why, "a NUL byte at offset %zu", check.at);
+    ReportProblem("%s was not understood (%s): it is read as ANSI text, or as UTF-8 or UTF-16 after a byte-order "
+                  "mark; every setting has its default",
+                  path, why);
 }

@@ -24,3 +24,6 @@ bool WriteProfileValue(const char* path, const char* section, const char* key, c
 // Takes the lock only when there is something to do. Start-up's steps let std::bad_alloc through to end it.
 void TidySettingsFile(const char* path);
 
+// Start-up: says on the debug output and the console why every setting has its default, when the file is missing,
+// cannot be read, or holds no section that the profile reader could make out of text it does not take whole.
+void ReportUnusableSettingsFile(const char* path);

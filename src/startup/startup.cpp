@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "hostapi/file_util.h"
 #include "hostapi/host_functions.h"
 #include "startup/hook_table.h"
 #include "startup/hotkey_thread.h"
@@ -150,7 +149,7 @@ namespace {
 
 void StartSteps() {
     TidySettingsFile(SettingsFilePath);
-    if (!FileExists(SettingsFilePath)) ReportProblem("no Kelvane.ini in the game folder: every setting has its default");
+    ReportUnusableSettingsFile(SettingsFilePath);
     ReadSettings(SettingsFilePath);
     const __time64_t now = _time64(nullptr);
     if (const std::tm* local = _localtime64(&now)) SetDateFlags(*local);

@@ -63,6 +63,26 @@ TEST(SettingsFiles, AFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
 }
 
+// A file that start-up cannot use gives every setting its default, and the player is told why.
+TEST(SettingsFiles, AFileNobodyMayReadIsSaidSo) {
+    EXPECT_EQ(Reported("Kelvane: ./Kelvane.ini"),
+              std::vector<std::string>{"Kelvane: ./Kelvane.ini cannot be read (error 32): every setting has its "
+                                       "default\n"});
+    EXPECT_EQ(OnConsole("Kelvane: ./Kelvane.ini"), Reported("Kelvane: ./Kelvane.ini"));
+    EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
+}
+
+TEST(SettingsFiles, UTF16WithoutItsMarkIsNotUnderstood) {
+    EXPECT_EQ(Reported("Kelvane: ./Kelvane.ini"),
+              std::vector<std::string>{"Kelvane: ./Kelvane.ini was not understood (a NUL byte at offset 1): it is "
+                                       "read as ANSI text, or as UTF-8 or UTF-16 after a byte-order mark; every "
+                                       "setting has its default\n"});
+    EXPECT_EQ(OnConsole("Kelvane: ./Kelvane.ini"), Reported("Kelvane: ./Kelvane.ini"));
+    // The speed cap it holds would gate in one more.
+    EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
+    EXPECT_EQ(Standin_ReadSettingsFile(), Standin_SettingsFileBefore());
+}
+
 // Numbers that no setting can hold, or that mean nothing for their key: each key has its default, and says so. Text
 // that is no number reads 0, and says so. A boolean that is neither True nor False reads False, and says so.
 TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {

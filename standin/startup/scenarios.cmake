@@ -13,6 +13,11 @@ standin_scenario(NAME settings_nul ARGS --gtest_filter=SettingsFiles.ANulByteLea
 standin_scenario(NAME settings_locked
   ARGS --gtest_filter=SettingsFiles.AFileThatCannotBeWrittenIsReported --settings-locked
   --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Missing)
+standin_scenario(NAME settings_unreadable ARGS --gtest_filter=SettingsFiles.AFileNobodyMayReadIsSaidSo
+  --settings-unreadable --ini=Cheats.RemoveAttackSpeedCap=True)
+# A speed cap in UTF-16 without its byte-order mark.
+standin_scenario(NAME settings_utf16 ARGS --gtest_filter=SettingsFiles.UTF16WithoutItsMarkIsNotUnderstood
+  "--settings-bytes=[%00C%00h%00e%00a%00t%00s%00]%00%0D%00%0A%00R%00e%00m%00o%00v%00e%00A%00t%00t%00a%00c%00k%00S%00p%00e%00e%00d%00C%00a%00p%00=%00T%00r%00u%00e%00%0D%00%0A%00")
 standin_scenario(NAME settings_bad_numbers ARGS --gtest_filter=SettingsFiles.UnusableNumbersReadAsDefaults
   --ini=Settings.GameSpeed=1e400 --ini=Experimental.CritStyleScaleFactor=1e400
   --ini=Settings.CombatAttrFloatingScale=-1e400 --ini-nines=Settings.InfoBoxBackGround.A

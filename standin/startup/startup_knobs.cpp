@@ -91,6 +91,8 @@ void Standin_PrepareStartup(int argc, char** argv) {
         // Never closed: the other program keeps it open while the game runs.
         CreateFileA("Kelvane.ini", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     }
+    if (Flag(argc, argv, "--settings-unreadable"))
+        CreateFileA("Kelvane.ini", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (Flag(argc, argv, "--hold-boxes")) Standin_HoldMessageBoxes(1);
 }
 

@@ -4,6 +4,7 @@
 //                         Crucible on and more sections after it
 //   --ini-nines=S.K       [S] K set to a number of 10,000 nines (repeatable)
 //   --settings-locked     ./Kelvane.ini is held open by another program that lets others read it, not write it
+//   --settings-unreadable ./Kelvane.ini is held open by another program that lets nobody else open it
 //   --hold-boxes          message boxes are recorded but stay open until the scenario releases them
 //   --settings-bytes=B    ./Kelvane.ini holds exactly the bytes B, with "%XX" for the byte of hexadecimal value XX
 #pragma once

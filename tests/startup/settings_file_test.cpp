@@ -349,4 +349,62 @@ TEST_F(SettingsFileWriters, AWriterGivesUpWhenAnotherKeepsTheFileTooLong) {
     EXPECT_EQ(Bytes("Kelvane.ini"), Replaced(file, "ShowKills=True", "ShowKills=False"));
 }
 
+class SettingsFileAtStart : public GameFolderTest {
+protected:
+    SettingsFileAtStart() : GameFolderTest("kv-settings-start-") {}
+};
+
+// Start-up says why every setting has its default; a file whose text is read says nothing.
+TEST_F(SettingsFileAtStart, SaysWhyNoSettingIsRead) {
+    const auto utf16 = [](const std::string& text) {
+        std::string out;
+        for (const char c : text) out += {c, '\0'};
+        return out;
+    };
+    std::string binary;
+    for (int i = 0; i < 600; ++i) binary += static_cast<char>((i * 37) & 0xFF);
+    const std::string kept = "[Settings]\r\nShowKills=False\r\n";
+    const std::string defaults = "every setting has its default\n";
+    struct Case {
+        const char* what;
+        std::string bytes;  // none: no file
+        bool folder;
+        bool heldByAnother;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"missing", "", false, false, "Kelvane: no Kelvane.ini in the game folder: " + defaults},
+        {"held by a program that lets nobody read it", kept, false, true,
+         "Kelvane: ./Kelvane.ini cannot be read (error 32): " + defaults},
+        {"a folder", "", true, false, "Kelvane: ./Kelvane.ini cannot be read (error 5): " + defaults},
+        {"UTF-16 without its byte-order mark", utf16(kept), false, false,
+         "Kelvane: ./Kelvane.ini was not understood (a NUL byte at offset 1): it is read as ANSI text, or as UTF-8 or "
+         "UTF-16 after a byte-order mark; " + defaults},
+        {"binary", binary, false, false,
+         "Kelvane: ./Kelvane.ini was not understood (a NUL byte at offset 0): it is read as ANSI text, or as UTF-8 or "
+         "UTF-16 after a byte-order mark; " + defaults},
+        {"UTF-8 that is not", "\xEF\xBB\xBF\xFF\xFE\xC3(", false, false,
+         "Kelvane: ./Kelvane.ini was not understood (bytes that are no text in its encoding): it is read as ANSI text, "
+         "or as UTF-8 or UTF-16 after a byte-order mark; " + defaults},
+        {"a NUL byte after its settings", kept + std::string("\0[Mine]\r\n", 9), false, false, ""},
+        {"text", kept, false, false, ""},
+        {"empty", "", false, false, ""},
+        {"UTF-16 with its byte-order mark", "\xFF\xFE" + utf16(kept), false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool missing = std::string_view(c.what) == "missing";
+        if (c.folder) fs::create_directory("Kelvane.ini");
+        else if (!missing) Put("Kelvane.ini", c.bytes);
+        const HANDLE held = c.heldByAnother ? CreateFileW(L"Kelvane.ini", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                          FILE_ATTRIBUTE_NORMAL, nullptr)
+                                            : INVALID_HANDLE_VALUE;
+        DebugOutput output;
+        ReportUnusableSettingsFile(SettingsFilePath);
+        EXPECT_EQ(output.Lines(), c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.said});
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        fs::remove_all("Kelvane.ini");
+    }
+}
+
 }  // namespace
