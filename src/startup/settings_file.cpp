@@ -56,8 +56,8 @@ bool FindTarget(const char* path, Target& out) {
         out.manyNames = false;
         return true;
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    bool found = GetFileInformationByHandle(file, &info) != FALSE;
+    FILE_STANDARD_INFO info{};
+    bool found = GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info) != FALSE;
     const DWORD n = found ? GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED) : 0;
     out.path.assign(n, L'\0');
     const DWORD got = n == 0 ? 0 : GetFinalPathNameByHandleW(file, out.path.data(), n, FILE_NAME_NORMALIZED);
@@ -75,7 +75,7 @@ bool FindTarget(const char* path, Target& out) {
     else if (out.path.starts_with(L"\\\\?\\") && out.path.size() < MAX_PATH + 4 && out.path[5] == L':')
         out.path.erase(0, 4);
     out.exists = true;
-    out.manyNames = info.nNumberOfLinks > 1;
+    out.manyNames = info.NumberOfLinks > 1;
     return true;
 }
 
