@@ -1,6 +1,7 @@
 // Reading the settings file at start-up against the profile reader's own cost, the text check made before the mod
 // check writes into the file against that write, and a key written through a replacing copy (or, into a hard-linked
-// file, in place with its new text kept aside) against the profile writer's own write in place, in the same run. Works in a folder of its own under %TEMP%.
+// file, in place with its new text kept aside) against the profile writer's own write in place, in the same run.
+// Works in a folder of its own under %TEMP%.
 // Prints milliseconds per pass and the ratios.
 #include <windows.h>
 

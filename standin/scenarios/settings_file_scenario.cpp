@@ -69,6 +69,7 @@ TEST(SettingsFiles, AFileNobodyMayReadIsSaidSo) {
               std::vector<std::string>{"Kelvane: ./Kelvane.ini cannot be read (error 32): every setting has its "
                                        "default\n"});
     EXPECT_EQ(OnConsole("Kelvane: ./Kelvane.ini"), Reported("Kelvane: ./Kelvane.ini"));
+    // The speed cap it holds would gate in one more.
     EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
 }
 
