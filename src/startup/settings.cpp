@@ -249,25 +249,46 @@ bool InCodePage(const std::wstring& wide, std::string& out) {
     return true;
 }
 
-// Puts `ModName` in the ANSI code page; false, and the name left as read, when a letter of it has no place there.
-// The profile reader hands over the bytes of a file without a byte-order mark as they stand: UTF-8 when they are
-// valid UTF-8 (as most editors save), else the code page's own. From a file with a byte-order mark, a letter the
-// code page lacks comes out as '?', which no folder name holds: the file's wide reading tells.
-bool ModNameInCodePage(const char* path) {
-    std::string name;
-    if (IsUtf8BeyondAscii(ModName)) {
-        std::wstring meant;
-        Utf8ToWide(meant, ModName);
-        if (!InCodePage(meant, name)) return false;
-        ModName = std::move(name);
+// Whether the file starts with a byte-order mark (UTF-8 or UTF-16): the profile reader then decodes its text, and
+// its narrow reading is that text put in the code page.
+bool StartsWithByteOrderMark(const char* path) {
+    const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    unsigned char start[3] = {};
+    DWORD got = 0;
+    const bool read = ReadFile(file, start, sizeof start, &got, nullptr);
+    CloseHandle(file);
+    if (!read || got < 2) return false;
+    const bool utf16 = (start[0] == 0xFF && start[1] == 0xFE) || (start[0] == 0xFE && start[1] == 0xFF);
+    return utf16 || (got == 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF);
+}
+
+// Puts `ModName` in the ANSI code page; false, and the name left as read, when a letter of it has no place there
+// (`meant` then holds the name in UTF-8, to be told). The profile reader hands over the bytes of a file without a
+// byte-order mark as they stand: UTF-8 when they are valid UTF-8 (as most editors save), else the code page's own.
+// From a file with a mark it gives a lookalike or '?' for a letter the code page lacks, with no sign of the loss:
+// such a file's name is read wide.
+bool ModNameInCodePage(const char* path, std::string& meant) {
+    std::wstring wide;
+    if (StartsWithByteOrderMark(path)) {
+        std::wstring widePath;
+        ToWideString(widePath, path);
+        wchar_t value[kValueBufferSize] = {};
+        GetPrivateProfileStringW(L"CrucibleMod", L"ModName", L"", value, kValueBufferSize, widePath.c_str());
+        wide = value;
+    } else if (IsUtf8BeyondAscii(ModName)) {
+        Utf8ToWide(wide, ModName);
+    } else {
         return true;
     }
-    if (ModName.find('?') == std::string::npos) return true;
-    std::wstring widePath;
-    ToWideString(widePath, path);
-    wchar_t wide[kValueBufferSize] = {};
-    GetPrivateProfileStringW(L"CrucibleMod", L"ModName", L"", wide, kValueBufferSize, widePath.c_str());
-    return InCodePage(wide, name);
+    std::string name;
+    if (!InCodePage(wide, name)) {
+        WideToUtf8(wide, meant);
+        return false;
+    }
+    ModName = std::move(name);
+    return true;
 }
 
 // Larger than any settings file; such a file is not read whole.
@@ -442,7 +463,8 @@ bool IsPlainModName(const std::string& name) {
 }
 
 void CheckCrucibleMod(const char* path) {
-    const bool inCodePage = ModName.empty() || ModNameInCodePage(path);
+    std::string meant;
+    const bool inCodePage = ModName.empty() || ModNameInCodePage(path, meant);
     if (ModName.empty()) {
         CrucibleMod.active = false;
     } else if (CrucibleMod.active && !inCodePage) {
@@ -450,7 +472,7 @@ void CheckCrucibleMod(const char* path) {
         CrucibleMod.active = false;
         ReportProblem("the Crucible mod name \"%s\" in %s has a character that the code page of the game's texts (%u) "
                       "cannot hold: Crucible with a mod is off for this run only",
-                      ModName.c_str(), path, GetACP());
+                      meant.c_str(), path, GetACP());
     } else if (CrucibleMod.active) {
         // A name that could leave the mods folder is treated as a mod whose files are missing.
         bool present = false;

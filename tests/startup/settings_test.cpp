@@ -626,7 +626,9 @@ TEST_F(SettingsFile, ModCheckTakesTheNameTheFileMeans) {
     host::Engine::GetBaseDataPathFromOptions = [](GAME::Engine*, GameString& path, bool) { path.assign(base); };
     const std::wstring accented = L"M\u00f6d\u00e9";     // in code page 1252
     const std::wstring cyrillic = L"\u041c\u043e\u0434";  // not in it
-    for (const std::wstring& mod : {accented, cyrillic})
+    // Not in it either, and the narrow reading of a file with a mark gives a lookalike letter for it: "Mlyn".
+    const std::wstring lookalike = L"M\u0142yn";
+    for (const std::wstring& mod : {accented, cyrillic, lookalike})
         WriteFile(dir_ / L"mods" / mod / L"database" / (mod + L".arz"), "arz");
 
     enum Encoding { Ansi, Utf8, Utf8Mark, Utf16Mark };
@@ -634,20 +636,27 @@ TEST_F(SettingsFile, ModCheckTakesTheNameTheFileMeans) {
         const char* what;
         Encoding encoding;
         std::wstring name;
+        bool active;
         bool activeAfter;
         std::string nameAfter;  // ANSI bytes
         const char* said;       // a part of the line said, or null for none
     };
+    const char* const cannotHold = "\" in ./Kelvane.ini has a character that the code page of the game's texts "
+                                   "(1252) cannot hold";
+    const std::string cannotHoldLookalike = "M\xC5\x82yn" + std::string(cannotHold);
     const Case cases[] = {
-        {"UTF-8 without a mark", Utf8, accented, true, "M\xF6" "d\xE9", nullptr},
-        {"ANSI", Ansi, accented, true, "M\xF6" "d\xE9", nullptr},
-        {"UTF-8 with its mark", Utf8Mark, accented, true, "M\xF6" "d\xE9", nullptr},
-        {"UTF-16 with its mark", Utf16Mark, accented, true, "M\xF6" "d\xE9", nullptr},
-        {"UTF-8, not in the code page", Utf8, cyrillic, false, "\xD0\x9C\xD0\xBE\xD0\xB4",
-         "has a character that the code page of the game's texts (1252) cannot hold"},
-        {"UTF-16, not in the code page", Utf16Mark, cyrillic, false, "???",
-         "has a character that the code page of the game's texts (1252) cannot hold"},
-        {"UTF-8, missing", Utf8, L"Caf\u00e9", false, "Caf\xE9", "mods/Caf\xE9" "/database/Caf\xE9" ".arz not found"},
+        {"UTF-8 without a mark", Utf8, accented, true, true, "M\xF6" "d\xE9", nullptr},
+        {"ANSI", Ansi, accented, true, true, "M\xF6" "d\xE9", nullptr},
+        {"UTF-8 with its mark", Utf8Mark, accented, true, true, "M\xF6" "d\xE9", nullptr},
+        {"UTF-16 with its mark", Utf16Mark, accented, true, true, "M\xF6" "d\xE9", nullptr},
+        {"UTF-8, not in the code page", Utf8, cyrillic, true, false, "\xD0\x9C\xD0\xBE\xD0\xB4", cannotHold},
+        {"UTF-16, not in the code page", Utf16Mark, cyrillic, true, false, "???", cannotHold},
+        {"UTF-16, a letter read as a lookalike", Utf16Mark, lookalike, true, false, "Mlyn",
+         cannotHoldLookalike.c_str()},
+        {"UTF-8 with its mark, a letter read as a lookalike", Utf8Mark, lookalike, true, false, "Mlyn",
+         cannotHoldLookalike.c_str()},
+        {"UTF-8, missing", Utf8, L"Caf\u00e9", true, false, "Caf\xE9",
+         "mods/Caf\xE9" "/database/Caf\xE9" ".arz not found"},
     };
     const auto encode = [](Encoding e, const std::wstring& text) {
         if (e == Utf16Mark) {
@@ -664,7 +673,8 @@ TEST_F(SettingsFile, ModCheckTakesTheNameTheFileMeans) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::wstring text = L"; my mod\r\n[CrucibleMod]\r\nactive=True\r\nModName=" + c.name + L"\r\n";
+        const std::wstring text = std::wstring(L"; my mod\r\n[CrucibleMod]\r\nactive=") +
+                                  (c.active ? L"True" : L"False") + L"\r\nModName=" + c.name + L"\r\n";
         const std::string before = encode(c.encoding, text);
         WriteIni(before);
         DebugOutput output;
