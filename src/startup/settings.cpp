@@ -464,10 +464,9 @@ bool IsPlainModName(const std::string& name) {
 
 void CheckCrucibleMod(const char* path) {
     std::string meant;
-    const bool inCodePage = ModName.empty() || ModNameInCodePage(path, meant);
     if (ModName.empty()) {
         CrucibleMod.active = false;
-    } else if (CrucibleMod.active && !inCodePage) {
+    } else if (CrucibleMod.active && !ModNameInCodePage(path, meant)) {
         // No path the game is given can name the mod: nothing is known to be missing, so the file stays.
         CrucibleMod.active = false;
         ReportProblem("the Crucible mod name \"%s\" in %s has a character that the code page of the game's texts (%u) "

@@ -615,7 +615,8 @@ TEST_F(SettingsFile, ModCheckSwitchesOffAMissingOrUnsafeMod) {
 }
 
 // The mod's name is what the file's bytes mean: UTF-8 when they are valid UTF-8, else the ANSI code page's, or the
-// text after a byte-order mark. In memory it is the ANSI form, which the game's narrow paths and texts use.
+// text after a byte-order mark. In memory it is the ANSI form, which the game's narrow paths and texts use, once the
+// mod is looked up; a mod that is off keeps the name as read.
 TEST_F(SettingsFile, ModCheckTakesTheNameTheFileMeans) {
     if (GetACP() != 1252) GTEST_SKIP() << "the names below are written for code page 1252, this is " << GetACP();
     hostapi::SetGameAllocator([](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
@@ -657,6 +658,8 @@ TEST_F(SettingsFile, ModCheckTakesTheNameTheFileMeans) {
          cannotHoldLookalike.c_str()},
         {"UTF-8, missing", Utf8, L"Caf\u00e9", true, false, "Caf\xE9",
          "mods/Caf\xE9" "/database/Caf\xE9" ".arz not found"},
+        // Off: nothing is looked up, and the name stays as the file holds it.
+        {"UTF-8, off", Utf8, accented, false, false, "M\xC3\xB6" "d\xC3\xA9", nullptr},
     };
     const auto encode = [](Encoding e, const std::wstring& text) {
         if (e == Utf16Mark) {
