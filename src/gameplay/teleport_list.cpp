@@ -135,6 +135,25 @@ std::string Encoded(std::string_view utf8, TeleportListEncoding encoding) {
     return bytes;
 }
 
+// An open file, closed however the work on it ends, running out of memory included: a handle left open would keep
+// the list locked against every later save until the game ends.
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) noexcept : handle_(handle) {}
+    ~FileHandle() { reset(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    void reset(HANDLE handle = INVALID_HANDLE_VALUE) noexcept {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        handle_ = handle;
+    }
+    HANDLE get() const noexcept { return handle_; }
+    explicit operator bool() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
 bool WriteAll(HANDLE file, std::string_view bytes) {
     DWORD written = 0;
     return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
@@ -158,15 +177,15 @@ bool WriteFileBytes(const char* path, DWORD disposition, std::string_view bytes)
 // Appends `line` to the list's file in the file's own encoding, first ending a last line that has no line end, so
 // that the new place can never run into the one before it. Only a file read whole, as text, and not full yet.
 bool AppendLine(std::string_view line) {
-    HANDLE file = CreateFileA(kTeleportListPath, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    FileHandle file(CreateFileA(kTeleportListPath, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         ReportProblem("%s cannot be written (error %lu): the place is not saved", kTeleportListPath, GetLastError());
         return false;
     }
     TeleportListFile list;
     DWORD error = ERROR_SUCCESS;
-    bool ok = ReadList(file, list, error);
+    bool ok = ReadList(file.get(), list, error);
     if (!ok) {
         ReportProblem("%s cannot be read (error %lu): the place is not saved", kTeleportListPath, error);
     } else if (!list.understood) {
@@ -179,10 +198,9 @@ bool AppendLine(std::string_view line) {
     } else {
         std::string text(list.endsWithLineEnd ? "" : "\r\n");
         text += line;
-        ok = WriteAll(file, Encoded(text, list.encoding));
+        ok = WriteAll(file.get(), Encoded(text, list.encoding));
         if (!ok) ReportProblem("%s could not be written whole (error %lu)", kTeleportListPath, GetLastError());
     }
-    CloseHandle(file);
     return ok;
 }
 
@@ -430,13 +448,13 @@ void LoadTeleportList() noexcept {
         };
         TeleportListFile list;
         DWORD error = ERROR_SUCCESS;
-        HANDLE file = open();
-        if (file == INVALID_HANDLE_VALUE && (error = GetLastError()) == ERROR_FILE_NOT_FOUND) {
+        FileHandle file(open());
+        if (!file && (error = GetLastError()) == ERROR_FILE_NOT_FOUND) {
             WriteDefaultTeleportList();
-            file = open();  // still none when it could not be written: no places
+            file.reset(open());  // still none when it could not be written: no places
         }
-        const bool read = file != INVALID_HANDLE_VALUE ? ReadList(file, list, error) : error == ERROR_FILE_NOT_FOUND;
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        const bool read = file ? ReadList(file.get(), list, error) : error == ERROR_FILE_NOT_FOUND;
+        file.reset();
         if (!read) {
             // Locked or not ours to read: the player's places stay in the file, and the list stays as it was.
             ReportProblem("%s cannot be read (error %lu); the teleport list is left as it was", kTeleportListPath,

@@ -227,6 +227,10 @@ TEST(TeleportListFile, WrittenLinesReadBack) {
 
 // ---- the scripted game
 
+// When 0 or more, the number of the program's allocations that still succeed before one fails, once.
+std::atomic<long> g_allocationsBeforeFailure{-1};
+
+
 struct Game {
     std::map<std::string, std::wstring> texts;
     bool expansion1 = true;
@@ -256,6 +260,12 @@ std::wstring g_localized;
 
 GAME::LocalizationManager* FakeInstance() { return g_localization; }
 const wchar_t* FakeLocalize(GAME::LocalizationManager* manager, const char* tag) {
+    // The game's own memory is not Kelvane's to run out of: a failure counted down passes over this call.
+    const long held = g_allocationsBeforeFailure.exchange(-1);
+    struct Restore {
+        long held;
+        ~Restore() { g_allocationsBeforeFailure = held; }
+    } restore{held};
     EXPECT_EQ(manager, g_localization);
     const auto found = g.texts.find(tag);
     g_localized = found != g.texts.end() ? found->second : L"Tag not found: " + std::wstring(tag, tag + std::strlen(tag));
@@ -316,13 +326,14 @@ void PutFile(const char* path, std::string_view text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// When set, the program's next allocation fails, once.
-std::atomic<bool> g_failNextAllocation{false};
-
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (g_failNextAllocation.exchange(false)) throw std::bad_alloc();
+    if (g_allocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 &&
+        g_allocationsBeforeFailure.fetch_sub(1) == 0) {
+        g_allocationsBeforeFailure = -1;
+        throw std::bad_alloc();
+    }
     if (void* block = std::malloc(size != 0 ? size : 1)) return block;
     throw std::bad_alloc();
 }
@@ -599,11 +610,41 @@ TEST_F(TeleportListGame, APlaceWithoutMemoryForItsCopyIsNoPlace) {
     PutFile(kTeleportListPath, "Aetherial Factory, 507, -1.37, -5364,\n");
     LoadTeleportList();
     TeleportLocation place;
-    g_failNextAllocation = true;
+    g_allocationsBeforeFailure = 0;
     EXPECT_FALSE(TeleportPlaceAt(0, place));
-    EXPECT_FALSE(g_failNextAllocation.load());
+    EXPECT_EQ(g_allocationsBeforeFailure.load(), -1);
     ASSERT_TRUE(TeleportPlaceAt(0, place));
     EXPECT_EQ(place.displayName, L"Aetherial Factory");
+}
+
+// Each allocation of reading the list and of saving a place fails in turn: the file is closed again every time
+// (opened alone afterwards) and left as it was, or with the whole place added.
+TEST_F(TeleportListGame, RunningOutOfMemoryLeavesTheListFileClosed) {
+    const std::string file = "Home, 1.00, 2.00, 3.00,\r\n";
+    const std::string saved = file + "Port Valbury, 1010.25, -2.50, -1993.00,\r\n";
+    const auto closed = [] {
+        HANDLE alone = CreateFileA(kTeleportListPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (alone == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(alone);
+        return true;
+    };
+    for (const bool save : {false, true}) {
+        int failures = 0;
+        for (long n = 0;; ++n) {
+            SCOPED_TRACE(std::string(save ? "saving" : "reading") + ", allocation " + std::to_string(n));
+            PutFile(kTeleportListPath, file);
+            g_allocationsBeforeFailure = n;
+            save ? (void)AppendCurrentLocationToTeleportList() : LoadTeleportList();
+            const bool failed = g_allocationsBeforeFailure.exchange(-1) == -1;
+            EXPECT_TRUE(closed());
+            const std::string after = FileText(kTeleportListPath);
+            EXPECT_TRUE(after == file || (save && after == saved)) << after;
+            if (!failed) break;
+            ++failures;
+        }
+        EXPECT_GT(failures, 2);
+    }
 }
 
 TEST_F(TeleportListGame, CharacterInformationFile) {
