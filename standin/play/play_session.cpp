@@ -290,23 +290,6 @@ bool RunFirstFrame() {
     return SessionStarts() == starts + 1;
 }
 
-std::vector<StandinEntry> CallsFrom(const char* key, uint64_t from) {
-    std::vector<StandinEntry> calls;
-    StandinEntry e{};
-    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kStandinGameCall && std::strstr(e.name, key) != nullptr) calls.push_back(e);
-    return calls;
-}
-uint64_t CallsSince(const char* key, uint64_t from) { return CallsFrom(key, from).size(); }
-
-uint64_t FirstIndex(int kind, const char* key, uint64_t from) {
-    StandinEntry e{};
-    uint64_t i = from;
-    for (; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kind && std::strstr(e.name, key) != nullptr) break;
-    return i;
-}
-
 std::vector<std::string> NoticesSince(uint64_t from) {
     std::vector<std::string> out;
     for (const std::string& note : JournalNotes("cinematic", from)) {
@@ -427,7 +410,7 @@ MainMenu ShowTheMainMenu() {
     for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
         if (e.kind == kStandinNote && (!std::strcmp(e.name, "created") || !std::strcmp(e.name, "placed")))
             m.showcase.push_back(std::string(e.name) + " " + e.text);
-    m.musicLoads = CallsSince("?Load@SoundManager@GAME@@", from);
+    m.musicLoads = JournalCallCount("?Load@SoundManager@GAME@@", from);
     return m;
 }
 
@@ -549,7 +532,7 @@ Fight FightMonsters(const wchar_t* picture) {
     }
     f.healthBars /= 3;
     // The game's note of each globe text it had built: "second argument|value|fourth argument|text".
-    for (const StandinEntry& e : CallsFrom("LifeManaValueText", g_world.sessionFrom)) {
+    for (const StandinEntry& e : JournalCalls("LifeManaValueText", g_world.sessionFrom)) {
         std::string text = e.text;
         for (int bar = 0; bar < 3; ++bar) text.erase(0, text.find('|') + 1);
         f.globeTexts.push_back(text);
@@ -565,7 +548,7 @@ Fight FightMonsters(const wchar_t* picture) {
     Standin_KillMonster(hero, me);
     Standin_KillMonster(nemesis, wolf);
     Standin_KillMonster(boss, me);
-    f.gameDeaths = CallsSince(kMonsterDies, g_world.sessionFrom);
+    f.gameDeaths = JournalCallCount(kMonsterDies, g_world.sessionFrom);
     f.boxAfterKills = BoxLines();
     return f;
 }
@@ -612,19 +595,19 @@ Death PlayerDies() {
     Death d;
     const uint64_t from = Standin_JournalSize();
     Standin_MainPlayerDies();
-    d.heldBack = CallsSince(kPlayerDies, from) == 0;
+    d.heldBack = JournalCallCount(kPlayerDies, from) == 0;
     Standin_WorldCharacter(g_world.player)->actionState = 18;  // the game shows him dead
-    while (d.msHeld < 3000 && CallsSince(kPlayerDies, from) == 0) {
+    while (d.msHeld < 3000 && JournalCallCount(kPlayerDies, from) == 0) {
         Frame(16);
         d.msHeld += 16;
     }
     Frame(16);
     Standin_WorldCharacter(g_world.player)->actionState = 0;  // and he rises again
     Frame(16);
-    const uint64_t shot = FirstIndex(kStandinNote, "screenshot", from);
-    const uint64_t death = FirstIndex(kStandinGameCall, kPlayerDies, from);
+    const uint64_t shot = JournalIndexOf(kStandinNote, "screenshot", from);
+    const uint64_t death = JournalIndexOf(kStandinGameCall, kPlayerDies, from);
     d.shotBeforeDeath = shot < death && death < Standin_JournalSize();
-    d.gameDeaths = CallsSince(kPlayerDies, from);
+    d.gameDeaths = JournalCallCount(kPlayerDies, from);
     d.shots = JournalNotes("screenshot", from);
     d.shotFile = fs::exists("Screenshots/_KillShot_SC.jpg");
     d.notices = NoticesSince(from);
@@ -652,7 +635,7 @@ Hotkeys PressHotkeys() {
     Frame(1000);
     Standin_SetResult("?IsActive@WinWindow@GAME@@", 1);
     Frame(1000);
-    h.refreshes = CallsSince("RefreshFrameObject", from);
+    h.refreshes = JournalCallCount("RefreshFrameObject", from);
     h.keysSent = JournalNotes("input", from);
     return h;
 }
@@ -698,7 +681,7 @@ SettingsWindow UseTheSettingsWindow(const wchar_t* picture) {
         PostMessageW(Find(form, IsCheckBox, L"Kill Counter"), WM_KEYDOWN, VK_ESCAPE, 0);
     }
     w.closed = FramesUntilClosed(form);
-    for (const StandinEntry& jump : CallsFrom(kTeleport, from))
+    for (const StandinEntry& jump : JournalCalls(kTeleport, from))
         for (int i = 0; i < 5; ++i) w.teleport.push_back(static_cast<int32_t>(jump.args[i]));
     w.optionsSaved = JournalNotes("options saved", from).size();
     w.gameCallsOnMainThread = GameCallsOnThisThread(from);
@@ -723,7 +706,7 @@ SecondSession EnterPlayAgain() {
     SetUpWorld();
     SecondSession s;
     s.setupRan = RunFirstFrame();
-    for (const StandinEntry& e : CallsFrom(kSetTimeScale, g_world.sessionFrom))
+    for (const StandinEntry& e : JournalCalls(kSetTimeScale, g_world.sessionFrom))
         s.speedsSet.push_back(JournalDouble(e, 0));
     s.characterInfo = FileLines("KelvaneLocations_Char.txt");
     s.boxLines = BoxLines();

@@ -8,13 +8,23 @@
 
 #include "standin_runtime.h"
 
-// The game calls whose decorated name contains `key`, in journal order.
-inline std::vector<StandinEntry> JournalCalls(const char* key) {
+// The game calls whose decorated name contains `key`, in journal order, from the entry `from` on.
+inline std::vector<StandinEntry> JournalCalls(const char* key, uint64_t from = 0) {
     std::vector<StandinEntry> calls;
     StandinEntry e{};
-    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
         if (e.kind == kStandinGameCall && std::strstr(e.name, key)) calls.push_back(e);
     return calls;
+}
+inline uint64_t JournalCallCount(const char* key, uint64_t from = 0) { return JournalCalls(key, from).size(); }
+
+// The first entry of `kind` whose name contains `key`, from the entry `from` on; the journal's size when none.
+inline uint64_t JournalIndexOf(int kind, const char* key, uint64_t from = 0) {
+    StandinEntry e{};
+    uint64_t i = from;
+    for (; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kind && std::strstr(e.name, key) != nullptr) break;
+    return i;
 }
 
 // The texts of the notes of `kind`, in journal order, from the entry `from` on.

@@ -21,6 +21,7 @@
 #include "frames/game_frames.h"
 #include "localization/localization.h"
 #include "objects/host_objects.h"
+#include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
 #include "startup/startup_knobs.h"
 
@@ -48,15 +49,6 @@ std::string IniText(const char* section, const char* key) {
     char text[256];
     GetPrivateProfileStringA(section, key, "(none)", text, sizeof text, "./Kelvane.ini");
     return text;
-}
-
-// The notes of these kinds in journal order since `from`, as "kind: text".
-uint64_t GameCalls(const char* name, uint64_t from = 0) {
-    uint64_t n = 0;
-    StandinEntry e{};
-    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kStandinGameCall && std::strstr(e.name, name) != nullptr) ++n;
-    return n;
 }
 
 // The game's list of mods as "name|resource" entries.
@@ -131,7 +123,7 @@ TEST(CrucibleMod, TheMenuFindsTheModAndListsOnlyIt) {
     // Later refreshes keep the list to the mod, without the game's own scan.
     const uint64_t from = Standin_JournalSize();
     Standin_CrucibleRefreshMods();
-    EXPECT_EQ(GameCalls("CrucibleQuery", from), 0u);
+    EXPECT_EQ(JournalCallCount("CrucibleQuery", from), 0u);
     EXPECT_EQ(Mods(), std::vector<std::string>{"Dravenmoor|" + resource});
     // The file keeps the player's spelling; scripts are told the mod as the game's list spells it.
     EXPECT_EQ(IniText("CrucibleMod", "ModName"), "DRAVENMOOR");
@@ -203,7 +195,7 @@ TEST(CrucibleMod, TheCrucibleRunsInModeOneAndAQuestResetKeepsTheHeapWhole) {
     // No second text: done without the game, and both texts are gone.
     EXPECT_TRUE(Standin_CrucibleRunQuestReset(player, quest.c_str(), ""));
     EXPECT_EQ(JournalNotesOf({"quest reset"}, from), std::vector<std::string>{});
-    EXPECT_EQ(GameCalls("?SetIsInMainQuest@Player@GAME@@", from), 0u);
+    EXPECT_EQ(JournalCallCount("?SetIsInMainQuest@Player@GAME@@", from), 0u);
     EXPECT_EQ(Standin_HeapLiveBlocks(), live);
     // With one: the player leaves the main quest first, then the game resets.
     from = Standin_JournalSize();
@@ -510,7 +502,7 @@ TEST(CrucibleMissing, TheMenuSaysTheModIsMissingAndLeavesTheListAndTheSettingAlo
     // The mod is off: the game refreshes its own list, and any session starts.
     const uint64_t from = Standin_JournalSize();
     Standin_CrucibleRefreshMods();
-    EXPECT_EQ(GameCalls("CrucibleQuery", from), 1u);
+    EXPECT_EQ(JournalCallCount("CrucibleQuery", from), 1u);
     // The character's header asks for the stash token (its mark is 0): the session's first frame grants it.
     WriteFile(Root() + "save/main/_Hero/player.gdc", Character("main", "tagClassA", 0));
     EXPECT_TRUE(Standin_CrucibleStartSession("Other", true, false));

@@ -107,26 +107,10 @@ std::string WithoutTimes(const std::string& text) {
 }
 
 // Journal index of the first entry of `kind` named `key` at or after `from`; the journal's size when none.
-uint64_t FirstIndex(int kind, const char* key, uint64_t from = 0) {
-    StandinEntry e{};
-    uint64_t i = from;
-    for (; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kind && std::strstr(e.name, key) != nullptr) break;
-    return i;
-}
-
 // Each session's first frame greets the game's Lua once.
 size_t SessionSetups() {
     size_t n = 0;
     for (const std::string& line : JournalNotes("lua print")) n += line == "\"Hello\" from Lua! QZ";
-    return n;
-}
-
-uint64_t CallsSince(const char* key, uint64_t from) {
-    uint64_t n = 0;
-    for (uint64_t i = FirstIndex(kStandinGameCall, key, from); i < Standin_JournalSize();
-         i = FirstIndex(kStandinGameCall, key, i + 1))
-        ++n;
     return n;
 }
 
@@ -257,7 +241,7 @@ TEST(Kills, AFolderThatCannotBeMadeIsShownAndReported) {
     Standin_LeavePlay();
     ASSERT_EQ(Standin_WaitMessageBoxes(boxes + 1, 5000), boxes + 1);
     StandinEntry box{};
-    Standin_JournalEntry(FirstIndex(kStandinMessageBox, "Kelvane 1.107 PT", from), &box);
+    Standin_JournalEntry(JournalIndexOf(kStandinMessageBox, "Kelvane 1.107 PT", from), &box);
     EXPECT_STREQ(box.text, "Can't create directory!");
     EXPECT_EQ(box.args[1], 0u);  // a warning, not an error
     const std::vector<std::string> lines = JournalNotes("console", from);
@@ -305,12 +289,12 @@ TEST(Deaths, TheKillShotIsSavedAndTheDeathGoesOnAtTheFirstRollTick) {
     const uint64_t from = Standin_JournalSize();
     Standin_MainPlayerDies();
     CountedFrames(2 * kFramesToRoll);
-    EXPECT_EQ(CallsSince(kImDying, from), 0u);  // held back
+    EXPECT_EQ(JournalCallCount(kImDying, from), 0u);  // held back
     EXPECT_TRUE(JournalNotes("screenshot", from).empty());
     Standin_SetResult("?IsGameTimePaused@GAME@@", 0);
     CountedFrames(1);
-    const uint64_t shot = FirstIndex(kStandinNote, "screenshot", from);
-    const uint64_t death = FirstIndex(kStandinGameCall, kImDying, from);
+    const uint64_t shot = JournalIndexOf(kStandinNote, "screenshot", from);
+    const uint64_t death = JournalIndexOf(kStandinGameCall, kImDying, from);
     EXPECT_LT(shot, death);
     EXPECT_LT(death, Standin_JournalSize());
     char base[MAX_PATH];
@@ -323,9 +307,9 @@ TEST(Deaths, TheKillShotIsSavedAndTheDeathGoesOnAtTheFirstRollTick) {
     const uint64_t next = Standin_JournalSize();
     Standin_MainPlayerDies();
     CountedFrames(kFramesToRoll - 1);
-    EXPECT_EQ(CallsSince(kImDying, next), 0u);
+    EXPECT_EQ(JournalCallCount(kImDying, next), 0u);
     CountedFrames(1);
-    EXPECT_EQ(CallsSince(kImDying, next), 1u);
+    EXPECT_EQ(JournalCallCount(kImDying, next), 1u);
     EXPECT_EQ(JournalNotes("screenshot", from).size(), 2u);
     ASSERT_TRUE(Standin_PressKeys({VK_SHIFT, VK_F1}));
 }
@@ -344,7 +328,7 @@ TEST(Deaths, AHardcoreDeathGrantsTheTokenOnce) {
     EXPECT_EQ(JournalNotes("console command", from), (std::vector<std::string>{kGrantLine}));
     EXPECT_EQ(JournalNotes("screenshot", from).size(), 2u);
     EXPECT_TRUE(fs::exists("Screenshots/_KillShot_HC.jpg"));
-    EXPECT_EQ(CallsSince(kImDying, from), 2u);
+    EXPECT_EQ(JournalCallCount(kImDying, from), 2u);
     Standin_SetResult("?IsHardcore@Player@GAME@@", 0);
     Standin_ResetPlayer();
 }
@@ -355,11 +339,11 @@ TEST(Deaths, LeavingPlayLetsAHeldBackDeathProceedFirst) {
     const uint64_t from = Standin_JournalSize();
     Standin_MainPlayerDies();
     Standin_LeavePlay();
-    const uint64_t death = FirstIndex(kStandinGameCall, kImDying, from);
-    EXPECT_LT(death, FirstIndex(kStandinGameCall, kExitPlayingMode, from));
-    EXPECT_LT(FirstIndex(kStandinGameCall, kExitPlayingMode, from), Standin_JournalSize());
+    const uint64_t death = JournalIndexOf(kStandinGameCall, kImDying, from);
+    EXPECT_LT(death, JournalIndexOf(kStandinGameCall, kExitPlayingMode, from));
+    EXPECT_LT(JournalIndexOf(kStandinGameCall, kExitPlayingMode, from), Standin_JournalSize());
     StartSession();
     Standin_RunFrame(16);
-    EXPECT_EQ(CallsSince(kImDying, from), 1u);
+    EXPECT_EQ(JournalCallCount(kImDying, from), 1u);
     EXPECT_TRUE(JournalNotes("screenshot", from).empty());
 }

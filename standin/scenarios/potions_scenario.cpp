@@ -66,17 +66,10 @@ bool AnyHas(const std::vector<std::string>& texts, const std::string& part) {
     return false;
 }
 
-// What the game asked for since `from`: its calls of a function, and the sounds it looked up.
-std::vector<StandinEntry> CallsSince(std::uint64_t from, const char* key) {
-    std::vector<StandinEntry> calls;
-    StandinEntry e{};
-    for (std::uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
-        if (e.kind == kStandinGameCall && std::strstr(e.name, key)) calls.push_back(e);
-    return calls;
-}
+// The sounds the game looked up since `from`.
 std::vector<std::string> SoundsSince(std::uint64_t from) {
     std::vector<std::string> sounds;
-    for (const StandinEntry& e : CallsSince(from, "GetSoundPak")) sounds.emplace_back(e.text);
+    for (const StandinEntry& e : JournalCalls("GetSoundPak", from)) sounds.emplace_back(e.text);
     return sounds;
 }
 
@@ -138,8 +131,8 @@ TEST(Alerts, ADispelAtTheMainPlayerSoundsAndShowsForThreeSeconds) {
     std::uint64_t from = Standin_JournalSize();
     Standin_CastDispel(caster, petId);
     EXPECT_TRUE(SoundsSince(from).empty());
-    EXPECT_EQ(CallsSince(from, "?Play2D@SoundPak@GAME@@").size(), 0u);
-    std::vector<StandinEntry> created = CallsSince(from, kDispelEntry);
+    EXPECT_EQ(JournalCalls("?Play2D@SoundPak@GAME@@", from).size(), 0u);
+    std::vector<StandinEntry> created = JournalCalls(kDispelEntry, from);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].args[0], reinterpret_cast<std::uint64_t>(caster));
     EXPECT_EQ(created[0].args[2], petId);
@@ -148,11 +141,11 @@ TEST(Alerts, ADispelAtTheMainPlayerSoundsAndShowsForThreeSeconds) {
     from = Standin_JournalSize();
     Standin_CastDispel(caster, IdOf(Player()));
     EXPECT_EQ(SoundsSince(from), std::vector<std::string>{kNullificationSound});
-    const std::vector<StandinEntry> played = CallsSince(from, "?Play2D@SoundPak@GAME@@");
+    const std::vector<StandinEntry> played = JournalCalls("?Play2D@SoundPak@GAME@@", from);
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].args[0], 1u);
     EXPECT_EQ(played[0].args[1], 0u);
-    created = CallsSince(from, kDispelEntry);
+    created = JournalCalls(kDispelEntry, from);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].args[0], reinterpret_cast<std::uint64_t>(caster));
     EXPECT_EQ(created[0].args[2], IdOf(Player()));
@@ -228,7 +221,7 @@ TEST(EquipmentChanges, OnlyTheMainPlayersChangesStartTheDamageRowsAfresh) {
             Standin_Equip(helm.object, c.character, "Head");
         else
             Standin_Unequip(helm.object, c.character);
-        const std::vector<StandinEntry> calls = CallsSince(from, c.attach ? kAttachEntry : kDetachEntry);
+        const std::vector<StandinEntry> calls = JournalCalls(c.attach ? kAttachEntry : kDetachEntry, from);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].self, helm.object);
         EXPECT_EQ(calls[0].args[0], reinterpret_cast<std::uint64_t>(c.character));
@@ -245,6 +238,6 @@ TEST(AlertsPowerOff, TheDispelAtTheMainPlayerStillSounds) {
     const std::uint64_t from = Standin_JournalSize();
     Standin_CastDispel(caster, IdOf(Player()));
     EXPECT_EQ(SoundsSince(from), std::vector<std::string>{kNullificationSound});
-    EXPECT_EQ(CallsSince(from, "?Play2D@SoundPak@GAME@@").size(), 1u);
-    EXPECT_EQ(CallsSince(from, kDispelEntry).size(), 1u);
+    EXPECT_EQ(JournalCalls("?Play2D@SoundPak@GAME@@", from).size(), 1u);
+    EXPECT_EQ(JournalCalls(kDispelEntry, from).size(), 1u);
 }

@@ -36,14 +36,6 @@ T& At(void* object, size_t offset) {
     return *reinterpret_cast<T*>(static_cast<char*>(object) + offset);
 }
 
-size_t CallsSince(const char* key, uint64_t from) {
-    size_t n = 0;
-    StandinEntry e{};
-    for (uint64_t i = from; Standin_JournalEntry(i, &e); ++i)
-        n += e.kind == kStandinGameCall && std::strstr(e.name, key) != nullptr;
-    return n;
-}
-
 // Objects the game may lack, taken away or given back.
 void SetResult(const char* key, const void* object) { Standin_SetResult(key, reinterpret_cast<uint64_t>(object)); }
 void LackUi(bool lacking) {
@@ -162,11 +154,11 @@ TEST(Session, WhatTheGameLacksIsSkipped) {
         c.lack(false);
 
         EXPECT_EQ(JournalCallsOnNull(from), std::vector<std::string>{});
-        EXPECT_EQ(CallsSince("RefreshFrameObject", from), 1u);  // the session's setup ran
+        EXPECT_EQ(JournalCallCount("RefreshFrameObject", from), 1u);  // the session's setup ran
         EXPECT_EQ(Standin_HudByte(), 1);
         EXPECT_FALSE(Standin_CanvasCalls(lastFrame, "box").empty());  // the boxes' lines were built and drawn
-        EXPECT_EQ(CallsSince(kEnableFog, from), c.fogs);
-        EXPECT_EQ(CallsSince(kSetTime, from), c.hours);
-        EXPECT_EQ(CallsSince(kSetTimeScale, from), c.speeds);
+        EXPECT_EQ(JournalCallCount(kEnableFog, from), c.fogs);
+        EXPECT_EQ(JournalCallCount(kSetTime, from), c.hours);
+        EXPECT_EQ(JournalCallCount(kSetTimeScale, from), c.speeds);
     }
 }
