@@ -187,7 +187,6 @@ T ReadNumber(const char* path, const SettingKey& row) {
     return Settled(path, row, text, value, reading);
 }
 
-
 // The game's base data path, ending in a separator. False when the game cannot be asked.
 bool GetBaseDataPath(std::string& out) {
     const auto query = host::Engine::GetBaseDataPathFromOptions;
