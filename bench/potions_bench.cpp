@@ -32,7 +32,10 @@ alignas(16) unsigned char g_character[16];
 __attribute__((noipa)) float GameCompletion(GAME::HotSlotOptionPotion*) { return 0.6f; }
 __attribute__((noipa)) std::int32_t GameAvailable(GAME::HotSlotOptionPotion*) { return 12; }
 __attribute__((noipa)) std::uint32_t GameControllerId(const GAME::Character*) { return 7; }
-__attribute__((noipa)) GAME::ObjectManager* GameManager() { return nullptr; }
+alignas(16) unsigned char g_objectManager[16];  // never read: the lookup below answers for it
+__attribute__((noipa)) GAME::ObjectManager* GameManager() {
+    return reinterpret_cast<GAME::ObjectManager*>(g_objectManager);
+}
 __attribute__((noipa)) GAME::Object* GameLookup(GAME::ObjectManager*, std::uint32_t id) {
     return id == 7 ? reinterpret_cast<GAME::Object*>(&g_controller) : nullptr;
 }
@@ -114,7 +117,10 @@ int main() {
     for (const std::size_t cooldowns : {1u, 4u, 16u}) {
         SetCooldowns(cooldowns);
         g_sink = Hook_HotSlotOptionPotion_GetCooldownCompletion(&option);
-        if (HealthPotionCooldownSeconds != 4 || HealthPotionCount != 12) return 1;
+        if (HealthPotionCooldownSeconds != 4 || HealthPotionCount != 12) {
+            std::fprintf(stderr, "the replacement did not read the prepared cooldown and count\n");
+            return 1;
+        }
         const double replaced =
             NanosecondsPerCall([] { g_sink = Hook_HotSlotOptionPotion_GetCooldownCompletion(&option); }, n);
         std::printf("  replaced, %2zu cooldowns held: %.2f ns (x%.2f)\n", cooldowns, replaced, replaced / game);
@@ -128,9 +134,12 @@ int main() {
     std::printf("Adding a look: the game's add alone %.2f ns\n", add);
     for (const auto& [slots, perSlot] : {std::pair<std::size_t, std::size_t>{10, 10}, {20, 100}, {40, 500}}) {
         SetLooks(slots, perSlot);
-        if (CountCollectedLooks(gameEngine) != slots * perSlot) return 1;
-        const double replaced =
-            NanosecondsPerCall([gameEngine] { Hook_GameEngine_AddItemToTransmutes(gameEngine, 5, record, added, false); }, m);
+        if (CountCollectedLooks(gameEngine) != slots * perSlot) {
+            std::fprintf(stderr, "the prepared collection of looks was not counted whole\n");
+            return 1;
+        }
+        const double replaced = NanosecondsPerCall(
+            [gameEngine] { Hook_GameEngine_AddItemToTransmutes(gameEngine, 5, record, added, false); }, m);
         std::printf("  replaced, %zu slots of %zu looks: %.2f ns (x%.2f)\n", slots, perSlot, replaced, replaced / add);
     }
     return 0;
