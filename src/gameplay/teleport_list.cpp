@@ -178,7 +178,7 @@ bool WriteFileBytes(const char* path, DWORD disposition, std::string_view bytes)
 // that the new place can never run into the one before it. Only a file read whole, as text, and not full yet.
 bool AppendLine(std::string_view line) {
     FileHandle file(CreateFileA(kTeleportListPath, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         ReportProblem("%s cannot be written (error %lu): the place is not saved", kTeleportListPath, GetLastError());
         return false;

@@ -230,7 +230,6 @@ TEST(TeleportListFile, WrittenLinesReadBack) {
 // When 0 or more, the number of the program's allocations that still succeed before one fails, once.
 std::atomic<long> g_allocationsBeforeFailure{-1};
 
-
 struct Game {
     std::map<std::string, std::wstring> texts;
     bool expansion1 = true;
