@@ -9,15 +9,12 @@
 #include <string>
 
 #include "bench_clock.h"
+#include "scratch_folder.h"
 #include "startup/settings.h"
 #include "startup/settings_table.h"
 
 int main() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const std::string folder = std::string(temp) + "kelvane-settings-bench-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(folder.c_str(), nullptr);
-    SetCurrentDirectoryA(folder.c_str());
+    const ScratchFolder folder("kelvane-settings-bench");
 
     // Every key, as the file holds it after the settings window wrote each one.
     ReadSettings(SettingsFilePath);
@@ -58,7 +55,5 @@ int main() {
     DeleteFileA("Linked.ini");
     DeleteFileA("Kelvane.ini.lock");
     DeleteFileA(SettingsFilePath);
-    SetCurrentDirectoryA(temp);
-    RemoveDirectoryA(folder.c_str());
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench_clock.h"
+#include "scratch_folder.h"
 #include "gameplay/teleport_list.h"
 #include "hostapi/text_util.h"
 
@@ -45,11 +46,7 @@ void PutList(int places, bool utf16) {
 }  // namespace
 
 int main() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const std::string folder = std::string(temp) + "kelvane-teleport-bench-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(folder.c_str(), nullptr);
-    SetCurrentDirectoryA(folder.c_str());
+    const ScratchFolder folder("kelvane-teleport-bench");
 
     std::printf("teleport list loaded (the most a list holds: %zu places)\n", kMaxTeleportPlaces);
     struct Row {
@@ -71,7 +68,5 @@ int main() {
                     row.places, row.utf16 ? "UTF-16" : "UTF-8 ", load, listed, bytes, load / bytes);
     }
     DeleteFileA(kTeleportListPath);
-    SetCurrentDirectoryA(temp);
-    RemoveDirectoryA(folder.c_str());
     return 0;
 }
