@@ -264,14 +264,20 @@ void Hook_LocalizationManager_LoadTags(GAME::LocalizationManager* manager, bool 
     Insert(map, custom + 16, custom + 17);  // kept when present
 }
 
-mem::vector<GameString>* Hook_HeroRecordList(void* a, void* b, void* c, void* d) noexcept {
-    mem::vector<GameString>* records = host::HeroRecordList(a, b, c, d);
-    if (records == nullptr) return records;
+namespace {
+
+// The game's result, a vector of narrow strings, gets our records; the pointer itself goes back as it came.
+void RewriteHeroRecords(const PassThroughCall& call) noexcept {
+    auto* records = reinterpret_cast<mem::vector<GameString>*>(call.rax);
+    if (records == nullptr) return;
     // A longer list keeps its other elements as the game filled them.
     const std::size_t n = std::min(records->size(), HeroRecords.size());
     for (std::size_t i = 0; i < n; ++i) (*records)[i].assign(HeroRecords[i]);
-    return records;
 }
+
+}  // namespace
+
+KV_PASS_THROUGH_HOOK(Hook_HeroRecordList, host::HeroRecordList, nullptr, &RewriteHeroRecords);
 
 bool Hook_Quest2_Load(GAME::Quest2* quest, GAME::CheckedReader& reader, const char* language) noexcept {
     const bool loaded = host::Quest2::Load(quest, reader, language);

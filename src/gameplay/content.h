@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "hooking/pass_through.h"
 #include "hostapi/game_string.h"
 #include "hostapi/game_types.h"
 #include "hostapi/game_vector.h"
@@ -62,8 +63,9 @@ void MountOwnResources() noexcept;
 // reports missing. The pairs go in through the table's own insertion (InsertTagText, hostapi/tag_map.h).
 void Hook_LocalizationManager_LoadTags(GAME::LocalizationManager* manager, bool secondTable) noexcept;
 
-// The game's list of hero records, replaced: its first elements become HeroRecords (no more than there are).
-mem::vector<GameString>* Hook_HeroRecordList(void* a, void* b, void* c, void* d) noexcept;
+// The game's list of hero records, replaced: every argument passes on, and the first elements of the vector it
+// returns become HeroRecords (no more than there are).
+KV_DECLARE_PASS_THROUGH(Hook_HeroRecordList);
 
 bool Hook_Quest2_Load(GAME::Quest2* quest, GAME::CheckedReader& reader, const char* language) noexcept;
 

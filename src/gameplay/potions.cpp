@@ -77,8 +77,11 @@ float Hook_HotSlotOptionPotion_GetCooldownCompletion(GAME::HotSlotOptionPotion* 
     return fraction;
 }
 
-void Hook_Skill_DispelMagic_CreateProjectile(GAME::Skill_DispelMagic* skill, GAME::Character* character,
-                                             const GAME::WorldCoords& coords, std::uint32_t targetId) noexcept {
+namespace {
+
+// The dispel's target is its fourth argument, an object id in R9; the game's function gets every argument after.
+void AlertOnDispelAtPlayer(const PassThroughCall& call) noexcept {
+    const auto targetId = static_cast<std::uint32_t>(call.r9);
     const GAME::Player* player = host::GameEngine::GetMainPlayer(GetGameEngine());
     if (player != nullptr && targetId == host::Object::GetObjectId(AsObject(player))) {
         if (host::GetSoundPak != nullptr) {
@@ -88,8 +91,12 @@ void Hook_Skill_DispelMagic_CreateProjectile(GAME::Skill_DispelMagic* skill, GAM
         NullificationAlertTimer = 0;
         SetRelaxed(NullificationAlertActive, true);
     }
-    host::Skill_DispelMagic::CreateProjectile(skill, character, coords, targetId);
 }
+
+}  // namespace
+
+KV_PASS_THROUGH_HOOK(Hook_Skill_DispelMagic_CreateProjectile, host::Skill_DispelMagic::CreateProjectile,
+                     &AlertOnDispelAtPlayer, nullptr);
 
 std::size_t CountCollectedLooks(const GAME::GameEngine* gameEngine) noexcept {
     std::size_t count = 0;

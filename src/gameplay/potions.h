@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "hooking/pass_through.h"
 #include "hostapi/game_string.h"
 #include "hostapi/game_types.h"
 #include "startup/relaxed_atomic.h"
@@ -26,8 +27,8 @@ inline constexpr const char* kNullificationSoundRecord = "records/sounds/soundpa
 
 // ---- the replacements (hook rows 25, 72, 77, 78, 88), all on the game's main thread
 float Hook_HotSlotOptionPotion_GetCooldownCompletion(GAME::HotSlotOptionPotion* option) noexcept;
-void Hook_Skill_DispelMagic_CreateProjectile(GAME::Skill_DispelMagic* skill, GAME::Character* character,
-                                             const GAME::WorldCoords& coords, std::uint32_t targetId) noexcept;
+// (skill, character, coords, targetId, ...): every argument passes on to the game's function.
+KV_DECLARE_PASS_THROUGH(Hook_Skill_DispelMagic_CreateProjectile);
 void Hook_GameEngine_AddItemToTransmutes(GAME::GameEngine* gameEngine, std::uint32_t itemId, const GameString& record,
                                          bool& added, bool flag) noexcept;
 void Hook_Item_DetachItem(GAME::Item* item, GAME::Character* character) noexcept;

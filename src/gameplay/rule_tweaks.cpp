@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "hooking/pass_through.h"
 #include "hostapi/game/character.h"
 #include "hostapi/game/day_night_cycle.h"
 #include "hostapi/game/jitter_attribute.h"
@@ -142,17 +143,27 @@ GAME::Vec3 LightDirection(float dawn, float dusk, const float (&angles)[4], floa
                       -std::cos(azimuth) * std::sin(elevation)};
 }
 
-bool Hook_Engine_Initialize(GAME::Engine* engine) noexcept {
+namespace {
+
+// Around the engine's start, whatever its arguments: the mask and whether the first setting held, for the log.
+void SetAffinityBeforeInitialize(const PassThroughCall& call) noexcept {
     const DWORD_PTR mask = EngineAffinityMask();
-    const bool before = SetOwnAffinity(mask);
-    const bool result = host::Engine::Initialize(engine);
-    const bool after = SetOwnAffinity(mask);
-    if (before && after) {
+    call.scratch[0] = mask;
+    call.scratch[1] = SetOwnAffinity(mask) ? 1 : 0;
+}
+
+void SetAffinityAfterInitialize(const PassThroughCall& call) noexcept {
+    const bool after = SetOwnAffinity(static_cast<DWORD_PTR>(call.scratch[0]));
+    if (call.scratch[1] != 0 && after) {
         if (GAME::Engine* logger = GetEngine(); logger != nullptr)
             host::Engine::InternalLog(logger, kLogPriority, kLogChannel, "CPU Affinity set!");
     }
-    return result;
 }
+
+}  // namespace
+
+KV_PASS_THROUGH_HOOK(Hook_Engine_Initialize, host::Engine::Initialize, &SetAffinityBeforeInitialize,
+                     &SetAffinityAfterInitialize);
 
 void Hook_GameEngineInboundInterface_GameBalanceUpdate(GAME::GameEngineInboundInterface* self,
                                                        std::int32_t level) noexcept {

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "hooking/pass_through.h"
 #include "hostapi/game_types.h"
 
 // ---- the replacements (hook rows 29 to 34, 70, 71, 80, 83, 84, 92, 93, 99)
-bool Hook_Engine_Initialize(GAME::Engine* engine) noexcept;
+// The engine's start: every argument passes on to the game's, which runs on the first sixteen processors.
+KV_DECLARE_PASS_THROUGH(Hook_Engine_Initialize);
 void Hook_GameEngineInboundInterface_GameBalanceUpdate(GAME::GameEngineInboundInterface* self,
                                                        std::int32_t level) noexcept;
 void Hook_FactionPack_AdjustValue(GAME::FactionPack* self, GAME::FactionType faction, float amount,

@@ -21,6 +21,7 @@
 #include "gameplay/scripts.h"
 #include "gameplay/seasonal_content.h"
 #include "hooking/detours.h"
+#include "hooking/pass_through.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/text_util.h"
 #include "overlay/damage_hooks.h"
@@ -100,6 +101,11 @@ HookRow Row(int number, const char* name, R (**target)(A...), HookGate gate, R (
     return {number, name, reinterpret_cast<void**>(target), gate, reinterpret_cast<void*>(replacement)};
 }
 
+// A pass-through replacement takes any arguments; the row hooks the pointer that its thunk calls on through.
+HookRow Row(int number, const char* name, const PassThroughHook& hook, HookGate gate) {
+    return {number, name, static_cast<void**>(hook.original), gate, reinterpret_cast<void*>(hook.entry)};
+}
+
 using G = HookGate;
 namespace h = host;
 
@@ -130,12 +136,12 @@ std::array<HookRow, 101> BuildTable() {
         Row(22, "Player::ReadNewFormatHeader", &h::Player::ReadNewFormatHeader, G::Always, &Hook_Player_ReadNewFormatHeader),
         Row(23, "GameEngine::ExitPlayingMode", &h::GameEngine::ExitPlayingMode, G::Always, &Hook_GameEngine_ExitPlayingMode),
         Row(24, "Region::Update", &h::Region::Update, G::Always, &Hook_Region_Update),
-        Row(25, "Skill_DispelMagic::CreateProjectile", &h::Skill_DispelMagic::CreateProjectile, G::NullificationNotify, &Hook_Skill_DispelMagic_CreateProjectile),
+        Row(25, "Skill_DispelMagic::CreateProjectile", Hook_Skill_DispelMagic_CreateProjectile_PassThrough, G::NullificationNotify),
         Row(26, "GraphicsMTRenderer::BuildScene", &h::GraphicsMTRenderer::BuildScene, G::MainMenuZoom, &Hook_GraphicsMTRenderer_BuildScene),
-        Row(27, "HeroRecordList", &h::HeroRecordList, G::NotPowerOff, &Hook_HeroRecordList),
+        Row(27, "HeroRecordList", Hook_HeroRecordList_PassThrough, G::NotPowerOff),
         Row(28, "GameCamera::UpdateTarget", &h::GameCamera::UpdateTarget, G::NotPowerOff, &Hook_GameCamera_UpdateTarget),
         Row(29, "Character::InitialUpdate", &h::Character::InitialUpdate, G::CorpsePersist, &Hook_Character_InitialUpdate),
-        Row(30, "Engine::Initialize", &h::Engine::Initialize, G::SetCPUAffinity, &Hook_Engine_Initialize),
+        Row(30, "Engine::Initialize", Hook_Engine_Initialize_PassThrough, G::SetCPUAffinity),
         Row(31, "CharAttribute::Jitter", &h::CharAttribute::Jitter, G::MaxRollItemStats, &Hook_CharAttribute_Jitter),
         Row(32, "SkillAttribute::Jitter", &h::SkillAttribute::Jitter, G::MaxRollItemStats, &Hook_SkillAttribute_Jitter),
         Row(33, "DamageAttributeAbs::Jitter", &h::DamageAttributeAbs::Jitter, G::MaxRollItemStats, &Hook_DamageAttributeAbs_Jitter),

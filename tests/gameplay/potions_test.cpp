@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "argument_probe.h"
 #include "gameplay/potions.h"
 #include "hostapi/game/controller_player.h"
 #include "hostapi/game/game_engine.h"
@@ -215,6 +216,10 @@ constexpr std::uint32_t kNoObjectId = 0x4ff;
 
 const void* Value(std::uintptr_t v) { return reinterpret_cast<const void*>(v); }
 
+// The replacement as the game calls it, through the game function's type.
+const auto DispelAsTheGameCallsIt =
+    reinterpret_cast<decltype(host::Skill_DispelMagic::CreateProjectile)>(&Hook_Skill_DispelMagic_CreateProjectile);
+
 class PotionsAndAlerts : public testing::Test {
 protected:
     void SetUp() override {
@@ -329,8 +334,7 @@ TEST_F(PotionsAndAlerts, ADispelAtTheMainPlayerRaisesTheAlertWithOrWithoutItsSou
         const GAME::WorldCoords coords{};
         GAME::Character* caster = Character(kMerchantId);
 
-        Hook_Skill_DispelMagic_CreateProjectile(reinterpret_cast<GAME::Skill_DispelMagic*>(skill), caster, coords,
-                                                c.target);
+        DispelAsTheGameCallsIt(reinterpret_cast<GAME::Skill_DispelMagic*>(skill), caster, coords, c.target);
         EXPECT_EQ(Relaxed(NullificationAlertActive), c.alert);
         EXPECT_EQ(NullificationAlertTimer, c.alert ? 0 : 1234);
         const std::vector<std::string> asked =
@@ -340,6 +344,30 @@ TEST_F(PotionsAndAlerts, ADispelAtTheMainPlayerRaisesTheAlertWithOrWithoutItsSou
         if (c.played) expected.push_back({"Play2D", {g_sound, Value(1), Value(0)}});
         expected.push_back({"CreateProjectile", {skill, caster, &coords, Value(c.target)}});
         EXPECT_EQ(g.calls, expected);
+    }
+}
+
+// Whatever the game's declaration holds beyond (skill, character, coords, targetId): every integer and vector
+// register and the stack arguments reach the game's function as they came, the sound and the alert between
+// included, and its result comes back. The target id is the low half of R9.
+TEST_F(PotionsAndAlerts, ADispelPassesEveryArgumentOnAsItCame) {
+    for (const std::uint32_t target : {kPlayerId, kPetId}) {
+        SCOPED_TRACE(target);
+        SetUp();
+        host::Skill_DispelMagic::CreateProjectile =
+            reinterpret_cast<decltype(host::Skill_DispelMagic::CreateProjectile)>(&ArgumentProbe_Fake);
+        ProbeArguments in = DistinctArguments(target);
+        in.gpr[3] = 0xFFFF000000000000ull | target;
+        ArgumentProbe_Returns = DistinctResult(target);
+        ProbeResult out{};
+
+        ArgumentProbe_Call(reinterpret_cast<const void*>(&Hook_Skill_DispelMagic_CreateProjectile), &in, &out);
+        EXPECT_EQ(ArgumentProbe_Seen, in);
+        EXPECT_EQ(ArgumentProbe_SeenStackRemainder, 8u);
+        EXPECT_EQ(out, ArgumentProbe_Returns);
+        const bool atPlayer = target == kPlayerId;
+        EXPECT_EQ(Relaxed(NullificationAlertActive), atPlayer);
+        EXPECT_EQ(g.calls.size(), atPlayer ? 1u : 0u);  // the sound played
     }
 }
 

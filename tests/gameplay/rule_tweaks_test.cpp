@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../standin/import_patch.h"
+#include "argument_probe.h"
 #include "gameplay/rule_tweaks.h"
 #include "hostapi/game/character.h"
 #include "hostapi/game/day_night_cycle.h"
@@ -553,12 +554,30 @@ TEST_F(RuleHooks, TheEngineStartsOnTheProcessorsItMayUseAndSaysSoOnlyThen) {
         g.affinityMasks.clear();
         g.processMask = c.processMask;
         g.affinityFails = c.fails;
-        EXPECT_TRUE(Hook_Engine_Initialize(g_engine));
+        EXPECT_TRUE(reinterpret_cast<decltype(host::Engine::Initialize)>(&Hook_Engine_Initialize)(g_engine));
         EXPECT_EQ(g.affinityMasks, c.masks);
         Calls expected{"initialize"};
         if (c.logged) expected.push_back("log 2 5 CPU Affinity set!");
         EXPECT_EQ(g.calls, expected);
     }
+}
+
+// Whatever the game's declaration holds beyond the engine: every integer and vector register and the stack
+// arguments reach the game's function as they came, the two affinity calls and the log line between included,
+// and its result in RAX and XMM0 comes back.
+TEST_F(RuleHooks, TheEngineStartPassesEveryArgumentOnAndItsResultBack) {
+    host::Engine::Initialize = reinterpret_cast<decltype(host::Engine::Initialize)>(&ArgumentProbe_Fake);
+    g.processMask = 0x3;
+    const ProbeArguments in = DistinctArguments(5);
+    ArgumentProbe_Returns = DistinctResult(5);
+    ProbeResult out{};
+
+    ArgumentProbe_Call(reinterpret_cast<const void*>(&Hook_Engine_Initialize), &in, &out);
+    EXPECT_EQ(ArgumentProbe_Seen, in);
+    EXPECT_EQ(ArgumentProbe_SeenStackRemainder, 8u);
+    EXPECT_EQ(out, ArgumentProbe_Returns);
+    EXPECT_EQ(g.affinityMasks, (std::vector<DWORD_PTR>{0x3, 0x3}));
+    EXPECT_EQ(g.calls, Calls{"log 2 5 CPU Affinity set!"});
 }
 
 }  // namespace
