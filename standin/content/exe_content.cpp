@@ -75,10 +75,21 @@ void Standin_StartGame() {
                                                                                                    0, 0);
 }
 
-// The game's list of hero records (found by pattern): the list a scenario set up.
-extern "C" __declspec(dllexport) __attribute__((noipa)) uint64_t Standin_HeroRecordList(void*, uint64_t, uint64_t,
-                                                                                       uint64_t) {
-    Standin_JournalNote(kStandinGameCall, "HeroRecordList", "");
+// The game's list of hero records (found by pattern): the list a scenario set up. Kelvane knows nothing of its
+// arguments; the game call records each as it arrived (floats as doubles).
+extern "C" __declspec(dllexport) __attribute__((noipa)) uint64_t Standin_HeroRecordList(void* gameState,
+                                                                                       uint32_t difficulty,
+                                                                                       float chance, uint64_t seed,
+                                                                                       double scale, uint32_t level,
+                                                                                       float weight) {
+    const auto bits = [](double d) {
+        uint64_t b;
+        std::memcpy(&b, &d, sizeof b);
+        return b;
+    };
+    const uint64_t args[] = {difficulty, bits(chance), seed, bits(scale), level, bits(weight)};
+    int configured = 0;
+    Standin_GameCall("HeroRecordList", gameState, 6, args, &configured);
     return reinterpret_cast<uint64_t>(Standin_HeroList());
 }
 

@@ -212,12 +212,29 @@ TEST(Tags, TheSecondTableTakesOnlyWhatItLacks) {
 
 // ---- hero records
 
+// Through Kelvane's hook, which knows none of the list's arguments: each reaches the game's function as the caller
+// passed it, the float in a vector register and the three on the stack included.
 TEST(HeroRecords, TheFirstElementsBecomeOursAndTheRestStays) {
     const std::string hero = "records/creatures/enemies/hero/";
+    alignas(16) unsigned char gameState[16] = {};
     for (const int count : {3, 26, 30, 0, -1}) {
         SCOPED_TRACE(count);
         Standin_SetHeroList(count);
-        const uint64_t list = Standin_HeroRecordList(nullptr, 1, 2, 3);
+        const uint64_t from = Standin_JournalSize();
+        const uint64_t seed = 0xA5A5000000000000ull + static_cast<uint64_t>(count + 1);
+        const uint64_t list =
+            Standin_HeroRecordList(gameState, 2, 0.625f, seed, -1.5 * count, 40 + count, 2.25f + count);
+        const std::vector<StandinEntry> calls = JournalCalls("HeroRecordList", from);
+        ASSERT_EQ(calls.size(), 1u);
+        const StandinEntry& call = calls[0];
+        EXPECT_EQ(call.self, gameState);
+        EXPECT_EQ(call.argc, 6);
+        EXPECT_EQ(call.args[0], 2u);
+        EXPECT_EQ(JournalDouble(call, 1), 0.625);
+        EXPECT_EQ(call.args[2], seed);
+        EXPECT_EQ(JournalDouble(call, 3), -1.5 * count);
+        EXPECT_EQ(call.args[4], static_cast<uint64_t>(40 + count));
+        EXPECT_EQ(JournalDouble(call, 5), 2.25 + count);
         if (count < 0) {
             EXPECT_EQ(list, 0u);
             continue;

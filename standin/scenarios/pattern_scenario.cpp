@@ -16,7 +16,7 @@
 
 extern "C" {
 uint64_t Standin_ConsoleInit(void*, uint64_t, uint64_t, uint64_t);
-uint64_t Standin_HeroRecordList(void*, uint64_t, uint64_t, uint64_t);
+uint64_t Standin_HeroRecordList(void*, uint32_t, float, uint64_t, double, uint32_t, float);
 uint64_t Standin_CrucibleForceMode(void*, uint64_t, uint64_t, uint64_t);
 uint64_t Standin_SessionStart(void*, uint64_t, uint64_t, uint64_t);
 uint64_t Standin_CrucibleQuestReset(void*, uint64_t, uint64_t, uint64_t);
