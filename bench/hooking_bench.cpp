@@ -1,5 +1,6 @@
-// Cost of our inline hooks: a hooked call against a direct call, and committing 100 hooks in one transaction
-// against the bare entry writes that any commit must do.
+// Cost of our inline hooks: a hooked call against a direct call, a pass-through entry (every argument register and
+// stack argument kept) against a C++ replacement that calls on through the trampoline, and committing 100 hooks in
+// one transaction against the bare entry writes that any commit must do.
 //   bench_hooking_bench [--quick]
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "hooking/detours.h"
+#include "hooking/pass_through.h"
 #include "bench_clock.h"
 
 namespace {
@@ -30,6 +32,19 @@ uint8_t* CodeAt(uintptr_t hint, size_t size) {
 Fn volatile g_trampoline;
 int64_t Replacing(int64_t x) { return x + 5; }
 int64_t PassingThrough(int64_t x) { return g_trampoline(x); }
+
+// The pass-through entries' game function, rewritten to its trampoline by the attach; steps that do nothing, as
+// the cheapest work before and after.
+Fn g_passThroughGame;
+Fn g_passThroughGameWithSteps;
+void NoWork(const PassThroughCall&) noexcept {}
+
+}  // namespace
+
+KV_PASS_THROUGH_HOOK(Bench_PassThrough, g_passThroughGame, nullptr, nullptr);
+KV_PASS_THROUGH_HOOK(Bench_PassThroughWithSteps, g_passThroughGameWithSteps, &NoWork, &NoWork);
+
+namespace {
 
 // Calls through a pointer read each time, as the game calls through its own pointers and call sites.
 double NanosecondsPerCall(Fn volatile& fn, long calls) {
@@ -61,12 +76,20 @@ int main(int argc, char** argv) {
     uint8_t* direct = arena;
     uint8_t* replaced = arena + 0x40;
     uint8_t* passed = arena + 0x80;
-    for (uint8_t* at : {direct, replaced, passed}) std::memcpy(at, kBody, sizeof kBody);
+    uint8_t* thunked = arena + 0xC0;
+    uint8_t* thunkedWithSteps = arena + 0x100;
+    for (uint8_t* at : {direct, replaced, passed, thunked, thunkedWithSteps}) std::memcpy(at, kBody, sizeof kBody);
     void* pReplaced = replaced;
     void* pPassed = passed;
+    g_passThroughGame = reinterpret_cast<Fn>(thunked);
+    g_passThroughGameWithSteps = reinterpret_cast<Fn>(thunkedWithSteps);
     if (DetourTransactionBegin() != NO_ERROR ||
         DetourAttach(&pReplaced, reinterpret_cast<void*>(&Replacing)) != NO_ERROR ||
         DetourAttach(&pPassed, reinterpret_cast<void*>(&PassingThrough)) != NO_ERROR ||
+        DetourAttach(reinterpret_cast<void**>(&g_passThroughGame), reinterpret_cast<void*>(&Bench_PassThrough)) !=
+            NO_ERROR ||
+        DetourAttach(reinterpret_cast<void**>(&g_passThroughGameWithSteps),
+                     reinterpret_cast<void*>(&Bench_PassThroughWithSteps)) != NO_ERROR ||
         DetourTransactionCommit() != NO_ERROR) {
         std::puts("hooking failed");
         return 1;
@@ -76,7 +99,9 @@ int main(int argc, char** argv) {
     Fn volatile fDirect = reinterpret_cast<Fn>(direct);
     Fn volatile fReplaced = reinterpret_cast<Fn>(replaced);
     Fn volatile fPassed = reinterpret_cast<Fn>(passed);
-    if (fReplaced(1) != 6 || fPassed(1) != 6 || fDirect(1) != 6) {
+    Fn volatile fThunked = reinterpret_cast<Fn>(thunked);
+    Fn volatile fThunkedWithSteps = reinterpret_cast<Fn>(thunkedWithSteps);
+    if (fReplaced(1) != 6 || fPassed(1) != 6 || fDirect(1) != 6 || fThunked(1) != 6 || fThunkedWithSteps(1) != 6) {
         std::puts("wrong results");
         return 1;
     }
@@ -88,6 +113,15 @@ int main(int argc, char** argv) {
                 nsReplaced - nsDirect);
     std::printf("call, hooked, through trampoline  %6.2f ns  %.2fx  (+%.2f ns)\n", nsPassed, nsPassed / nsDirect,
                 nsPassed - nsDirect);
+    const double nsThunked = NanosecondsPerCall(fThunked, calls);
+    const double nsThunkedWithSteps = NanosecondsPerCall(fThunkedWithSteps, calls);
+    std::printf("call, hooked, pass-through entry  %6.2f ns  %.2fx  (+%.2f ns); %.2fx the C++ replacement through "
+                "the trampoline\n",
+                nsThunked, nsThunked / nsDirect, nsThunked - nsDirect, nsThunked / nsPassed);
+    std::printf("  with two empty steps            %6.2f ns  %.2fx  (+%.2f ns); %.2fx the C++ replacement through "
+                "the trampoline\n",
+                nsThunkedWithSteps, nsThunkedWithSteps / nsDirect, nsThunkedWithSteps - nsDirect,
+                nsThunkedWithSteps / nsPassed);
 
     // --- committing 100 hooks, targets spread over three regions more than 2 GB apart
     constexpr int kHooks = 100;
