@@ -29,10 +29,10 @@
     .error "the frame leaves the stack unaligned"
     .endif
 
-# Copies stack argument \i to the outgoing area through RAX.
-.macro COPY_ARGUMENT i
-    mov rax, [rsp + CALLER_STACK + 8 * \i]
-    mov [rsp + OUTGOING + 8 * \i], rax
+# Copies stack arguments \i and \i + 1 to the outgoing area through XMM0, which is put back after.
+.macro COPY_ARGUMENTS i
+    movups xmm0, [rsp + CALLER_STACK + 8 * \i]
+    movups [rsp + OUTGOING + 8 * \i], xmm0
 .endm
 
     .text
@@ -68,8 +68,8 @@ KelvanePassThroughThunk:
     lea rcx, [rsp + KEPT]
     call rax
 1:
-    .irp i, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
-    COPY_ARGUMENT \i
+    .irp i, 0, 2, 4, 6, 8, 10, 12, 14
+    COPY_ARGUMENTS \i
     .endr
     mov rcx, [rsp + KEPT + 0x00]
     mov rdx, [rsp + KEPT + 0x08]

@@ -69,7 +69,7 @@ KV_PASS_THROUGH_HOOK(Test_PassThroughNoSteps, g_probe, nullptr, nullptr);
 
 namespace {
 
-// Four integer and four vector registers, and eight stack arguments (a float and a double among them): each must
+// Four integer and four vector registers, and sixteen stack arguments (a float and a double among them): each must
 // arrive as the caller set it, the vector registers whole; the steps see the same and the result, and clobber
 // every volatile register; the game function finds its stack aligned as a call leaves it.
 TEST(PassThrough, EveryArgumentRegisterAndStackArgumentArrivesAndTheResultComesBack) {

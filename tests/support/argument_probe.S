@@ -3,7 +3,7 @@
 
     .set IN_XMM, 0x20
     .set IN_STACK, 0x60
-    .set PROBE_STACK_ARGUMENTS, 8
+    .set PROBE_STACK_ARGUMENTS, 16
 
     .bss
     .p2align 4
@@ -39,7 +39,7 @@ ArgumentProbe_Returns:
     movups [rip + ArgumentProbe_Seen + IN_XMM + 0x10], xmm1
     movups [rip + ArgumentProbe_Seen + IN_XMM + 0x20], xmm2
     movups [rip + ArgumentProbe_Seen + IN_XMM + 0x30], xmm3
-    .irp i, 0, 1, 2, 3, 4, 5, 6, 7
+    .irp i, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
     mov rax, [rsp + 0x28 + 8 * \i]
     mov [rip + ArgumentProbe_Seen + IN_STACK + 8 * \i], rax
     .endr
@@ -66,13 +66,13 @@ ArgumentProbe_Call:
     .seh_pushreg rbx
     push rsi
     .seh_pushreg rsi
-    sub rsp, 0x68
-    .seh_stackalloc 0x68
+    sub rsp, 0xA8
+    .seh_stackalloc 0xA8
     .seh_endprologue
     mov rbx, rdx
     mov rsi, r8
     mov r10, rcx
-    .irp i, 0, 1, 2, 3, 4, 5, 6, 7
+    .irp i, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
     mov rax, [rbx + IN_STACK + 8 * \i]
     mov [rsp + 0x20 + 8 * \i], rax
     .endr
@@ -88,7 +88,7 @@ ArgumentProbe_Call:
     mov [rsi], rax
     mov qword ptr [rsi + 8], 0
     movups [rsi + 0x10], xmm0
-    add rsp, 0x68
+    add rsp, 0xA8
     pop rsi
     pop rbx
     ret

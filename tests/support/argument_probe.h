@@ -1,5 +1,5 @@
 // A call made and received at the level of registers (argument_probe.S), for replacements that must pass every
-// argument on: the caller sets all four integer and all four vector argument registers and eight stack arguments,
+// argument on: the caller sets all four integer and all four vector argument registers and sixteen stack arguments,
 // whatever the callee's declaration; the fake game function keeps what arrived and returns a chosen RAX and XMM0.
 #pragma once
 
@@ -9,7 +9,7 @@
 struct ProbeArguments {
     std::uint64_t gpr[4];     // RCX, RDX, R8, R9
     std::uint8_t xmm[4][16];  // XMM0-XMM3, whole
-    std::uint64_t stack[8];   // the fifth to the twelfth argument
+    std::uint64_t stack[16];  // the fifth to the twentieth argument
     bool operator==(const ProbeArguments&) const = default;
 };
 
@@ -59,7 +59,8 @@ inline ProbeArguments DistinctArguments(std::uint64_t seed) {
         }
         std::memcpy(a.xmm[i] + 8, &upper, sizeof upper);
     }
-    for (int i = 0; i < 8; ++i) a.stack[i] = seed * 0x100000 + 0x7700000000000000ull + 0x50 + static_cast<std::uint64_t>(i);
+    for (int i = 0; i < 16; ++i)
+        a.stack[i] = seed * 0x100000 + 0x7700000000000000ull + 0x50 + static_cast<std::uint64_t>(i);
     // One stack argument a float, one a double, as the game passes them there.
     const float f = 7.75f + static_cast<float>(seed);
     const double d = -3.125 - static_cast<double>(seed);
