@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "hooking/pass_through.h"
 
 namespace {
+
+// The probe sets and checks every stack argument that the thunk passes on.
+static_assert(std::size(ProbeArguments{}.stack) == kPassThroughStackArguments);
 
 using GameFn = void (*)();
 
