@@ -287,6 +287,8 @@ void SetAmbianceTimeEnabled(bool enabled);
 // What the profile writer would do to a settings file. It rewrites the whole file on every write: it stops at a NUL
 // byte (a NUL unit in UTF-16) and replaces what is not text in the file's encoding (the ANSI code page, or UTF-8 or
 // UTF-16 after their byte-order marks). Only a file it keeps (or a missing one) may be written.
+// Larger than any settings file: such a file is not checked, so not written (error ERROR_FILE_TOO_LARGE).
+inline constexpr uint64_t kMaxSettingsFileBytes = uint64_t{16} << 20;
 enum class SettingsFileText : uint8_t { Kept, NulByte, NotText, Unreadable };
 struct SettingsFileCheck {
     SettingsFileText text;

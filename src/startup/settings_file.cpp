@@ -12,7 +12,9 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "hostapi/crc32.h"
 #include "hostapi/text_util.h"
 #include "startup/report.h"
 #include "startup/settings.h"
@@ -79,7 +81,9 @@ bool FindTarget(const char* path, Target& out) {
     return true;
 }
 
-// "<target>.lock", locked by one writer at a time. Closing a handle (a game that ends) lets its lock go.
+// "<target>.lock", locked by one writer at a time. Closing a handle (a game that ends) lets its lock go. In a folder
+// that takes no new files and has no lock file, the lock is a byte of the target itself, far beyond any text, which
+// no write of the profile writer comes near; no copy can take the target's place there.
 class WriterLock {
 public:
     WriterLock() = default;
@@ -87,19 +91,24 @@ public:
     WriterLock& operator=(const WriterLock&) = delete;
     ~WriterLock() {
         if (file_ == INVALID_HANDLE_VALUE) return;
-        OVERLAPPED range{};
+        OVERLAPPED range = at_;
         if (locked_) UnlockFileEx(file_, 0, 1, 0, &range);
         CloseHandle(file_);
     }
 
     // False with ERROR_TIMEOUT when another writer kept it for `waitMs`.
-    bool Take(const std::wstring& target, DWORD waitMs) {
-        file_ = CreateFileW((target + L".lock").c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_ALWAYS,
+    bool Take(const Target& target, DWORD waitMs) {
+        file_ = CreateFileW((target.path + L".lock").c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file_ == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED && target.exists) {
+            file_ = CreateFileW(target.path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+            at_.OffsetHigh = kFarOffsetHigh;
+        }
         if (file_ == INVALID_HANDLE_VALUE) return false;
         const ULONGLONG start = GetTickCount64();
         for (;;) {
-            OVERLAPPED range{};
+            OVERLAPPED range = at_;
             if (LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &range))
                 return locked_ = true;
             if (GetLastError() != ERROR_LOCK_VIOLATION) return false;
@@ -112,7 +121,9 @@ public:
     }
 
 private:
+    static constexpr DWORD kFarOffsetHigh = 0x40000000;  // 4 EB in
     HANDLE file_ = INVALID_HANDLE_VALUE;
+    OVERLAPPED at_{};
     bool locked_ = false;
 };
 
@@ -123,25 +134,45 @@ bool AllDigits(std::wstring_view text) {
     return true;
 }
 
-// What a writer leaves beside the target while it writes: a copy ("<name>.<pid>.<count>.tmp", or "<name>.tmp" as
-// earlier versions named it), and the whole new text of a file rewritten in place ("<name>.new").
-enum class Leftover { None, Copy, NewText };
+constexpr size_t kChecksumDigits = 8;
 
-Leftover LeftoverKind(std::wstring_view file, std::wstring_view name) {
-    if (file.size() <= name.size() + 1 || file.substr(0, name.size()) != name || file[name.size()] != L'.')
-        return Leftover::None;
-    std::wstring_view rest = file.substr(name.size() + 1);
-    if (rest == L"new") return Leftover::NewText;
-    if (rest == L"tmp") return Leftover::Copy;
-    constexpr std::wstring_view kTmp = L".tmp";
-    if (rest.size() <= kTmp.size() || rest.substr(rest.size() - kTmp.size()) != kTmp) return Leftover::None;
-    rest.remove_suffix(kTmp.size());
-    const size_t dot = rest.find(L'.');
-    if (dot == std::wstring_view::npos) return Leftover::None;
-    return AllDigits(rest.substr(0, dot)) && AllDigits(rest.substr(dot + 1)) ? Leftover::Copy : Leftover::None;
+bool ChecksumText(std::wstring_view text, uint32_t& crc) {
+    if (text.size() != kChecksumDigits) return false;
+    crc = 0;
+    for (const wchar_t c : text) {
+        const int digit = c >= L'0' && c <= L'9' ? c - L'0' : c >= L'a' && c <= L'f' ? c - L'a' + 10 : -1;
+        if (digit < 0) return false;
+        crc = crc << 4 | static_cast<uint32_t>(digit);
+    }
+    return true;
 }
 
-// Calls `each(full path, kind)` for every leftover beside the target.
+// What a writer leaves beside the target while it writes, under names that only it makes: a copy
+// ("<name>.<pid>.<count>.tmp"), and the whole new text of a file rewritten in place, with its checksum
+// ("<name>.<pid>.<count>.<crc>.new").
+enum class Leftover { None, Copy, KeptText };
+
+struct LeftoverName {
+    Leftover kind = Leftover::None;
+    uint32_t crc = 0;  // of a kept text
+};
+
+LeftoverName ParseLeftover(std::wstring_view file, std::wstring_view name) {
+    if (file.size() <= name.size() + 1 || file.substr(0, name.size()) != name || file[name.size()] != L'.') return {};
+    std::wstring_view rest = file.substr(name.size() + 1);
+    const auto part = [&rest]() {
+        const size_t dot = rest.find(L'.');
+        const std::wstring_view first = rest.substr(0, dot);
+        rest = dot == std::wstring_view::npos ? std::wstring_view() : rest.substr(dot + 1);
+        return first;
+    };
+    if (!AllDigits(part()) || !AllDigits(part())) return {};
+    if (rest == L"tmp") return {Leftover::Copy, 0};
+    LeftoverName kept{Leftover::KeptText, 0};
+    return ChecksumText(part(), kept.crc) && rest == L"new" ? kept : LeftoverName{};
+}
+
+// Calls `each(full path, what)` for every leftover beside the target.
 template <class Each>
 void ForEachLeftover(const std::wstring& target, Each&& each) {
     const size_t slash = target.find_last_of(L"\\/");
@@ -150,12 +181,12 @@ void ForEachLeftover(const std::wstring& target, Each&& each) {
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW((target + L".*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
+    const std::unique_ptr<void, decltype(&FindClose)> closed(search, &FindClose);
     do {
-        const Leftover kind = LeftoverKind(found.cFileName, name);
-        if (kind != Leftover::None && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            each(folder + found.cFileName, kind);
+        const LeftoverName what = ParseLeftover(found.cFileName, name);
+        if (what.kind != Leftover::None && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            each(folder + found.cFileName, what);
     } while (FindNextFileW(search, &found));
-    FindClose(search);
 }
 
 // Removes a file of ours, even one that carries the read-only mark of the file it was copied from; the caller's
@@ -165,6 +196,45 @@ void Remove(const std::wstring& path) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(path.c_str());
     SetLastError(error);
+}
+
+// Keeps the caller's error over the closing of a handle.
+void CloseKeepingError(HANDLE handle) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    SetLastError(error);
+}
+
+// The file's bytes on the disk before it is renamed, so that a power cut leaves the old text or the new, never
+// a name over zeros; with `crc`, their checksum read back on the way.
+bool Flush(const std::wstring& path, uint32_t* crc = nullptr) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool done = true;
+    if (crc != nullptr) {
+        *crc = 0;
+        char buffer[16384];
+        for (DWORD got = 0; (done = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got != 0;)
+            *crc = Crc32(buffer, got, *crc);
+    }
+    done = done && FlushFileBuffers(file);
+    CloseKeepingError(file);
+    return done;
+}
+
+// Whether a kept text is the whole of what was kept: its checksum is the one its name holds.
+bool IsWholeText(const std::wstring& path, uint32_t crc) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    uint32_t read = 0;
+    bool done = true;
+    char buffer[16384];
+    for (DWORD got = 0; (done = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got != 0;)
+        read = Crc32(buffer, got, read);
+    CloseHandle(file);
+    return done && read == crc;
 }
 
 enum class InPlace { Written, Untouched, Cut };
@@ -178,9 +248,7 @@ InPlace CopyInPlace(const std::wstring& from, const std::wstring& to) {
     const HANDLE target = CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (target == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        CloseHandle(source);
-        SetLastError(error);
+        CloseKeepingError(source);
         return InPlace::Untouched;
     }
     bool written = true;
@@ -193,57 +261,95 @@ InPlace CopyInPlace(const std::wstring& from, const std::wstring& to) {
         if (!WriteFile(target, buffer, got, &put, nullptr) || put != got) written = false;
     }
     written = written && SetEndOfFile(target) && FlushFileBuffers(target);
-    const DWORD error = GetLastError();
-    CloseHandle(target);
-    CloseHandle(source);
-    SetLastError(error);
+    CloseKeepingError(target);
+    CloseKeepingError(source);
     return written ? InPlace::Written : InPlace::Cut;
 }
 
+// ReportProblem at start-up; ReportToDebugOutput on the settings window's thread, which leaves the game's console to
+// the game's main thread.
+using Say = void (*)(const char* format, ...) noexcept;
+
 // Under the lock, what an earlier writer left is its own: it ended while writing. Its copies are removed, never read
-// as settings; a whole new text that it had begun to write in place is written again. False when that failed: the
-// text stays for the next try and nothing else may be written meanwhile.
-bool Tidy(const char* path, const Target& target) {
+// as settings; a whole new text that it had begun to write in place is written again, while the file it was meant
+// for still has several names. False when that failed: the text stays for the next try and nothing else may be
+// written meanwhile.
+bool Tidy(const char* path, const Target& target, Say say) {
     bool tidy = true;
-    ForEachLeftover(target.path, [&](const std::wstring& leftover, Leftover kind) {
-        // A file that the player removed since stays removed.
-        if (kind == Leftover::NewText && target.exists) {
-            if (CopyInPlace(leftover, target.path) != InPlace::Written) {
+    ForEachLeftover(target.path, [&](const std::wstring& leftover, LeftoverName what) {
+        if (what.kind == Leftover::KeptText && target.exists) {
+            // A file that now has one name was replaced or unlinked since: it is the player's as it stands.
+            const char* dropped = !target.manyNames                  ? "the file has one name now"
+                                  : !IsWholeText(leftover, what.crc) ? "it is not whole"
+                                                                     : nullptr;
+            if (dropped != nullptr) {
+                say("%s: a change that a game ending in the middle of its write had left unfinished is dropped (%s); "
+                    "the file stays as it is",
+                    path, dropped);
+            } else if (CopyInPlace(leftover, target.path) == InPlace::Written) {
+                say("%s: a change that a game ending in the middle of its write had left unfinished is written", path);
+            } else {
+                say("%s: a change that a game ending in the middle of its write had left unfinished cannot be written "
+                    "(error %lu); it is tried again at the next write",
+                    path, GetLastError());
                 tidy = false;
                 return;
             }
-            ReportToDebugOutput("%s: a change that a game ending in the middle of its write had left unfinished is "
-                                "written",
-                                path);
         }
+        // A file that the player removed since stays removed.
         Remove(leftover);
     });
     return tidy;
 }
 
-bool WriteUnderLock(const Target& target, const std::wstring& section, const std::wstring& key,
-                    const std::wstring& value) {
-    if (!target.exists)
-        return WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), target.path.c_str());
+bool WriteValues(const std::wstring& file, const std::wstring& section, std::span<const std::wstring> keysAndValues) {
+    for (size_t i = 0; i + 1 < keysAndValues.size(); i += 2)
+        if (!WritePrivateProfileStringW(section.c_str(), keysAndValues[i].c_str(), keysAndValues[i + 1].c_str(),
+                                        file.c_str()))
+            return false;
+    return true;
+}
+
+// A folder that takes no new files: the profile writer's own write, in place, of a file it may read and write.
+bool WriteInPlace(const Target& target, const std::wstring& section, std::span<const std::wstring> keysAndValues) {
+    const HANDLE file = CreateFileW(target.path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return WriteValues(target.path, section, keysAndValues);
+}
+
+bool WriteUnderLock(const Target& target, const std::wstring& section, std::span<const std::wstring> keysAndValues) {
+    if (!target.exists) return WriteValues(target.path, section, keysAndValues);
     // The profile writer rewrites the whole file, and a game may end while it does: it writes a copy of its own.
-    wchar_t suffix[48];
-    std::swprintf(suffix, std::size(suffix), L".%lu.%lu.tmp", GetCurrentProcessId(),
+    wchar_t stem[32];
+    std::swprintf(stem, std::size(stem), L".%lu.%lu", GetCurrentProcessId(),
                   static_cast<unsigned long>(++g_copyCount));
-    const std::wstring copy = target.path + suffix;
-    bool done = CopyFileW(target.path.c_str(), copy.c_str(), FALSE) &&
-                WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), copy.c_str());
+    const std::wstring copy = target.path + stem + L".tmp";
+    const HANDLE made =
+        CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_ACCESS_DENIED && WriteInPlace(target, section, keysAndValues);
+    CloseHandle(made);
+    bool done = CopyFileW(target.path.c_str(), copy.c_str(), FALSE) && WriteValues(copy, section, keysAndValues);
+    uint32_t crc = 0;
     if (done && !target.manyNames) {
         // The copy takes the file's place in one step.
-        done = MoveFileExW(copy.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    } else if (done) {
-        // Once the whole text is kept under its own name, a write in place that is cut short can be finished later.
-        const std::wstring pending = target.path + L".new";
-        done = MoveFileExW(copy.c_str(), pending.c_str(), MOVEFILE_WRITE_THROUGH);
+        done = Flush(copy) &&
+               MoveFileExW(copy.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    } else if (done && Flush(copy, &crc)) {
+        // Once the whole text is kept under a name of its own, a write in place that is cut short can be finished.
+        wchar_t checksum[16];
+        std::swprintf(checksum, std::size(checksum), L".%08lx.new", static_cast<unsigned long>(crc));
+        const std::wstring kept = target.path + stem + checksum;
+        done = MoveFileExW(copy.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH);
         if (done) {
-            const InPlace result = CopyInPlace(pending, target.path);
-            if (result != InPlace::Cut) Remove(pending);
+            const InPlace result = CopyInPlace(kept, target.path);
+            if (result != InPlace::Cut) Remove(kept);
             done = result == InPlace::Written;
         }
+    } else {
+        done = false;
     }
     if (!done) Remove(copy);
     return done;
@@ -251,36 +357,58 @@ bool WriteUnderLock(const Target& target, const std::wstring& section, const std
 
 }  // namespace
 
-bool WriteProfileValue(const char* path, const char* section, const char* key, const char* value) noexcept {
+bool WriteProfileValues(const char* path, const char* section, std::span<const ProfileValue> values,
+                        uint32_t waitMs) noexcept {
     try {
         Target target;
         if (!FindTarget(path, target)) return false;
         WriterLock lock;
-        if (!lock.Take(target.path, kSettingsLockWaitMs)) {
+        if (!lock.Take(target, waitMs)) {
             const DWORD error = GetLastError();
-            if (error == ERROR_TIMEOUT)
+            if (error == ERROR_TIMEOUT && waitMs != 0)
                 ReportToDebugOutput("%s stayed locked by another writer for %u ms: [%s] %s is not written", path,
-                                    kSettingsLockWaitMs, section, key);
+                                    waitMs, section, values.empty() ? "" : values[0].key);
             SetLastError(error);
             return false;
         }
+        std::vector<std::wstring> keysAndValues;
+        for (const ProfileValue& v : values) {
+            keysAndValues.push_back(Widen(v.key));
+            keysAndValues.push_back(Widen(v.value));
+        }
         // Another writer may have made, replaced or linked the file while this one waited.
-        return FindTarget(path, target) && Tidy(path, target) &&
-               WriteUnderLock(target, Widen(section), Widen(key), Widen(value));
+        return FindTarget(path, target) && Tidy(path, target, &ReportToDebugOutput) &&
+               WriteUnderLock(target, Widen(section), keysAndValues);
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
 }
 
+bool WriteProfileValue(const char* path, const char* section, const char* key, const char* value) noexcept {
+    const ProfileValue one{key, value};
+    return WriteProfileValues(path, section, std::span(&one, 1));
+}
+
 void TidySettingsFile(const char* path) {
     Target target;
     if (!FindTarget(path, target)) return;
     bool any = false;
-    ForEachLeftover(target.path, [&any](const std::wstring&, Leftover) { any = true; });
+    ForEachLeftover(target.path, [&any](const std::wstring&, LeftoverName) { any = true; });
     if (!any) return;
     WriterLock lock;
-    if (lock.Take(target.path, kSettingsLockWaitMs) && FindTarget(path, target)) Tidy(path, target);
+    if (!lock.Take(target, 0)) {
+        if (GetLastError() == ERROR_TIMEOUT)
+            ReportProblem("%s is being written by another game: what a game that ended while writing it left beside "
+                          "it is seen to at the next write",
+                          path);
+        else
+            ReportProblem("%s cannot be locked (error %lu): what a game that ended while writing it left beside it "
+                          "is seen to at the next write",
+                          path, GetLastError());
+        return;
+    }
+    if (FindTarget(path, target)) Tidy(path, target, &ReportProblem);
 }
 
 void ReportUnusableSettingsFile(const char* path) {
@@ -290,6 +418,12 @@ void ReportUnusableSettingsFile(const char* path) {
         return;
     }
     if (check.error == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
+    if (check.error == ERROR_FILE_TOO_LARGE) {
+        // The profile reader reads it all the same; only Kelvane's own look at it, and its writes, stop short.
+        ReportProblem("%s is larger than %llu MB: its settings are read, but Kelvane writes nothing into it", path,
+                      static_cast<unsigned long long>(kMaxSettingsFileBytes >> 20));
+        return;
+    }
     if (check.text == SettingsFileText::Unreadable) {
         ReportProblem("%s cannot be read (error %u): every setting has its default", path, check.error);
         return;

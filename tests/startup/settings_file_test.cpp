@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hostapi/crc32.h"
 #include "startup/settings.h"
 #include "startup/settings_table.h"
 #include "debug_output.h"
@@ -276,8 +277,16 @@ TEST_F(SettingsFileWriters, AWriterKilledAtAnyMomentLeavesTheWholeFile) {
     }
 }
 
-// What a killed writer left: its copies go unread, the player's own files stay, and a whole new text that it was
-// writing into a hard-linked file is written, by the next start or the next write.
+// The name under which a writer keeps the whole new text of a hard-linked file aside while it writes it in place.
+std::string KeptTextName(const std::string& text, const char* stem = "Kelvane.ini.77.1") {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s.%08lx.new", stem, static_cast<unsigned long>(Crc32(text.data(), text.size())));
+    return name;
+}
+
+// What a killed writer left: its copies go unread, and a whole new text that it was writing into a hard-linked file
+// is written, by the next start or the next write. Every other file beside it is someone else's and stays as it is:
+// an installer's "Kelvane.ini.new" above all.
 TEST_F(SettingsFileWriters, WhatAKilledWriterLeftIsFinishedOrRemoved) {
     const std::string file = "[Settings]\r\nShowKills=True\r\n[Mine]\r\nKept=1\r\n";
     Put("Kelvane.ini", file);
@@ -286,21 +295,37 @@ TEST_F(SettingsFileWriters, WhatAKilledWriterLeftIsFinishedOrRemoved) {
     SetFileAttributesW(L"Kelvane.ini.tmp", FILE_ATTRIBUTE_READONLY);
     Put("Kelvane.ini.bak", "the player's");
     Put("Kelvane.ini.1.tmp", "the player's too");
+    Put("Kelvane.ini.new", "[Settings]\r\nShowKills=False\r\n; an installer's default\r\n");
+    Put("Kelvane.ini.4242.8.0badf00d.new", "[Settings]\r\n");  // a name like ours, for a file with one name
     DebugOutput output;
     TidySettingsFile(SettingsFilePath);
     EXPECT_EQ(Bytes("Kelvane.ini"), file);
     std::vector<std::string> left = Leftovers();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"Kelvane.ini.1.tmp", "Kelvane.ini.bak"}));
-    EXPECT_EQ(output.Lines(), std::vector<std::string>{});
-    DeleteFileW(L"Kelvane.ini.1.tmp");
-    DeleteFileW(L"Kelvane.ini.bak");
+    EXPECT_EQ(left, (std::vector<std::string>{"Kelvane.ini.1.tmp", "Kelvane.ini.bak", "Kelvane.ini.new",
+                                              "Kelvane.ini.tmp"}));
+    EXPECT_EQ(Bytes("Kelvane.ini.new"), "[Settings]\r\nShowKills=False\r\n; an installer's default\r\n");
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{"Kelvane: ./Kelvane.ini: a change that a game ending in the "
+                                                       "middle of its write had left unfinished is dropped (the file "
+                                                       "has one name now); the file stays as it is\n"});
+    // Written to, the file is still the player's and nothing else is touched.
+    ShowKills = false;
+    EXPECT_TRUE(WriteSetting(SettingsFilePath, Row("ShowKills")));
+    EXPECT_EQ(Bytes("Kelvane.ini"), Replaced(file, "ShowKills=True", "ShowKills=False"));
+    std::vector<std::string> after = Leftovers();
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, left);
+    // And without a settings file, an installer's new one is not removed either.
     DeleteFileW(L"Kelvane.ini");
+    TidySettingsFile(SettingsFilePath);
+    EXPECT_EQ(Bytes("Kelvane.ini.new"), "[Settings]\r\nShowKills=False\r\n; an installer's default\r\n");
+    SetFileAttributesW(L"Kelvane.ini.tmp", FILE_ATTRIBUTE_NORMAL);
+    for (const std::string& name : left) DeleteFileA(name.c_str());
 
     // A hard-linked file cut in the middle of its write in place.
     const std::string next = Replaced(file, "Kept=1", "Kept=2");
     Make(Kind::Hard, next.substr(0, 20));
-    Put("Kelvane.ini.new", next);
+    Put(KeptTextName(next), next);
     Put("Kelvane.ini.77.1.tmp", next);
     output.Clear();
     TidySettingsFile(SettingsFilePath);
@@ -314,7 +339,7 @@ TEST_F(SettingsFileWriters, WhatAKilledWriterLeftIsFinishedOrRemoved) {
 
     // The same, found by a write.
     Put("Kelvane.ini", next.substr(0, 20));
-    Put("Kelvane.ini.new", next);
+    Put(KeptTextName(next), next);
     output.Clear();
     ShowKills = false;
     EXPECT_TRUE(WriteSetting(SettingsFilePath, Row("ShowKills")));
@@ -322,6 +347,35 @@ TEST_F(SettingsFileWriters, WhatAKilledWriterLeftIsFinishedOrRemoved) {
     EXPECT_TRUE(Linked(Kind::Hard));
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     EXPECT_EQ(output.Lines(), finished);
+
+    // A kept text that is not whole is never written.
+    const std::string cut = next.substr(0, 20);
+    Put("Kelvane.ini", cut);
+    Put(KeptTextName(next), next.substr(0, 30));
+    output.Clear();
+    TidySettingsFile(SettingsFilePath);
+    EXPECT_EQ(Bytes(Profile(Kind::Hard)), cut);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{"Kelvane: ./Kelvane.ini: a change that a game ending in the "
+                                                       "middle of its write had left unfinished is dropped (it is not "
+                                                       "whole); the file stays as it is\n"});
+
+    // One that cannot be written now is said, and stays for the next try.
+    Put(KeptTextName(next), next);
+    const HANDLE held = CreateFileW(L"Kelvane.ini", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    output.Clear();
+    TidySettingsFile(SettingsFilePath);
+    CloseHandle(held);
+    EXPECT_EQ(Bytes(Profile(Kind::Hard)), cut);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{KeptTextName(next)});
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{"Kelvane: ./Kelvane.ini: a change that a game ending in the "
+                                                       "middle of its write had left unfinished cannot be written "
+                                                       "(error 32); it is tried again at the next write\n"});
+    TidySettingsFile(SettingsFilePath);
+    EXPECT_EQ(Bytes(Profile(Kind::Hard)), next);
+    Unmake(Kind::Hard);
 }
 
 TEST_F(SettingsFileWriters, AWriterGivesUpWhenAnotherKeepsTheFileTooLong) {
