@@ -204,6 +204,7 @@ constexpr size_t kMaxModNameLength = (kModPathBufferSize - 1 - (sizeof("mods//da
 
 // The mod check writes the file only where the profile writer keeps everything else in it; otherwise, or when the
 // write fails, the mod is off for this run only and the player is told why. `missing` says what was not found.
+// Start-up runs inside the loader lock: it takes the file's lock only when no other game holds it.
 void SwitchOffMissingModInFile(const char* path, const std::string& missing) {
     const SettingsFileCheck check = CheckSettingsFile(path);
     if (check.text != SettingsFileText::Kept) {
@@ -212,18 +213,24 @@ void SwitchOffMissingModInFile(const char* path, const std::string& missing) {
             std::snprintf(why, sizeof why, "holds a NUL byte at offset %zu", check.at);
         else if (check.text == SettingsFileText::NotText)
             std::snprintf(why, sizeof why, "is not text");
+        else if (check.error == ERROR_FILE_TOO_LARGE)
+            std::snprintf(why, sizeof why, "is larger than %llu MB",
+                          static_cast<unsigned long long>(kMaxSettingsFileBytes >> 20));
         ReportProblem("%s %s, so it is left as it is: the Crucible mod \"%s\" is missing and off for this run only",
                       path, why, ModName.c_str());
         return;
     }
-    const bool written = WriteProfileValue(path, "CrucibleMod", "ModName", "NotAvailable") &&
-                         WriteIniBool(path, "CrucibleMod", "active", false);
-    if (!written)
-        ReportProblem("%s cannot be written (error %lu): the Crucible mod \"%s\" is missing and off for this run only",
-                      path, GetLastError(), ModName.c_str());
-    else
+    const ProfileValue offInFile[] = {{"ModName", "NotAvailable"}, {"active", "False"}};
+    if (WriteProfileValues(path, "CrucibleMod", offInFile, 0))
         ReportProblem("the Crucible mod \"%s\" is missing (%s): %s now says ModName=NotAvailable and active=False",
                       ModName.c_str(), missing.c_str(), path);
+    else if (GetLastError() == ERROR_TIMEOUT)
+        ReportProblem("%s is being written by another game, so it is left as it is: the Crucible mod \"%s\" is "
+                      "missing and off for this run only",
+                      path, ModName.c_str());
+    else
+        ReportProblem("%s cannot be written (error %lu): the Crucible mod \"%s\" is missing and off for this run only",
+                      path, GetLastError(), ModName.c_str());
 }
 
 // Whether `text` is UTF-8 with at least one character beyond ASCII.
@@ -268,9 +275,9 @@ bool StartsWithByteOrderMark(const char* path) {
 // byte-order mark as they stand: UTF-8 when they are valid UTF-8 (as most editors save), else the code page's own.
 // From a file with a mark it gives a lookalike or '?' for a letter the code page lacks, with no sign of the loss:
 // such a file's name is read wide.
-bool ModNameInCodePage(const char* path, std::string& meant) {
+bool ModNameInCodePage(const char* path, bool marked, std::string& meant) {
     std::wstring wide;
-    if (StartsWithByteOrderMark(path)) {
+    if (marked) {
         std::wstring widePath;
         ToWideString(widePath, path);
         wchar_t value[kValueBufferSize] = {};
@@ -289,9 +296,6 @@ bool ModNameInCodePage(const char* path, std::string& meant) {
     ModName = std::move(name);
     return true;
 }
-
-// Larger than any settings file; such a file is not read whole.
-constexpr uint64_t kMaxSettingsFileSize = 16u << 20;
 
 }  // namespace
 
@@ -326,7 +330,7 @@ SettingsFileCheck CheckSettingsFile(const char* path) {
     DWORD error = 0;
     if (!GetFileSizeEx(file, &size))
         error = GetLastError();
-    else if (static_cast<uint64_t>(size.QuadPart) > kMaxSettingsFileSize)
+    else if (static_cast<uint64_t>(size.QuadPart) > kMaxSettingsFileBytes)
         error = ERROR_FILE_TOO_LARGE;
     else if (bytes.reset(new (std::nothrow) char[size.QuadPart + 1]); bytes == nullptr)
         error = ERROR_NOT_ENOUGH_MEMORY;
@@ -461,34 +465,59 @@ bool IsPlainModName(const std::string& name) {
     return true;
 }
 
+namespace {
+
+// Where the game keeps a mod's database, asked of the game once.
+class ModDatabases {
+public:
+    // Whether mod `name`'s database is there; else `missing` says what was not found. A name that could leave the
+    // mods folder is a mod whose files are missing.
+    bool has(const std::string& name) {
+        missing_ = "not a plain folder name";
+        if (!IsPlainModName(name)) return false;
+        if (!asked_) looked_ = GetBaseDataPath(base_), asked_ = true;
+        char relative[kModPathBufferSize];
+        std::snprintf(relative, sizeof relative, "mods/%s/database/%s.arz", name.c_str(), name.c_str());
+        const std::string archive = base_ + relative;
+        missing_ = archive + " not found";
+        return looked_ && archive.size() < MAX_PATH && FileExists(archive);
+    }
+    // False when the game could not be asked: nothing is known to be missing.
+    bool looked() const { return looked_; }
+    const std::string& missing() const { return missing_; }
+
+private:
+    std::string base_;
+    bool asked_ = false;
+    bool looked_ = true;
+    std::string missing_;
+};
+
+}  // namespace
+
 void CheckCrucibleMod(const char* path) {
-    std::string meant;
     if (ModName.empty()) {
         CrucibleMod.active = false;
-    } else if (CrucibleMod.active && !ModNameInCodePage(path, meant)) {
-        // No path the game is given can name the mod: nothing is known to be missing, so the file stays.
-        CrucibleMod.active = false;
-        ReportProblem("the Crucible mod name \"%s\" in %s has a character that the code page of the game's texts (%u) "
-                      "cannot hold: Crucible with a mod is off for this run only",
-                      meant.c_str(), path, GetACP());
     } else if (CrucibleMod.active) {
-        // A name that could leave the mods folder is treated as a mod whose files are missing.
-        bool present = false;
-        bool looked = true;
-        std::string missing = "not a plain folder name";
-        if (IsPlainModName(ModName)) {
-            std::string base;
-            looked = GetBaseDataPath(base);
-            char relative[kModPathBufferSize];
-            std::snprintf(relative, sizeof relative, "mods/%s/database/%s.arz", ModName.c_str(), ModName.c_str());
-            const std::string archive = base + relative;
-            present = looked && archive.size() < MAX_PATH && FileExists(archive);
-            missing = archive + " not found";
-        }
-        if (!present) {
+        // Without a byte-order mark the name is looked up as its bytes are first, then as the UTF-8 they may also
+        // be; a file with a mark holds text, whose name is read wide.
+        ModDatabases databases;
+        const bool marked = StartsWithByteOrderMark(path);
+        const std::string written = ModName;
+        std::string meant;
+        bool present = !marked && databases.has(written);
+        if (!present && !ModNameInCodePage(path, marked, meant)) {
+            // No path the game is given can name the mod: nothing is known to be missing, so the file stays.
             CrucibleMod.active = false;
-            // Without the game's answer nothing is known to be missing: keep the user's file as it is.
-            if (looked) SwitchOffMissingModInFile(path, missing);
+            ReportProblem("the Crucible mod name \"%s\" in %s has a character that the code page of the game's "
+                          "texts (%u) cannot hold: Crucible with a mod is off for this run only",
+                          meant.c_str(), path, GetACP());
+        } else if (!present && (marked || ModName != written)) {
+            present = databases.has(ModName);
+        }
+        if (CrucibleMod.active && !present) {
+            CrucibleMod.active = false;
+            if (databases.looked()) SwitchOffMissingModInFile(path, databases.missing());
         }
     }
     if (!CrucibleMod.active) CrucibleModFound = 0;

@@ -43,3 +43,9 @@ standin_scenario(NAME crucible_traversal ARGS --gtest_filter=CrucibleTraversal.*
 standin_scenario(NAME crucible_charview ARGS --gtest_filter=CrucibleCharView.*
   --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=CharView --ini=Experimental.MainMenuSkillsAllowed=True
   --make=mods/CharView/database/CharView.arz --make=mods/CharView/resources/)
+# The mod folder "Ã©" (bytes C3 A9 in code page 1252, which are also the UTF-8 of "é"), named so in a file without a
+# byte-order mark; no folder "é" exists.
+set(ansi_mod %C3%83%C2%A9)
+standin_scenario(NAME crucible_ansi_like_utf8 ARGS --gtest_filter=CrucibleAnsiLikeUtf8.*
+  "--settings-bytes=[CrucibleMod]%0D%0Aactive=True%0D%0AModName=%C3%A9%0D%0A"
+  --make=mods/${ansi_mod}/database/${ansi_mod}.arz --make=mods/${ansi_mod}/resources/)

@@ -575,6 +575,20 @@ TEST(CrucibleUtf8, TheModIsFoundAndItsDatabaseLoaded) {
     Standin_CrucibleSetGameMode(0);
 }
 
+// ---- a mod folder named in the code page with bytes that are also UTF-8
+
+// The folder "Ã©" of code page 1252 is the bytes C3 A9, which UTF-8 reads as "é": the name as the file holds it
+// comes first, so the mod is found and the file stays as the player saved it.
+TEST(CrucibleAnsiLikeUtf8, TheModIsFoundByTheNameAsWritten) {
+    const std::string mod = "\xC3\xA9";
+    EXPECT_EQ(Standin_ReadSettingsFile(), Standin_SettingsFileBefore());
+    EXPECT_EQ(Standin_RunLua("return kv_getCrucibleMode()"), (std::vector<std::string>{"true", mod}));
+    Standin_SetupCrucible();
+    Standin_CrucibleRefreshMods();
+    Standin_CrucibleUpdateMenu(2);
+    EXPECT_EQ(Mods(), std::vector<std::string>{mod + "|" + Root() + "mods/" + mod + "/resources/"});
+}
+
 // ---- the mod switched off while a session runs
 
 TEST(CrucibleSwitchOff, SavesStayWithTheModUntilTheNextSession) {

@@ -629,7 +629,8 @@ TEST_F(SettingsFile, ModCheckTakesTheNameTheFileMeans) {
     const std::wstring cyrillic = L"\u041c\u043e\u0434";  // not in it
     // Not in it either, and the narrow reading of a file with a mark gives a lookalike letter for it: "Mlyn".
     const std::wstring lookalike = L"M\u0142yn";
-    for (const std::wstring& mod : {accented, cyrillic, lookalike})
+    const std::wstring alsoUtf8 = L"\u00c3\u00a9";     // bytes C3 A9 in code page 1252, the UTF-8 of another name
+    for (const std::wstring& mod : {accented, cyrillic, lookalike, alsoUtf8})
         WriteFile(dir_ / L"mods" / mod / L"database" / (mod + L".arz"), "arz");
 
     enum Encoding { Ansi, Utf8, Utf8Mark, Utf16Mark };
@@ -648,6 +649,7 @@ TEST_F(SettingsFile, ModCheckTakesTheNameTheFileMeans) {
     const Case cases[] = {
         {"UTF-8 without a mark", Utf8, accented, true, true, "M\xF6" "d\xE9", nullptr},
         {"ANSI", Ansi, accented, true, true, "M\xF6" "d\xE9", nullptr},
+        {"ANSI that is also UTF-8", Ansi, alsoUtf8, true, true, "\xC3\xA9", nullptr},
         {"UTF-8 with its mark", Utf8Mark, accented, true, true, "M\xF6" "d\xE9", nullptr},
         {"UTF-16 with its mark", Utf16Mark, accented, true, true, "M\xF6" "d\xE9", nullptr},
         {"UTF-8, not in the code page", Utf8, cyrillic, true, false, "\xD0\x9C\xD0\xBE\xD0\xB4", cannotHold},
