@@ -55,7 +55,14 @@ HMODULE load_kelvane() {
     path += L"\\Kelvane.dll";
     g_process.kelvanePath = path;
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return nullptr;
-    return LoadLibraryW(path.c_str());
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    HMODULE loaded = LoadLibraryW(path.c_str());
+    QueryPerformanceCounter(&end);
+    g_process.kelvaneLoadMs =
+        1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return loaded;
 }
 
 void pump_messages(DWORD milliseconds) {

@@ -9,6 +9,7 @@ struct AshvaleProcess {
     void* mainAppObject = nullptr;   // the game's application object
     HMODULE kelvane = nullptr;       // Kelvane.dll, loaded from the game's folder
     std::wstring kelvanePath;
+    double kelvaneLoadMs = 0;        // how long its loading (its whole start-up) held the loading thread
 };
 
 const AshvaleProcess& Ashvale();

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ashvale.h"
 #include "frames/game_frames.h"
 #include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
@@ -124,4 +126,74 @@ TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
     ASSERT_TRUE(Standin_PressKeys({VK_CONTROL, VK_F1}));
     Standin_RunFrame(16);
     EXPECT_EQ(Standin_HudByte(), 0);
+}
+
+namespace {
+
+std::string FileBytes(const char* path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path, "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+const std::string kInstallersNew = "[Cheats]\r\nRemoveAttackSpeedCap=True\r\n; the installer's new default\r\n";
+
+}  // namespace
+
+// An installer's or a mod manager's "Kelvane.ini.new" beside the player's file is theirs: start-up reads the
+// player's settings, and neither file changes.
+TEST(SettingsFiles, AnotherProgramsNewFileIsNeverUsed) {
+    EXPECT_EQ(Standin_ReadSettingsFile(), Standin_SettingsFileBefore());
+    ASSERT_NE(Standin_SettingsFileBefore(), "");
+    EXPECT_EQ(FileBytes("Kelvane.ini.new"), kInstallersNew);
+    // The speed cap of the new default would gate in one more.
+    EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
+}
+
+TEST(SettingsFiles, AnotherProgramsNewFileStaysWithoutASettingsFile) {
+    EXPECT_FALSE(Exists("Kelvane.ini"));
+    EXPECT_EQ(FileBytes("Kelvane.ini.new"), kInstallersNew);
+    EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
+}
+
+// Start-up runs inside the game's loading of Kelvane, with the loader lock held: while another game writes the
+// settings file, it waits for nothing, leaves what it could not do to the next write, and says so.
+TEST(SettingsFiles, StartUpWaitsForNoOtherGamesWrite) {
+    std::printf("Kelvane's start-up while another game holds the settings lock: %.1f ms\n", Ashvale().kelvaneLoadMs);
+    EXPECT_LT(Ashvale().kelvaneLoadMs, 2000.0);  // each wait for the lock was 2000 ms
+    EXPECT_EQ(Standin_ReadSettingsFile(), Standin_SettingsFileBefore());
+    EXPECT_TRUE(Exists("Kelvane.ini.4242.7.tmp"));
+    EXPECT_EQ(Reported("Kelvane: ./Kelvane.ini"),
+              (std::vector<std::string>{
+                  "Kelvane: ./Kelvane.ini is being written by another game: what a game that ended while writing it "
+                  "left beside it is seen to at the next write\n",
+                  "Kelvane: ./Kelvane.ini is being written by another game, so it is left as it is: the Crucible mod "
+                  "\"Missing\" is missing and off for this run only\n"}));
+    EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
+}
+
+// The same game folder with nobody else writing: start-up tidies up and switches the missing mod off in the file.
+TEST(SettingsFiles, StartUpTidiesAndSwitchesAMissingModOff) {
+    std::printf("Kelvane's start-up with the settings lock free: %.1f ms\n", Ashvale().kelvaneLoadMs);
+    EXPECT_FALSE(Exists("Kelvane.ini.4242.7.tmp"));
+    char name[32] = {};
+    GetPrivateProfileStringA("CrucibleMod", "ModName", "", name, sizeof name, "./Kelvane.ini");
+    EXPECT_STREQ(name, "NotAvailable");
+    EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
+}
+
+// A file over 16 MB is read as any other, and Kelvane writes nothing into it: start-up says just that.
+TEST(SettingsFiles, AFileOver16MBIsReadAndNotWritten) {
+    ASSERT_GT(Standin_SettingsFileBefore().size(), 16u << 20);
+    const std::vector<std::string> said = Reported("Kelvane: ./Kelvane.ini");
+    EXPECT_EQ(said, std::vector<std::string>{"Kelvane: ./Kelvane.ini is larger than 16 MB: its settings are read, "
+                                             "but Kelvane writes nothing into it\n"});
+    // The speed cap it holds gates in one more.
+    EXPECT_EQ(Standin_GatedHookCounts(), std::vector<int>{kDefaultHooks[0] + 1});
 }

@@ -25,3 +25,17 @@ standin_scenario(NAME settings_bad_numbers ARGS --gtest_filter=SettingsFiles.Unu
   --ini-nines=Settings.InfoBoxPosX --ini=Settings.InfoBoxPosY=-20 --ini=HealthBarPlayer.Width=-1
   --ini=Configurator.VK_F1=1e400 --ini=Configurator.VK_F5=300 --ini-nines=Settings.TimeOfDay
   --ini=Settings.InfoBoxFontSize=abc --ini=Settings.ShowExperienceReceived=Yes)
+# Files beside the settings file that Kelvane did not make, and another game writing it.
+set(installers_new "[Cheats]%0D%0ARemoveAttackSpeedCap=True%0D%0A%3B the installer's new default%0D%0A")
+standin_scenario(NAME settings_strangers_new ARGS --gtest_filter=SettingsFiles.AnotherProgramsNewFileIsNeverUsed
+  --ini=Settings.ShowKills=True "--put=Kelvane.ini.new=${installers_new}")
+standin_scenario(NAME settings_strangers_new_alone
+  ARGS --gtest_filter=SettingsFiles.AnotherProgramsNewFileStaysWithoutASettingsFile "--put=Kelvane.ini.new=${installers_new}")
+set(missing_mod_and_a_copy --ini=CrucibleMod.active=True --ini=CrucibleMod.ModName=Missing
+  "--put=Kelvane.ini.4242.7.tmp=[Settings]%0D%0AShowKi")
+standin_scenario(NAME settings_lock_held ARGS --gtest_filter=SettingsFiles.StartUpWaitsForNoOtherGamesWrite
+  --settings-lock-held ${missing_mod_and_a_copy})
+standin_scenario(NAME settings_lock_free ARGS --gtest_filter=SettingsFiles.StartUpTidiesAndSwitchesAMissingModOff
+  ${missing_mod_and_a_copy})
+standin_scenario(NAME settings_over_16mb ARGS --gtest_filter=SettingsFiles.AFileOver16MBIsReadAndNotWritten
+  --ini=Cheats.RemoveAttackSpeedCap=True --settings-padded=17)

@@ -19,12 +19,14 @@ bool Flag(int argc, char** argv, const char* name) {
     return false;
 }
 
-void WriteWhole(const std::string& bytes) {
-    if (FILE* f = std::fopen("Kelvane.ini", "wb")) {
+void WriteFileBytes(const char* path, const std::string& bytes) {
+    if (FILE* f = std::fopen(path, "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
 }
+
+void WriteWhole(const std::string& bytes) { WriteFileBytes("Kelvane.ini", bytes); }
 
 // A settings file as a player keeps it, some five kilobytes, with a NUL byte in the mod's name.
 std::string SettingsWithNul() {
@@ -79,6 +81,18 @@ void Standin_PrepareStartup(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--settings-bytes=", 17) == 0) WriteWhole(Standin_PercentDecoded(argv[i] + 17));
     for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--put=", 6) != 0) continue;
+        const std::string item = argv[i] + 6;
+        const size_t equals = item.find('=');
+        if (equals != std::string::npos)
+            WriteFileBytes(item.substr(0, equals).c_str(), Standin_PercentDecoded(item.substr(equals + 1)));
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--settings-padded=", 18) != 0) continue;
+        std::string text = "; " + std::string((std::atoi(argv[i] + 18) << 20) - 4, '.') + "\r\n";
+        WriteWhole(text + Standin_ReadSettingsFile());
+    }
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--ini-nines=", 12) != 0) continue;
         const std::string item = argv[i] + 12;
         const size_t dot = item.find('.');
@@ -90,6 +104,13 @@ void Standin_PrepareStartup(int argc, char** argv) {
     if (Flag(argc, argv, "--settings-locked")) {
         // Never closed: the other program keeps it open while the game runs.
         CreateFileA("Kelvane.ini", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    if (Flag(argc, argv, "--settings-lock-held")) {
+        // Never let go: the other game writes for as long as this one runs.
+        HANDLE lock = CreateFileA("Kelvane.ini.lock", GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, 0, nullptr);
+        OVERLAPPED range{};
+        LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &range);
     }
     if (Flag(argc, argv, "--settings-unreadable"))
         CreateFileA("Kelvane.ini", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);

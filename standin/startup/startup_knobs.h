@@ -7,6 +7,9 @@
 //   --settings-unreadable ./Kelvane.ini is held open by another program that lets nobody else open it
 //   --hold-boxes          message boxes are recorded but stay open until the scenario releases them
 //   --settings-bytes=B    ./Kelvane.ini holds exactly the bytes B, with "%XX" for the byte of hexadecimal value XX
+//   --put=NAME=B          the file NAME of the game folder holds exactly the bytes B, "%XX" as above (repeatable)
+//   --settings-padded=N   ./Kelvane.ini gets a comment of N MB before its sections
+//   --settings-lock-held  another game holds the lock of ./Kelvane.ini's writers while this one runs
 #pragma once
 #include <string>
 #include <string_view>
