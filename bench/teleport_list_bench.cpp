@@ -1,9 +1,12 @@
-// Reading the teleport list, as the first frame and each opening of the settings window do, against reading the
+// Reading the teleport list, as the first frame and each opening of the settings window ask, against reading the
 // same file's bytes whole with one ReadFile, in the same run: lists of 1,000 to 1,000,000 places in UTF-8, and
-// 10,000 in UTF-16. Past the most a list holds, the rest of a file is not read. Works in a folder of its own
-// under %TEMP%. Prints milliseconds per load and the ratios.
+// 10,000 in UTF-16. Past the most a list holds, the rest of a file is not read. Then what the game's frame pays for
+// such a reading, which the file's work does off the frame, against that reading done on the frame. Works in a
+// folder of its own under %TEMP%. Prints milliseconds and the ratios.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -24,6 +27,26 @@ void ReadBytes() {
     CloseHandle(file);
 }
 
+void PutBytes(const std::string& text) {
+    HANDLE file = CreateFileA(kTeleportListPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The frame's part of a reading asked for: the request handed over; then the frames until the list is in.
+double FramePart() {
+    const std::uint32_t ticket = RequestTeleportListLoad();
+    const double start = Now();
+    ServeTeleportListRequests();
+    const double frame = Now() - start;
+    while (!TeleportListLoaded(ticket)) {
+        Sleep(0);
+        ServeTeleportListRequests();
+    }
+    return frame * 1000.0;
+}
+
 void PutList(int places, bool utf16) {
     std::string text;
     char line[96];
@@ -37,10 +60,7 @@ void PutList(int places, bool utf16) {
         text.assign("\xFF\xFE");
         text.append(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
     }
-    HANDLE file = CreateFileA(kTeleportListPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    PutBytes(text);
 }
 
 }  // namespace
@@ -66,6 +86,24 @@ int main() {
         }
         std::printf("  %7d places %s: %8.2f ms, %zu listed; the file's bytes read whole: %7.2f ms (x%.2f)\n",
                     row.places, row.utf16 ? "UTF-16" : "UTF-8 ", load, listed, bytes, load / bytes);
+    }
+
+    std::printf("the game's frame when the list is to be read, the reading done by the file's work\n");
+    for (const int places : {10000, 1000000, 0}) {
+        if (places != 0) {
+            PutList(places, false);
+        } else {
+            PutBytes("Home, 1, 2, 3,\r\n" + std::string(200u << 20, 'x') + "\r\n");
+        }
+        double frame = 1e300, onFrame = 1e300;
+        for (int round = 0; round < 5; ++round) {
+            frame = std::min(frame, FramePart());
+            onFrame = std::min(onFrame, MillisPerPass([] { LoadTeleportList(); }, 1));
+        }
+        char what[32];
+        std::snprintf(what, sizeof what, places != 0 ? "%d places" : "a line of 200 MB", places);
+        std::printf("  %-17s: %8.3f ms a frame; the same reading on the frame: %8.2f ms (x%.4f)\n", what, frame,
+                    onFrame, frame / onFrame);
     }
     DeleteFileA(kTeleportListPath);
     return 0;

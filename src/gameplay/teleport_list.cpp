@@ -2,9 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdarg>
+#include <cstdio>
 #include <iterator>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "hostapi/game/engine.h"
 #include "hostapi/host_functions.h"
@@ -21,6 +28,39 @@ std::atomic<std::uint32_t> TeleportListRequests{kLoadTeleportList};
 namespace {
 
 RwLock g_lock;
+std::atomic<bool> g_working{false};              // the file's work is under way
+std::atomic<std::uint32_t> g_loadsAsked{0};
+std::atomic<std::uint32_t> g_loadsDone{0};
+
+// What the file's work has to tell the player, told by the game's main thread, whose console it is.
+SRWLOCK g_toSayLock = SRWLOCK_INIT;
+std::vector<std::string> g_toSay;  // under g_toSayLock
+std::atomic<bool> g_somethingToSay{false};
+
+__attribute__((format(printf, 1, 2))) void Say(const char* format, ...) noexcept {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    AcquireSRWLockExclusive(&g_toSayLock);
+    try {
+        g_toSay.emplace_back(line);
+    } catch (...) {
+        // Out of memory: the line goes unsaid.
+    }
+    ReleaseSRWLockExclusive(&g_toSayLock);
+    g_somethingToSay.store(true);
+}
+
+void SayWhatTheWorkFound() noexcept {
+    if (!g_somethingToSay.load(std::memory_order_relaxed) || !g_somethingToSay.exchange(false)) return;
+    std::vector<std::string> lines;
+    AcquireSRWLockExclusive(&g_toSayLock);
+    lines.swap(g_toSay);
+    ReleaseSRWLockExclusive(&g_toSayLock);
+    for (const std::string& line : lines) ReportProblem("%s", line.c_str());
+}
 
 struct BuiltInPlace {
     const char* areaTag;
@@ -41,7 +81,6 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::size_t kReadPiece = 64 * 1024;
-constexpr std::int64_t kLargestFile = std::int64_t{1} << 30;
 constexpr std::string_view kUtf8Replacement = "\xEF\xBF\xBD";
 constexpr std::wstring_view kUnnamedPlace = L"Unnamed place";
 constexpr wchar_t kMalformedText[] = L"Can't update Teleport List!!";
@@ -93,18 +132,9 @@ void AppendNumber(std::string& line, float value) {
     line.append(digits, result.ec == std::errc{} ? result.ptr : digits);
 }
 
-// The file's places, read from an open file until its end or until the list is full; false with the system's
-// error when it cannot be read.
+// The file's places, read from an open file until its end or until the list is at its most; false with the
+// system's error when it cannot be read.
 bool ReadList(HANDLE file, TeleportListFile& out, DWORD& error) {
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size)) {
-        error = GetLastError();
-        return false;
-    }
-    if (size.QuadPart >= kLargestFile) {
-        error = ERROR_FILE_TOO_LARGE;
-        return false;
-    }
     TeleportListReader reader;
     std::string piece(kReadPiece, '\0');
     for (;;) {
@@ -174,32 +204,34 @@ bool WriteFileBytes(const char* path, DWORD disposition, std::string_view bytes)
     return ok;
 }
 
-// Appends `line` to the list's file in the file's own encoding, first ending a last line that has no line end, so
-// that the new place can never run into the one before it. Only a file read whole, as text, and not full yet.
+// Appends `line` to the list's file in the file's own encoding, after its last text: over a tail of NUL bytes that a
+// crash left, and after a line end when the last line has none, so that the new place can never run into the one
+// before it. Not into a file that is at the most a list may hold.
 bool AppendLine(std::string_view line) {
-    FileHandle file(CreateFileA(kTeleportListPath, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+    FileHandle file(CreateFileA(kTeleportListPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        ReportProblem("%s cannot be written (error %lu): the place is not saved", kTeleportListPath, GetLastError());
+        Say("%s cannot be written (error %lu): the place is not saved", kTeleportListPath, GetLastError());
         return false;
     }
     TeleportListFile list;
     DWORD error = ERROR_SUCCESS;
     bool ok = ReadList(file.get(), list, error);
     if (!ok) {
-        ReportProblem("%s cannot be read (error %lu): the place is not saved", kTeleportListPath, error);
-    } else if (!list.understood) {
-        ReportProblem("%s is not text that is read: the place is not saved", kTeleportListPath);
-        ok = false;
-    } else if (list.places.size() >= kMaxTeleportPlaces) {
-        ReportProblem("%s holds %llu places, the most a list may: the place is not saved", kTeleportListPath,
-                      static_cast<unsigned long long>(kMaxTeleportPlaces));
+        Say("%s cannot be read (error %lu): the place is not saved", kTeleportListPath, error);
+    } else if (list.truncated || list.places.size() >= kMaxTeleportPlaces) {
+        Say("%s holds the most a list may (%llu places, %llu MB): the place is not saved", kTeleportListPath,
+            static_cast<unsigned long long>(kMaxTeleportPlaces),
+            static_cast<unsigned long long>(kMaxTeleportListBytes >> 20));
         ok = false;
     } else {
         std::string text(list.endsWithLineEnd ? "" : "\r\n");
         text += line;
-        ok = WriteAll(file.get(), Encoded(text, list.encoding));
-        if (!ok) ReportProblem("%s could not be written whole (error %lu)", kTeleportListPath, GetLastError());
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(list.textEnd);
+        ok = SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) &&
+             WriteAll(file.get(), Encoded(text, list.encoding)) && SetEndOfFile(file.get());
+        if (!ok) Say("%s could not be written whole (error %lu)", kTeleportListPath, GetLastError());
     }
     return ok;
 }
@@ -207,6 +239,125 @@ bool AppendLine(std::string_view line) {
 void ReplaceList(std::list<TeleportLocation>& places) {
     TeleportListGuard guard;
     TeleportList.swap(places);
+}
+
+// The line of the main player's place, asked of the game (its main thread only); false when there is no player,
+// region or permission to teleport.
+bool CurrentLocationLine(std::string& line) {
+    GAME::GameEngine* gameEngine = GetGameEngine();
+    GAME::Player* player = host::GameEngine::GetMainPlayer(gameEngine);
+    if (player == nullptr) return false;
+    auto* entity = reinterpret_cast<GAME::Entity*>(player);
+    GAME::Region* region = host::Entity::GetRegion(entity);
+    if (region == nullptr || !host::GameEngine::MainPlayerCanUsePersonalTeleport(gameEngine)) return false;
+
+    GAME::WorldCoords coords;
+    host::Entity::GetCoords(entity, &coords);
+    const GAME::Vec3 position = host::WorldVec3::GetRegionPosition(reinterpret_cast<const GAME::WorldVec3*>(&coords));
+    GAME::IntVec3 offset;
+    host::Region::GetOffsetFromWorld(region, &offset);
+
+    // The game returns the tag by reference; called as returning the pointer underneath, a missing tag shows.
+    const auto areaTag = reinterpret_cast<const GameString* (*)(const GAME::Engine*)>(host::Engine::GetAreaNameTag);
+    const GameString* tag = areaTag(GetEngine());
+    const std::string name(tag != nullptr ? tag->view() : std::string_view());
+    const std::wstring_view localized = tag != nullptr ? LocalizedText(name.c_str()) : L"";
+    line = FormatTeleportLine(localized, Widen(name), position.x + static_cast<float>(offset.x),
+                              position.y + static_cast<float>(offset.y), position.z + static_cast<float>(offset.z));
+    return true;
+}
+
+// What was skipped in the file, said once until it changes: the first frame, each opening of the settings window
+// and each "Save Pos." read the same file again.
+struct Skipped {
+    std::size_t malformed = 0, nulLines = 0, longLines = 0;
+    bool truncated = false;
+    bool operator==(const Skipped&) const = default;
+};
+Skipped g_skippedSaid;        // the file's work only, one at a time
+std::uint64_t g_tailSaid = 0;
+
+void AppendCount(std::string& out, std::size_t count, const char* what) {
+    if (count == 0) return;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(count);
+    out += what;
+}
+
+void ReportSkipped(const TeleportListFile& list) {
+    const Skipped now{list.malformed, list.nulLines, list.longLines, list.truncated};
+    if (now != g_skippedSaid) {
+        g_skippedSaid = now;
+        if (now.truncated)
+            Say("%s: only its first %llu places or %llu MB are read, the most a list holds", kTeleportListPath,
+                static_cast<unsigned long long>(kMaxTeleportPlaces),
+                static_cast<unsigned long long>(kMaxTeleportListBytes >> 20));
+        std::string skipped;
+        AppendCount(skipped, now.malformed, " malformed place(s)");
+        AppendCount(skipped, now.nulLines, " line(s) holding NUL bytes");
+        AppendCount(skipped, now.longLines, " line(s) longer than a place can be");
+        if (!skipped.empty()) {
+            Say("%s: skipped %s; every whole place is read", kTeleportListPath, skipped.c_str());
+            ShowErrorBoxAside(L"Kelvane", kMalformedText);
+        }
+    }
+    const std::uint64_t tail = list.truncated ? 0 : list.size - list.textEnd;
+    if (tail != g_tailSaid && tail != 0)
+        Say("%s ends in %llu byte(s) that hold no text, as a crash leaves a file; \"Save Pos.\" writes over them",
+            kTeleportListPath, static_cast<unsigned long long>(tail));
+    g_tailSaid = tail;
+}
+
+// Reads the file into the list; a file that cannot be read leaves the list as it was.
+void ReadListFile() noexcept {
+    try {
+        TeleportListFile list;
+        DWORD error = ERROR_SUCCESS;
+        FileHandle file(CreateFileA(kTeleportListPath, GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) error = GetLastError();
+        // A missing file is no place: one that could not be written with the built-in places.
+        const bool read = file ? ReadList(file.get(), list, error) : error == ERROR_FILE_NOT_FOUND;
+        if (!read) {
+            // Locked or not ours to read: the player's places stay in the file, and the list stays as it was.
+            Say("%s cannot be read (error %lu); the teleport list is left as it was", kTeleportListPath, error);
+            return;
+        }
+        file.reset();
+        ReportSkipped(list);
+        ReplaceList(list.places);
+    } catch (...) {
+        Say("out of memory while reading %s", kTeleportListPath);
+    }
+}
+
+// The file's work, one piece at a time: a place to save first, then the list read anew.
+struct FileWork {
+    std::string line;              // empty: nothing to save
+    std::uint32_t loadsAsked = 0;  // the requests it answers
+};
+
+void DoFileWork(const FileWork& work) noexcept {
+    std::size_t before = 0;
+    {
+        TeleportListGuard guard;
+        before = TeleportList.size();
+    }
+    const bool saved = !work.line.empty() && AppendLine(work.line);
+    ReadListFile();
+    if (saved) {
+        TeleportListGuard guard;
+        if (TeleportList.size() > before)
+            TeleportIndex.store(static_cast<std::int32_t>(before), std::memory_order_relaxed);
+    }
+    g_loadsDone.store(work.loadsAsked);
+    g_working.store(false);
+}
+
+void CALLBACK RunFileWork(PTP_CALLBACK_INSTANCE, void* context) {
+    const std::unique_ptr<FileWork> work(static_cast<FileWork*>(context));
+    DoFileWork(*work);
 }
 
 GAME::GameInfo* GameInfoOfEngine() {
@@ -240,39 +391,41 @@ void AppendUtf8Line(std::string& out, std::wstring_view line) {
 TeleportListGuard::TeleportListGuard() noexcept : ExclusiveHold(g_lock) {}
 
 bool TeleportListReader::feed(std::string_view bytes) {
-    if (wanted()) {
-        if (!started_) {
-            carry_.append(bytes);  // until the byte-order mark can be seen
-            if (carry_.size() >= kUtf8Bom.size()) start();
-        } else if (file_.encoding == TeleportListEncoding::Utf8) {
-            take(bytes);
-        } else {
-            carry_.append(bytes);
-            takeUtf16();
-        }
+    if (!wanted()) return false;
+    const bool beyond = bytes.size() > kMaxTeleportListBytes - file_.size;
+    if (beyond) bytes = bytes.substr(0, static_cast<std::size_t>(kMaxTeleportListBytes - file_.size));
+    if (const std::size_t text = bytes.find_last_not_of('\0'); text != std::string_view::npos)
+        textBytes_ = file_.size + text + 1;
+    file_.size += bytes.size();
+    if (!started_) {
+        carry_.append(bytes);  // until the byte-order mark can be seen
+        if (carry_.size() >= kUtf8Bom.size()) start();
+    } else if (file_.encoding == TeleportListEncoding::Utf8) {
+        take(bytes);
+    } else {
+        carry_.append(bytes);
+        takeUtf16();
     }
+    if (beyond) file_.truncated = true;
     return wanted();
 }
 
 TeleportListFile& TeleportListReader::finish() {
     if (!started_) start();
-    if (wanted() && !carry_.empty()) {  // UTF-16
-        if (carry_.size() % 2 != 0) {
-            file_.understood = false;  // half a unit: the file was cut, or it is not UTF-16
-        } else {
-            carry_.clear();
-            take(kUtf8Replacement);  // a last unpaired surrogate
-        }
+    // UTF-16: a last high surrogate without its pair; a byte after it, or alone, is half a unit and no text.
+    if (wanted() && carry_.size() >= 2) take(kUtf8Replacement);
+    carry_.clear();
+    if (wanted()) endLine(true);  // a line cut off by the most bytes read stays unread
+    taken_ = 0;                   // an unfinished last record
+    if (file_.encoding == TeleportListEncoding::Utf8) {
+        file_.textEnd = textBytes_;
+    } else {
+        const std::uint64_t mark = kUtf16LeBom.size();
+        const std::uint64_t whole = mark + (file_.size - mark) / 2 * 2;
+        const std::uint64_t text = textBytes_ <= mark ? mark : mark + (textBytes_ - mark + 1) / 2 * 2;
+        file_.textEnd = std::min(text, whole);
     }
-    if (wanted() && !pending_.empty()) {
-        std::string last;
-        last.swap(pending_);
-        line(last);
-    }
-    if (!file_.understood) {
-        file_ = TeleportListFile{};
-        file_.understood = false;
-    }
+    file_.endsWithLineEnd = last_ == '\n';
     return file_;
 }
 
@@ -311,33 +464,57 @@ void TeleportListReader::takeUtf16() {
     take(text);
 }
 
-// UTF-8 text: whole lines are read at once, the unfinished last one waits.
+// UTF-8 text, line by line; the unfinished last line waits for the rest.
 void TeleportListReader::take(std::string_view text) {
-    if (text.empty()) return;
-    if (text.find('\0') != std::string_view::npos) {
-        file_.understood = false;
-        return;
-    }
-    file_.endsWithLineEnd = text.back() == '\n';
-    while (wanted()) {
+    while (!text.empty() && wanted()) {
         const std::size_t lineEnd = text.find('\n');
-        if (lineEnd == std::string_view::npos) {
-            pending_.append(text);
-            return;
-        }
-        if (pending_.empty()) {
-            line(text.substr(0, lineEnd));
-        } else {
-            pending_.append(text.substr(0, lineEnd));
-            std::string whole;
-            whole.swap(pending_);
-            line(whole);
-        }
+        add(text.substr(0, lineEnd));
+        if (lineEnd == std::string_view::npos) return;
+        last_ = '\n';
+        endLine(false);
         text.remove_prefix(lineEnd + 1);
     }
 }
 
-void TeleportListReader::line(std::string_view text) {
+// A piece of the current line. Its last NUL characters wait: text after them puts the line aside, the end of the
+// file does not. A line put aside is not kept, whatever its length.
+void TeleportListReader::add(std::string_view piece) {
+    const std::size_t text = piece.find_last_not_of('\0');
+    if (text == std::string_view::npos) {
+        lineNuls_ += piece.size();
+        return;
+    }
+    last_ = piece[text];
+    if (skip_ == Skip::None && (lineNuls_ != 0 || piece.substr(0, text).find('\0') != std::string_view::npos))
+        skip_ = Skip::Nul;
+    lineNuls_ = piece.size() - text - 1;
+    if (skip_ == Skip::None && line_.size() + text + 1 > kMaxTeleportLineBytes) skip_ = Skip::Long;
+    if (skip_ == Skip::None)
+        line_.append(piece.substr(0, text + 1));
+    else
+        line_.clear();
+}
+
+void TeleportListReader::endLine(bool lastOfFile) {
+    if (!lastOfFile && lineNuls_ != 0 && skip_ == Skip::None) skip_ = Skip::Nul;
+    if (skip_ == Skip::None) {
+        fields(line_);
+    } else {
+        ++(skip_ == Skip::Nul ? file_.nulLines : file_.longLines);
+        dropRecord();
+    }
+    line_.clear();
+    lineNuls_ = 0;
+    skip_ = Skip::None;
+}
+
+void TeleportListReader::dropRecord() {
+    if (taken_ == 0) return;
+    ++file_.malformed;
+    taken_ = 0;
+}
+
+void TeleportListReader::fields(std::string_view text) {
     bool firstOnLine = true;
     while (true) {
         const std::size_t comma = text.find(',');
@@ -362,8 +539,7 @@ void TeleportListReader::line(std::string_view text) {
                     taken_ = 0;
                 }
             } else {
-                ++file_.malformed;
-                taken_ = 0;
+                dropRecord();
                 if (!startsLine) return;  // the rest of the line belongs to the broken record
                 StartPlace(place_, field);  // the record before was cut short: this line starts a new one
                 taken_ = 1;
@@ -391,6 +567,11 @@ std::string FormatTeleportLine(std::wstring_view name, std::wstring_view fallbac
     std::wstring shown = writable(name);
     if (IsBlank(shown)) shown = writable(fallbackName);
     if (IsBlank(shown)) shown = kUnnamedPlace;
+    if (shown.size() > kMaxTeleportNameUnits) {
+        std::size_t units = kMaxTeleportNameUnits;
+        if (shown[units - 1] >= 0xD800 && shown[units - 1] < 0xDC00) --units;  // never half a pair
+        shown.resize(units);
+    }
     std::string line;
     WideToUtf8(shown, line);
     for (float value : {x, y, z}) {
@@ -401,7 +582,21 @@ std::string FormatTeleportLine(std::wstring_view name, std::wstring_view fallbac
     return line;
 }
 
-void RequestSaveCurrentPosition() noexcept { TeleportListRequests.fetch_or(kSaveCurrentPosition); }
+std::uint32_t RequestTeleportListLoad() noexcept {
+    const std::uint32_t ticket = g_loadsAsked.fetch_add(1) + 1;
+    TeleportListRequests.fetch_or(kLoadTeleportList);
+    return ticket;
+}
+
+std::uint32_t RequestSaveCurrentPosition() noexcept {
+    const std::uint32_t ticket = g_loadsAsked.fetch_add(1) + 1;
+    TeleportListRequests.fetch_or(kSaveCurrentPosition);
+    return ticket;
+}
+
+bool TeleportListLoaded(std::uint32_t ticket) noexcept {
+    return static_cast<std::int32_t>(g_loadsDone.load() - ticket) >= 0;
+}
 
 bool RequestTeleportTo(std::int32_t index) noexcept {
     TeleportListGuard guard;
@@ -412,20 +607,31 @@ bool RequestTeleportTo(std::int32_t index) noexcept {
 }
 
 void ServeTeleportListRequests() noexcept {
-    if (TeleportListRequests.load(std::memory_order_relaxed) == 0) return;
+    SayWhatTheWorkFound();
+    if (TeleportListRequests.load(std::memory_order_relaxed) == 0 || g_working.load()) return;
+    // Taken before the count of what was asked: every request counted has been taken, now or by the work before.
     const std::uint32_t requests = TeleportListRequests.exchange(0);
-    if (requests & kSaveCurrentPosition) {
-        std::size_t before;
-        {
-            TeleportListGuard guard;
-            before = TeleportList.size();
-        }
-        const bool saved = AppendCurrentLocationToTeleportList();
-        LoadTeleportList();
-        TeleportListGuard guard;
-        if (saved && TeleportList.size() > before) TeleportIndex.store(static_cast<std::int32_t>(before), std::memory_order_relaxed);
-    } else if (requests & kLoadTeleportList) {
-        LoadTeleportList();
+    std::unique_ptr<FileWork> work(new (std::nothrow) FileWork);
+    if (work == nullptr) {
+        TeleportListRequests.fetch_or(requests);  // the next frame tries again
+        return;
+    }
+    work->loadsAsked = g_loadsAsked.load();
+    try {
+        const bool save = (requests & kSaveCurrentPosition) != 0;
+        if (save && !CurrentLocationLine(work->line)) work->line.clear();
+        // "Save Pos." makes the file with its place alone; a load writes the built-in places first.
+        if (!save && GetFileAttributesA(kTeleportListPath) == INVALID_FILE_ATTRIBUTES &&
+            GetLastError() == ERROR_FILE_NOT_FOUND)
+            WriteDefaultTeleportList();
+    } catch (...) {
+        work->line.clear();  // out of memory for the place's line: the list is read all the same
+    }
+    g_working.store(true);
+    if (TrySubmitThreadpoolCallback(&RunFileWork, work.get(), nullptr)) {
+        work.release();
+    } else {
+        DoFileWork(*work);  // no thread to be had: here, once
     }
 }
 
@@ -441,44 +647,9 @@ bool TeleportPlaceAt(std::int32_t index, TeleportLocation& place) noexcept {
 }
 
 void LoadTeleportList() noexcept {
-    try {
-        const auto open = [] {
-            return CreateFileA(kTeleportListPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        };
-        TeleportListFile list;
-        DWORD error = ERROR_SUCCESS;
-        FileHandle file(open());
-        if (!file && (error = GetLastError()) == ERROR_FILE_NOT_FOUND) {
-            WriteDefaultTeleportList();
-            file.reset(open());  // still none when it could not be written: no places
-        }
-        const bool read = file ? ReadList(file.get(), list, error) : error == ERROR_FILE_NOT_FOUND;
-        file.reset();
-        if (!read) {
-            // Locked or not ours to read: the player's places stay in the file, and the list stays as it was.
-            ReportProblem("%s cannot be read (error %lu); the teleport list is left as it was", kTeleportListPath,
-                          error);
-            return;
-        }
-        if (!list.understood) {
-            ReportProblem("%s is not text that is read (UTF-8, or UTF-16 with its byte-order mark); the teleport list "
-                          "is left as it was", kTeleportListPath);
-            ShowErrorBoxAside(L"Kelvane", kMalformedText);
-            return;
-        }
-        ReplaceList(list.places);
-        if (list.truncated)
-            ReportProblem("%s: only its first %llu places are read, the most a list holds", kTeleportListPath,
-                          static_cast<unsigned long long>(kMaxTeleportPlaces));
-        if (list.malformed != 0) {
-            ReportProblem("%s: %llu malformed place(s) skipped", kTeleportListPath,
-                          static_cast<unsigned long long>(list.malformed));
-            ShowErrorBoxAside(L"Kelvane", kMalformedText);
-        }
-    } catch (...) {
-        ReportProblem("out of memory while reading %s", kTeleportListPath);
-    }
+    if (GetFileAttributesA(kTeleportListPath) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+        WriteDefaultTeleportList();
+    ReadListFile();
 }
 
 bool WriteDefaultTeleportList() noexcept {
@@ -497,28 +668,8 @@ bool WriteDefaultTeleportList() noexcept {
 
 bool AppendCurrentLocationToTeleportList() noexcept {
     try {
-        GAME::GameEngine* gameEngine = GetGameEngine();
-        GAME::Player* player = host::GameEngine::GetMainPlayer(gameEngine);
-        if (player == nullptr) return false;
-        auto* entity = reinterpret_cast<GAME::Entity*>(player);
-        GAME::Region* region = host::Entity::GetRegion(entity);
-        if (region == nullptr || !host::GameEngine::MainPlayerCanUsePersonalTeleport(gameEngine)) return false;
-
-        GAME::WorldCoords coords;
-        host::Entity::GetCoords(entity, &coords);
-        const GAME::Vec3 position =
-            host::WorldVec3::GetRegionPosition(reinterpret_cast<const GAME::WorldVec3*>(&coords));
-        GAME::IntVec3 offset;
-        host::Region::GetOffsetFromWorld(region, &offset);
-
-        // The game returns the tag by reference; called as returning the pointer underneath, a missing tag shows.
-        const auto areaTag = reinterpret_cast<const GameString* (*)(const GAME::Engine*)>(host::Engine::GetAreaNameTag);
-        const GameString* tag = areaTag(GetEngine());
-        const std::string name(tag != nullptr ? tag->view() : std::string_view());
-        const std::wstring_view localized = tag != nullptr ? LocalizedText(name.c_str()) : L"";
-        return AppendLine(FormatTeleportLine(localized, Widen(name), position.x + static_cast<float>(offset.x),
-                                             position.y + static_cast<float>(offset.y),
-                                             position.z + static_cast<float>(offset.z)));
+        std::string line;
+        return CurrentLocationLine(line) && AppendLine(line);
     } catch (...) {
         return false;
     }

@@ -2,9 +2,11 @@
 // the built-in places written when the file is missing, the append of the current position ("Save Pos."), and
 // the character information file "./KelvaneLocations_Char.txt" written when a game is entered.
 //
-// Threads: the list is changed only on the game's main thread (the load, and the requests below, which the
-// per-frame driver serves); the settings window reads it on the hotkey thread. Whoever reads `TeleportList` off
-// the main thread holds a `TeleportListGuard`, and so does the main thread while it changes it.
+// Threads: the file is read and written off the game's frame, by one piece of work at a time on a thread of the
+// system's pool, so that a large file never holds the game up. The per-frame driver hands each request over at its
+// next frame, with what only the game's main thread may ask the game (the player's position, the built-in places of
+// a missing file); the work then swaps the new list in. Whoever reads `TeleportList` holds a `TeleportListGuard`,
+// and so does the work while it swaps.
 //
 // Settings read: none (the quick teleport's TPAutoAdvance is the per-frame driver's).
 #pragma once
@@ -38,14 +40,18 @@ public:
 
 // ---- the settings window (hotkey thread)
 
-// Requests that the per-frame driver serves on the game's main thread at its next frame (bits). The first frame
-// loads the list, so it stands before the settings window first opens.
+// Requests that the per-frame driver serves at its next frame (bits). The first frame loads the list, so it stands
+// before the settings window first opens.
 enum TeleportListRequest : std::uint32_t {
     kLoadTeleportList = 1,
     kSaveCurrentPosition = 2,  // "Save Pos.": append, reload and select the new place
 };
 extern std::atomic<std::uint32_t> TeleportListRequests;
-void RequestSaveCurrentPosition() noexcept;
+// Each returns the number of the reading of the list that follows the request, for TeleportListLoaded.
+std::uint32_t RequestTeleportListLoad() noexcept;
+std::uint32_t RequestSaveCurrentPosition() noexcept;
+// Whether the list has been read anew (and, after "Save Pos.", the place saved) since request `ticket`.
+bool TeleportListLoaded(std::uint32_t ticket) noexcept;
 
 // "Teleport to": asks the per-frame driver to go to place `index` (the first place for an index outside the
 // list). Nothing happens, and false is returned, while the list is empty.
@@ -53,22 +59,23 @@ bool RequestTeleportTo(std::int32_t index) noexcept;
 
 // ---- the game's main thread
 
-// The per-frame driver's step: serves the requests above.
+// The per-frame driver's step: hands the requests above to the file's work, once the work before is done. Costs
+// the frame a load of two flags while there is nothing to do.
 void ServeTeleportListRequests() noexcept;
 
 // A copy of place `index`; false for an index outside the list, or when there is no memory for the copy.
 bool TeleportPlaceAt(std::int32_t index, TeleportLocation& place) noexcept;
 
-// (Re)reads the file into the list. A missing file is first written with the built-in places; a file that exists
-// but cannot be read, or whose text is not understood, is left alone, and so is the list. Malformed records are
-// skipped (the player is told once); places beyond the most a list holds are not read.
+// (Re)reads the file into the list, at once. A missing file is first written with the built-in places; a file that
+// exists but cannot be read is left alone, and so is the list. Malformed records and damaged lines are skipped, and
+// the player told once for each state of the file; what lies beyond the most a list holds is not read.
 void LoadTeleportList() noexcept;
 // Writes the built-in places into a new file; a file that exists already is never touched. False when nothing
 // was written.
 bool WriteDefaultTeleportList() noexcept;
-// Appends the main player's position under the current area's name, in the file's own encoding. False when there
-// is no player, region or permission to teleport, or when the file cannot be read whole, its text is not
-// understood, it holds the most places a list may, or it cannot be written.
+// Appends the main player's position under the current area's name, in the file's own encoding, after the file's
+// last text (over a tail of NUL bytes). False when there is no player, region or permission to teleport, or when
+// the file cannot be read, holds the most a list may, or cannot be written.
 bool AppendCurrentLocationToTeleportList() noexcept;
 // The game lets the main player teleport now.
 bool IsPersonalTeleportAllowed();
@@ -83,51 +90,68 @@ inline constexpr char kCharacterInfoPath[] = "./KelvaneLocations_Char.txt";
 // The most places a list holds: a player's list of places is a drop-down list, not a database. The places after
 // them in the file are not read, and "Save Pos." adds none to a full list.
 inline constexpr std::size_t kMaxTeleportPlaces = 10000;
+// The most bytes read of a file, and of one line of its text: no line that Kelvane writes is as long (a name is
+// cut at kMaxTeleportNameUnits). A longer line is skipped without being kept.
+inline constexpr std::uint64_t kMaxTeleportListBytes = std::uint64_t{16} << 20;
+inline constexpr std::size_t kMaxTeleportLineBytes = 4096;
+inline constexpr std::size_t kMaxTeleportNameUnits = 1024;
 
 // How the file's text is stored: UTF-8 (a byte-order mark or none; a name that is not UTF-8 reads byte for byte),
 // or UTF-16 of either byte order, told by its byte-order mark.
 enum class TeleportListEncoding : std::uint8_t { Utf8, Utf16Le, Utf16Be };
 
-// A file read: its places in order, and what an append needs to know.
+// A file read: its places in order, what was skipped, and what an append needs to know.
 struct TeleportListFile {
     std::list<TeleportLocation> places;
-    std::size_t malformed = 0;  // records dropped
+    std::size_t malformed = 0;  // records dropped: a coordinate that is no number, or a record cut by a skipped line
+    std::size_t nulLines = 0;   // lines skipped for the NUL characters inside them
+    std::size_t longLines = 0;  // lines skipped for being longer than kMaxTeleportLineBytes
     TeleportListEncoding encoding = TeleportListEncoding::Utf8;
-    bool understood = true;     // false: not text in an encoding that is read (NUL characters, half a UTF-16
-                                // unit); then nothing of it is taken
-    bool truncated = false;     // places beyond kMaxTeleportPlaces were left unread
-    bool endsWithLineEnd = true;
+    bool truncated = false;     // places beyond kMaxTeleportPlaces, or bytes beyond kMaxTeleportListBytes, unread
+    std::uint64_t size = 0;     // bytes read
+    std::uint64_t textEnd = 0;  // where the text ends; after it only NUL characters (a crash's zero-filled tail) or
+                                // half a UTF-16 unit
+    bool endsWithLineEnd = true;  // the text ends with a line end, or there is none
 };
 
 // Reads a file's bytes as they come, in pieces of any size. Fields are separated by ',' and line ends, blank fields
 // skipped, and taken four at a time: name, x, y, z. A coordinate that is not a plain number within the range the
 // teleport takes makes its record malformed: the record is dropped and reading goes on at the next line, or with
-// the bad field as a new name when it begins its line. An unfinished last record is dropped.
+// the bad field as a new name when it begins its line. A line with a NUL character inside it, or longer than a
+// place can be, is skipped; NUL characters at the end of the file are no text. An unfinished last record is dropped.
 class TeleportListReader {
 public:
-    // False once no more bytes are wanted: the list is full, or the text is not understood.
+    // False once no more bytes are wanted: the list or its bytes are at their most.
     bool feed(std::string_view bytes);
     // The end of the file: the last line, even without its line end.
     TeleportListFile& finish();
 
 private:
-    bool wanted() const { return file_.understood && !file_.truncated; }
+    enum class Skip : std::uint8_t { None, Nul, Long };
+    bool wanted() const { return !file_.truncated; }
     void start();
     void takeUtf16();
     void take(std::string_view text);
-    void line(std::string_view text);
+    void add(std::string_view piece);
+    void endLine(bool lastOfFile);
+    void fields(std::string_view line);
+    void dropRecord();
 
     TeleportListFile file_;
     bool started_ = false;
-    std::string carry_;    // bytes of a UTF-16 unit or pair not complete yet
-    std::string pending_;  // the unfinished last line
+    std::uint64_t textBytes_ = 0;  // 1 + the offset of the last byte that is not zero; 0 for none
+    std::string carry_;            // bytes of a UTF-16 unit or pair not complete yet
+    std::string line_;             // the text of the line being read, but for its last NUL characters
+    std::size_t lineNuls_ = 0;     // NUL characters after line_ so far
+    Skip skip_ = Skip::None;
+    char last_ = '\n';             // the last character read that is not NUL
     TeleportLocation place_;
-    int taken_ = 0;        // fields of the current record
+    int taken_ = 0;                // fields of the current record
 };
 
 // A whole file's bytes, read.
 TeleportListFile ParseTeleportList(std::string_view bytes);
 
 // One line of the file, UTF-8, with its line end: the name with ',' as '_' and line breaks left out (a blank name
-// becomes `fallbackName`), then the coordinates with two decimals.
+// becomes `fallbackName`), cut to kMaxTeleportNameUnits, then the coordinates with two decimals.
 std::string FormatTeleportLine(std::wstring_view name, std::wstring_view fallbackName, float x, float y, float z);

@@ -130,7 +130,6 @@ TEST(TeleportListFile, EachEncodingWithItsByteOrderMarkReadsAlikeInPiecesOfAnySi
             for (std::size_t at = 0; at < c.bytes.size(); at += piece)
                 ASSERT_TRUE(reader.feed(std::string_view(c.bytes).substr(at, piece)));
             const TeleportListFile& file = reader.finish();
-            EXPECT_TRUE(file.understood);
             EXPECT_EQ(file.encoding, c.encoding);
             EXPECT_EQ(file.malformed, 0u);
             EXPECT_FALSE(file.endsWithLineEnd);
@@ -140,29 +139,69 @@ TEST(TeleportListFile, EachEncodingWithItsByteOrderMarkReadsAlikeInPiecesOfAnySi
     // A last high surrogate without its pair reads as the replacement character.
     const TeleportListFile cut = ParseTeleportList(std::string("\xFF\xFEH\0o\0m\0e\0,\0001\0,\0002\0,\0003\0,\0\x3C\xD8", 26));
     ASSERT_EQ(cut.places.size(), 1u);
-    EXPECT_TRUE(cut.understood);
+    EXPECT_EQ(cut.textEnd, 26u);
 }
 
-TEST(TeleportListFile, TextInAnEncodingThatIsNotReadGivesNothing) {
-    const std::string place = "Home, 1, 2, 3,\r\n";
-    std::string noMark = Utf16Bytes(place, TeleportListEncoding::Utf16Le).substr(2);
-    std::string utf32 = "\xFF\xFE\0\0";
-    for (char c : place) utf32 += std::string{c, 0, 0, 0};
+// Damage as crashes and strange editors leave it: every whole place is read, each damaged line is skipped and
+// counted, and the text ends before a tail of NUL bytes or half a UTF-16 unit, where "Save Pos." writes.
+TEST(TeleportListFile, DamagedTextKeepsEveryWholePlace) {
+    const std::string home = "Home, 1, 2, 3,\r\n";
+    const std::string grove = "Grove, 4, 5, 6,\r\n";
+    const std::string zeros(4096, '\0');
+    const std::string nulInside("Gr\0ve, 4, 5, 6,\r\n", 17);
+    const std::string nulAtEnd("Home, 1, 2, 3,\0\r\n", 17);
+    const std::string longLine = "Far, 1, 2, 3, " + std::string(kMaxTeleportLineBytes, 'x') + "\r\n";
+    const std::string longest = std::string(kMaxTeleportLineBytes - 10, 'n') + ", 1, 2, 3,\n";
+    std::string utf32 = "\xFF\xFE" + std::string(2, '\0');
+    for (char c : home) utf32 += c + std::string(3, '\0');
     struct Case {
         const char* what;
         std::string bytes;
+        std::vector<std::string> names;
+        std::size_t nulLines, longLines, malformed;
+        std::uint64_t textEnd;
+        bool endsWithLineEnd;
     };
     const Case cases[] = {
-        {"UTF-16 without its mark", noMark},
-        {"UTF-32 with its mark", utf32},
-        {"UTF-16 cut inside a unit", Utf16Bytes(place + place, TeleportListEncoding::Utf16Le).substr(0, 35)},
-        {"a NUL among UTF-8 text", place + std::string(1, '\0') + place},
+        {"a NUL in the middle", home + nulInside + grove, {"Home", "Grove"}, 1, 0, 0,
+         (home + nulInside + grove).size(), true},
+        {"a NUL ending a line", home + nulAtEnd + grove, {"Home", "Grove"}, 1, 0, 0, (home + nulAtEnd + grove).size(),
+         true},
+        {"a zero-filled tail", home + grove + zeros, {"Home", "Grove"}, 0, 0, 0, (home + grove).size(), true},
+        {"a zero-filled tail after a last line without its line end", home + "Grove, 4, 5, 6" + zeros,
+         {"Home", "Grove"}, 0, 0, 0, home.size() + 14, false},
+        {"zeros only", zeros, {}, 0, 0, 0, 0, true},
+        {"a record cut by a line of zeros", "Home, 1,\r\n" + zeros + "\r\n" + grove, {"Grove"}, 1, 0, 1,
+         10 + zeros.size() + 2 + grove.size(), true},
+        {"a line longer than a place can be", home + longLine + grove, {"Home", "Grove"}, 0, 1, 0,
+         (home + longLine + grove).size(), true},
+        {"a line as long as a place can be", home + longest, {"Home", longest.substr(0, kMaxTeleportLineBytes - 10)},
+         0, 0, 0, (home + longest).size(), true},
+        {"UTF-16 without its mark", Utf16Bytes(home, TeleportListEncoding::Utf16Le).substr(2), {}, 1, 0, 0,
+         home.size() * 2 - 1, true},
+        {"UTF-32 with its mark, read as UTF-16", utf32, {}, 1, 0, 0, utf32.size() - 2, true},
+        {"UTF-16 cut inside a unit", Utf16Bytes(home + grove, TeleportListEncoding::Utf16Le).substr(0, 65),
+         {"Home", "Grove"}, 0, 0, 0, 64, false},
+        {"UTF-16 with a zero-filled tail", Utf16Bytes(home, TeleportListEncoding::Utf16Be) + zeros, {"Home"}, 0, 0, 0,
+         2 + home.size() * 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TeleportListFile file = ParseTeleportList(c.bytes);
-        EXPECT_FALSE(file.understood);
-        EXPECT_TRUE(file.places.empty());
+        for (const std::size_t piece : {c.bytes.size(), std::size_t{1}, std::size_t{5}}) {
+            TeleportListReader reader;
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece)
+                reader.feed(std::string_view(c.bytes).substr(at, piece));
+            const TeleportListFile& file = reader.finish();
+            std::vector<std::string> names;
+            for (const TeleportLocation& p : file.places) names.push_back(p.name);
+            EXPECT_EQ(names, c.names) << "pieces of " << piece;
+            EXPECT_EQ(file.nulLines, c.nulLines);
+            EXPECT_EQ(file.longLines, c.longLines);
+            EXPECT_EQ(file.malformed, c.malformed);
+            EXPECT_EQ(file.textEnd, c.textEnd);
+            EXPECT_EQ(file.endsWithLineEnd, c.endsWithLineEnd);
+            EXPECT_FALSE(file.truncated);
+        }
     }
 }
 
@@ -178,6 +217,17 @@ TEST(TeleportListFile, AListHoldsAtMostItsLimitOfPlaces) {
     EXPECT_EQ(beyond.places.size(), kMaxTeleportPlaces);
     EXPECT_TRUE(beyond.truncated);
     EXPECT_EQ(beyond.places.back().name, "P" + std::to_string(kMaxTeleportPlaces - 1));
+
+    // Bytes beyond the most read: the places before them are read, the line cut off by the limit is not.
+    std::string big = "Home, 1, 2, 3,\n";
+    const std::string blanks(kMaxTeleportLineBytes - 1, ' ');
+    while (big.size() < kMaxTeleportListBytes - 10) big += blanks + "\n";
+    big.resize(kMaxTeleportListBytes - 10);
+    big += "Cut, 1, 2, 3.75,\n";  // beyond the limit from its "3."
+    const TeleportListFile cut = ParseTeleportList(big);
+    EXPECT_TRUE(cut.truncated);
+    ASSERT_EQ(cut.places.size(), 1u);
+    EXPECT_EQ(cut.size, kMaxTeleportListBytes);
 }
 
 TEST(TeleportListFile, LinesAreBuiltWhateverTheirLength) {
@@ -198,7 +248,10 @@ TEST(TeleportListFile, LinesAreBuiltWhateverTheirLength) {
         {"no name at all", L"", L"", 1, 2, 3, "Unnamed place, 1.00, 2.00, 3.00,\r\n"},
         {"huge coordinates", L"far", L"", 3.0e38f, -3.0e38f, 1.0e-30f,
          "far, 300000000549775575777803994281145270272.00, -300000000549775575777803994281145270272.00, 0.00,\r\n"},
-        {"a long name", longName, L"", 1, 2, 3, std::string(5000, 'n') + ", 1.00, 2.00, 3.00,\r\n"},
+        {"a long name, cut", longName, L"", 1, 2, 3,
+         std::string(kMaxTeleportNameUnits, 'n') + ", 1.00, 2.00, 3.00,\r\n"},
+        {"a long name, cut before a pair", std::wstring(kMaxTeleportNameUnits - 1, L'n') + L"\U0001F332", L"", 1, 2, 3,
+         std::string(kMaxTeleportNameUnits - 1, 'n') + ", 1.00, 2.00, 3.00,\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,7 +260,9 @@ TEST(TeleportListFile, LinesAreBuiltWhateverTheirLength) {
 }
 
 TEST(TeleportListFile, WrittenLinesReadBack) {
-    const std::wstring names[] = {L"Port, Town", L"D\u00e4mmerflur", std::wstring(3000, L'x'), L"  "};
+    // The longest name, each unit three bytes of UTF-8: the longest line.
+    const std::wstring names[] = {L"Port, Town", L"D\u00e4mmerflur", std::wstring(kMaxTeleportNameUnits, L'\u20ac'),
+                                  L"  "};
     std::string text;
     for (const std::wstring& name : names) text += FormatTeleportLine(name, L"Fallback", -12.345f, 0.25f, 99999.99f);
     std::size_t malformed = 0;
@@ -216,7 +271,7 @@ TEST(TeleportListFile, WrittenLinesReadBack) {
     ASSERT_EQ(places.size(), 4u);
     EXPECT_EQ(places[0].displayName, L"Port_ Town");
     EXPECT_EQ(places[1].displayName, L"D\u00e4mmerflur");
-    EXPECT_EQ(places[2].displayName, std::wstring(3000, L'x'));
+    EXPECT_EQ(places[2].displayName, std::wstring(kMaxTeleportNameUnits, L'\u20ac'));
     EXPECT_EQ(places[3].displayName, L"Fallback");
     for (const Place& p : places) {
         EXPECT_FLOAT_EQ(p.x, -12.35f);
@@ -392,6 +447,15 @@ protected:
         return g_boxes.load();
     }
 
+    // The per-frame driver's turns until the list has been read after request `ticket`.
+    static void ServeUntilLoaded(std::uint32_t ticket) {
+        for (int i = 0; i < 2000 && !TeleportListLoaded(ticket); ++i) {
+            ServeTeleportListRequests();
+            Sleep(1);
+        }
+        ASSERT_TRUE(TeleportListLoaded(ticket));
+    }
+
     std::vector<std::wstring> Names() {
         std::vector<std::wstring> names;
         TeleportListGuard guard;
@@ -456,6 +520,7 @@ TEST_F(TeleportListGame, MalformedRecordsAreSkippedAndThePlayerToldOnce) {
     PutFile(kTeleportListPath, "A, 1, 2, 3,\nB, x, 2, 3,\nC, 1, 2, 3,\nD, 1e999, 0, 0,\nE, 4, 5, 6,\n");
     LoadTeleportList();
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"A", L"C", L"E"}));
+    LoadTeleportList();
     EXPECT_EQ(BoxesShown(1), 1);
     EXPECT_EQ(g_boxText, L"Can't update Teleport List!!");
     EXPECT_EQ(g_boxCaption, L"Kelvane");
@@ -476,8 +541,7 @@ TEST_F(TeleportListGame, SavePositionAppendsAndSelectsTheNewPlace) {
         SCOPED_TRACE(c.what);
         PutFile(kTeleportListPath, c.file);
         LoadTeleportList();
-        RequestSaveCurrentPosition();
-        ServeTeleportListRequests();
+        ServeUntilLoaded(RequestSaveCurrentPosition());
         const std::string saved = "Port Valbury, 1010.25, -2.50, -1993.00,\r\n";
         EXPECT_EQ(FileText(kTeleportListPath), c.file + (c.file.ends_with("\n") ? "" : "\r\n") + saved);
         EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Home", L"Port Valbury"}));
@@ -523,8 +587,7 @@ TEST_F(TeleportListGame, SavePositionWritesInTheFilesOwnEncoding) {
         LoadTeleportList();
         const std::size_t before = Names().size();
         TeleportIndex = 0;
-        RequestSaveCurrentPosition();
-        ServeTeleportListRequests();
+        ServeUntilLoaded(RequestSaveCurrentPosition());
         EXPECT_EQ(FileText(kTeleportListPath), c.after);
         ASSERT_EQ(Names().size(), before + 1);
         EXPECT_EQ(Names().back(), L"Port Valbury");
@@ -533,39 +596,37 @@ TEST_F(TeleportListGame, SavePositionWritesInTheFilesOwnEncoding) {
     EXPECT_EQ(BoxesShown(0), 0);
 }
 
-TEST_F(TeleportListGame, AFileThatIsNotReadOrIsFullGetsNoPlace) {
+TEST_F(TeleportListGame, AFullFileGetsNoPlace) {
     std::string full;
     for (std::size_t i = 0; i < kMaxTeleportPlaces; ++i) full += "P" + std::to_string(i) + ", 1, 2, 3,\r\n";
-    std::string noMark = Utf16Bytes("Home, 1, 2, 3,\r\n", TeleportListEncoding::Utf16Le).substr(2);
-    struct Case {
-        const char* what;
-        std::string file;
-        std::size_t places;  // in the list after loading: the one before for a file that is not read
-        int boxes;           // at each load
-    };
-    const Case cases[] = {
-        {"UTF-16 without its mark", noMark, 1, 1},
-        {"UTF-16 cut inside a unit", Utf16Bytes("Home, 1, 2, 3,\r\n", TeleportListEncoding::Utf16Le) + "x", 1, 1},
-        {"as full as a list may be", full, kMaxTeleportPlaces, 0},
-        {"more than a list holds", full + "Beyond, 4, 5, 6,\r\n", kMaxTeleportPlaces, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PutFile(kTeleportListPath, "Before, 7, 8, 9,\r\n");
+    for (const std::string& file : {full, full + "Beyond, 4, 5, 6,\r\n"}) {
+        PutFile(kTeleportListPath, file);
         LoadTeleportList();
-        PutFile(kTeleportListPath, c.file);
-        g_boxes = 0;
-        LoadTeleportList();
-        EXPECT_EQ(Names().size(), c.places);
-        EXPECT_EQ(BoxesShown(c.boxes), c.boxes);
+        EXPECT_EQ(Names().size(), kMaxTeleportPlaces);
         TeleportIndex = 0;
         EXPECT_FALSE(AppendCurrentLocationToTeleportList());
-        RequestSaveCurrentPosition();
-        ServeTeleportListRequests();
-        EXPECT_EQ(FileText(kTeleportListPath), c.file);
+        ServeUntilLoaded(RequestSaveCurrentPosition());
+        EXPECT_EQ(FileText(kTeleportListPath), file);
         EXPECT_EQ(TeleportIndex.load(), 0);
-        EXPECT_EQ(BoxesShown(2 * c.boxes), 2 * c.boxes);  // the list read again after "Save Pos."
     }
+    EXPECT_EQ(BoxesShown(0), 0);
+}
+
+// A NUL byte in a line and the zero-filled tail that a crash leaves: the whole places are read, the player is told
+// once, and "Save Pos." writes its place after the last text, over the zeros.
+TEST_F(TeleportListGame, ADamagedFileKeepsItsPlacesAndTakesNewOnes) {
+    const std::string text = "Home, 1.00, 2.00, 3.00,\r\n" + std::string("Gr\0ve, 4, 5, 6,\r\n", 17) + "Hill, 7, 8, 9,";
+    PutFile(kTeleportListPath, text + std::string(512, '\0'));
+    ServeUntilLoaded(RequestTeleportListLoad());
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Home", L"Hill"}));
+    EXPECT_EQ(BoxesShown(1), 1);
+    EXPECT_EQ(g_boxText, L"Can't update Teleport List!!");
+    ServeUntilLoaded(RequestTeleportListLoad());  // the settings window opening: said already
+    ServeUntilLoaded(RequestSaveCurrentPosition());
+    EXPECT_EQ(FileText(kTeleportListPath), text + "\r\nPort Valbury, 1010.25, -2.50, -1993.00,\r\n");
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Home", L"Hill", L"Port Valbury"}));
+    EXPECT_EQ(TeleportIndex.load(), 2);
+    EXPECT_EQ(BoxesShown(1), 1);
 }
 
 TEST_F(TeleportListGame, NothingIsSavedWithoutPlayerRegionOrPermission) {
@@ -577,8 +638,7 @@ TEST_F(TeleportListGame, NothingIsSavedWithoutPlayerRegionOrPermission) {
         g.hasRegion = missing != 1;
         g.allowed = missing != 2;
         TeleportIndex = 0;
-        RequestSaveCurrentPosition();
-        ServeTeleportListRequests();
+        ServeUntilLoaded(RequestSaveCurrentPosition());
         EXPECT_EQ(FileText(kTeleportListPath), "Home, 1.00, 2.00, 3.00,\r\n");
         EXPECT_EQ(Names(), std::vector<std::wstring>{L"Home"});
         EXPECT_EQ(TeleportIndex.load(), 0);
