@@ -31,7 +31,10 @@ constexpr int kDesignWidth = 960;
 constexpr int kDesignHeight = 768;
 constexpr int kFontHeight = 12;
 constexpr int kTitleFontHeight = 30;
-constexpr std::uint32_t kGameStateWaitMs = 2000;
+// The window waits this long for the game's answers before it opens without them, then looks for them this often.
+constexpr ULONGLONG kAnswerWaitMs = 2000;
+constexpr DWORD kAnswerPollMs = 5;
+constexpr UINT kAnswerLookMs = 50;
 
 // What a check box does besides setting its global and writing its key.
 enum class Also : std::uint8_t {
@@ -191,6 +194,7 @@ constexpr Place kMiscPlace{10, kAutoPickupPlace.height + kInfoBoxPlace.height + 
 constexpr Place kAffixPlace{240, 80, 240, 96};
 constexpr Place kMonsterPlace{240, kAutoPickupPlace.height + kExitHeight + 60, 240, 340};
 constexpr Place kPlayerPlace{240, kMonsterPlace.y + kMonsterPlace.height + 10, 240, 160};
+constexpr Place kStatusPlace{720, 4, 230, 76};
 constexpr Place kTeleportPlace{490, 84, 220, 96};
 constexpr Place kDpsPlace{490, 214, 220, 176};
 constexpr Place kItemMarkingPlace{490, 400, 220, 160};
@@ -270,10 +274,18 @@ std::vector<std::wstring> DisplayNames(const std::vector<AffixChoice>& choices) 
     return names;
 }
 
+// What the window asked the game's main thread for when it opened, and whether it has come.
+struct Answers {
+    std::uint32_t stateTicket = 0;
+    std::uint32_t listTicket = 0;
+    bool state = false;
+    bool list = false;
+};
+
 class ConfiguratorWindow {
 public:
-    ConfiguratorWindow(float scale, const GameState& game, const ui::FormStyle& style)
-        : scale_(scale), game_(game), session_(CopySessionChoices()), form_(style) {}
+    ConfiguratorWindow(float scale, const GameState& game, const Answers& answers, const ui::FormStyle& style)
+        : scale_(scale), game_(game), answers_(answers), session_(CopySessionChoices()), form_(style) {}
 
     bool created() const { return form_.created(); }
     void build();
@@ -302,23 +314,36 @@ private:
     void affixChoice(int row, const wchar_t* name, const std::vector<AffixChoice>& choices,
                      RelaxedAtomic<int>& index, AffixChoice SessionLists::*searchTerm);
     void teleportPanel();
+    void showTeleportPlaces();
+    void showGameState();
+    bool lookForAnswers();
+    void showStatus();
     void timeOfDay();
     void gameSpeed();
     void dpsList();
 
     float scale_;
     GameState game_;
+    Answers answers_;
     SessionChoices session_;
     ui::Form form_;
     ui::CheckBox* heroPlusBox_ = nullptr;
     ui::CheckBox* arcaneBox_ = nullptr;
+    ui::Slider* box1X_ = nullptr;
+    ui::Slider* box1Y_ = nullptr;
     ui::Slider* box2X_ = nullptr;
     ui::Slider* box2Y_ = nullptr;
+    ui::Label* status_ = nullptr;
     ui::Group* timeOfDayGroup_ = nullptr;
     ui::Label* timeOfDayLabel_ = nullptr;
     ui::Label* gameSpeedLabel_ = nullptr;
     ui::Slider* gameSpeedSlider_ = nullptr;
+    ui::Group* timeScaleGroup_ = nullptr;
+    bool timeOfDayMoved_ = false;
+    ui::Label* teleportLabel_ = nullptr;
     ui::ComboBox* teleportPlaces_ = nullptr;
+    ui::Button* teleportTo_ = nullptr;
+    ui::Button* savePosition_ = nullptr;
 };
 
 ui::CheckBox& ConfiguratorWindow::checkRow(ui::Rect at, const CheckRow& row) {
@@ -432,46 +457,89 @@ void ConfiguratorWindow::affixChoice(int row, const wchar_t* name, const std::ve
 }
 
 // The places of the teleport list: label, list, "Teleport to" and "Save Pos." in three rows (a quarter and twice
-// three eighths of the panel), the list and the buttons leaving a twentieth of the width at each side.
+// three eighths of the panel), the list and the buttons leaving a twentieth of the width at each side. The places
+// are those read last; the window's own reading of the file, and the game's permission, fill it in as they come.
 void ConfiguratorWindow::teleportPanel() {
+    const ui::Rect at = R(kTeleportPlace.x, kTeleportPlace.y, kTeleportPlace.width, kTeleportPlace.height);
+    const int labelHeight = at.height / 4;
+    const int rowHeight = (at.height - labelHeight) / 2;
+    const int margin = at.width / 20;
+    const int buttonWidth = at.width * 2 / 5;
+    teleportLabel_ = &form_.label({at.x, at.y, at.width, labelHeight}, L"Teleport List");
+    const int comboHeight = S(22);
+    teleportPlaces_ = &form_.comboBox({at.x + margin, at.y + labelHeight + (rowHeight - comboHeight) / 2,
+                                       at.width - 2 * margin, comboHeight},
+                                      {}, -1, [](int i) { TeleportIndex.store(i, std::memory_order_relaxed); });
+    const int buttonsY = at.y + labelHeight + rowHeight;
+    const int buttonHeight = rowHeight - 4;
+    teleportTo_ = &form_.button({at.x + margin, buttonsY, buttonWidth, buttonHeight}, L"Teleport to", [this] {
+        // The per-frame driver jumps at its next frame; an emptied list asks for nothing.
+        if (RequestTeleportTo(teleportPlaces_->selection())) form_.close();
+    });
+    const int saveX = at.x + at.width - margin - buttonWidth;
+    savePosition_ = &form_.button({saveX, buttonsY, buttonWidth, buttonHeight}, L"Save Pos.", [this] {
+        RequestSaveCurrentPosition();
+        form_.close();
+    });
+    form_.tooltip(*teleportTo_, L"Teleports you to the current selected location in the TP list");
+    form_.tooltip(*savePosition_, L"This stores your current position at the end of the TP list.");
+    showTeleportPlaces();
+}
+
+void ConfiguratorWindow::showTeleportPlaces() {
     std::vector<std::wstring> names;
     {
         TeleportListGuard guard;
         for (const TeleportLocation& place : TeleportList) names.push_back(place.displayName);
     }
     const int count = static_cast<int>(names.size());
-    if (TeleportIndex.load(std::memory_order_relaxed) >= count) TeleportIndex.store(0, std::memory_order_relaxed);
-
-    const ui::Rect at = R(kTeleportPlace.x, kTeleportPlace.y, kTeleportPlace.width, kTeleportPlace.height);
-    const int labelHeight = at.height / 4;
-    const int rowHeight = (at.height - labelHeight) / 2;
-    const int margin = at.width / 20;
-    const int buttonWidth = at.width * 2 / 5;
-    ui::Label& label = form_.label({at.x, at.y, at.width, labelHeight}, L"Teleport List");
-    const int comboHeight = S(22);
-    teleportPlaces_ = &form_.comboBox({at.x + margin, at.y + labelHeight + (rowHeight - comboHeight) / 2,
-                                       at.width - 2 * margin, comboHeight},
-                                      names,
-                                      TeleportIndex.load(std::memory_order_relaxed),
-                                      [](int i) { TeleportIndex.store(i, std::memory_order_relaxed); });
-    const int buttonsY = at.y + labelHeight + rowHeight;
-    const int buttonHeight = rowHeight - 4;
-    ui::Button& teleportTo = form_.button({at.x + margin, buttonsY, buttonWidth, buttonHeight}, L"Teleport to", [this] {
-        // The per-frame driver jumps at its next frame; an emptied list asks for nothing.
-        if (RequestTeleportTo(teleportPlaces_->selection())) form_.close();
-    });
-    const int saveX = at.x + at.width - margin - buttonWidth;
-    ui::Button& savePosition = form_.button({saveX, buttonsY, buttonWidth, buttonHeight}, L"Save Pos.", [this] {
-        RequestSaveCurrentPosition();
-        form_.close();
-    });
-    form_.tooltip(teleportTo, L"Teleports you to the current selected location in the TP list");
-    form_.tooltip(savePosition, L"This stores your current position at the end of the TP list.");
-    const bool allowed = game_.teleportAllowed;
-    label.enable(allowed);
+    // A choice beyond the list is the first place, once the list is the file's as it is now.
+    if (answers_.list && TeleportIndex.load(std::memory_order_relaxed) >= count)
+        TeleportIndex.store(0, std::memory_order_relaxed);
+    teleportPlaces_->setItems(names, TeleportIndex.load(std::memory_order_relaxed));
+    const bool allowed = answers_.state && game_.teleportAllowed;
+    teleportLabel_->enable(allowed);
     teleportPlaces_->enable(allowed);
-    teleportTo.enable(allowed && count > 0);
-    savePosition.enable(allowed);
+    teleportTo_->enable(allowed && count > 0);
+    savePosition_->enable(allowed);
+}
+
+// What the game's answer sets: the canvas's size, whether the game is single player, the ambiance hour, and the
+// permission to teleport.
+void ConfiguratorWindow::showGameState() {
+    box1X_->setMaximum(game_.screenWidth);
+    box2X_->setMaximum(game_.screenWidth);
+    box1Y_->setMaximum(game_.screenHeight);
+    box2Y_->setMaximum(game_.screenHeight);
+    timeScaleGroup_->setText(game_.singlePlayer ? L" Time Scale " : L" Time Scale (only in SP)");
+    gameSpeedSlider_->enable(game_.singlePlayer);
+    if (TimeOfDay == 0 && !timeOfDayMoved_)
+        timeOfDayLabel_->setText(TimeOfDayText(static_cast<int>(game_.ambianceHour)));
+    showTeleportPlaces();
+}
+
+// Until the game's main thread has answered, the window says what waits for it.
+void ConfiguratorWindow::showStatus() {
+    const wchar_t* text = L"";
+    if (!answers_.state)
+        text = L"Waiting for the game to answer: the teleport list and the time scale are off until it does.";
+    else if (!answers_.list)
+        text = L"Reading the teleport list...";
+    status_->setText(text);
+}
+
+// The timer's look for the answers that had not come when the window opened; false once all have.
+bool ConfiguratorWindow::lookForAnswers() {
+    if (!answers_.state && GameStateAnswered(answers_.stateTicket, game_)) {
+        answers_.state = true;
+        showGameState();
+    }
+    if (!answers_.list && TeleportListLoaded(answers_.listTicket)) {
+        answers_.list = true;
+        showTeleportPlaces();
+    }
+    showStatus();
+    return !answers_.state || !answers_.list;
 }
 
 void ConfiguratorWindow::timeOfDay() {
@@ -482,6 +550,7 @@ void ConfiguratorWindow::timeOfDay() {
     timeOfDayLabel_ = &form_.label(R(g.x + 10, g.y + 20, g.width - 20, kRowHeight), TimeOfDayText(shownHour));
     form_.slider(R(g.x + 10, g.y + 42, g.width - 20, 30), 24, hour, [this](int p) {
         // The setting keeps the player's choice (0: the cycle runs); only the game is given the hour to start from.
+        timeOfDayMoved_ = true;
         TimeOfDay = static_cast<float>(p);
         timeOfDayGroup_->setText(p != 0 ? kCycleOff : kCycleOnAfterChange);
         timeOfDayLabel_->setText(TimeOfDayText(p != 0 ? p : static_cast<int>(kCycleHour)));
@@ -492,7 +561,7 @@ void ConfiguratorWindow::timeOfDay() {
 
 void ConfiguratorWindow::gameSpeed() {
     const Place& g = kTimeScalePlace;
-    frame(g, game_.singlePlayer ? L" Time Scale " : L" Time Scale (only in SP)");
+    timeScaleGroup_ = &frame(g, game_.singlePlayer ? L" Time Scale " : L" Time Scale (only in SP)");
     gameSpeedSlider_ = &form_.slider(R(g.x + 10, g.y + 20, g.width - 20, 30), kGameSpeedSliderMax,
                                      GameSpeedSliderPosition(GameSpeed), [this](int p) {
                                          const int snapped = SnapGameSpeedPosition(p);
@@ -519,6 +588,7 @@ void ConfiguratorWindow::build() {
     // Centred over the form, as wide as the space between the first and the third column.
     form_.label(R(240, 0, kDesignWidth - 480, 80), L"Kelvane", {.centered = true, .fontHeight = S(kTitleFontHeight)});
     form_.button(R(10, 10, 100, kExitHeight), L"Exit", [this] { form_.close(); });
+    status_ = &form_.label(R(kStatusPlace.x, kStatusPlace.y, kStatusPlace.width, kStatusPlace.height), L"");
 
     frame(kAutoPickupPlace, L" AutoPickup Stuff ");
     checkRows(kAutoPickupPlace, kAutoPickupRows);
@@ -526,11 +596,9 @@ void ConfiguratorWindow::build() {
     frame(kInfoBoxPlace, L" InfoBox Stuff ");
     checkRows(kInfoBoxPlace, kInfoBoxRows);
     constexpr int kFirstSliderRow = static_cast<int>(std::size(kInfoBoxRows));
-    ui::Slider* box1X = nullptr;
-    ui::Slider* box1Y = nullptr;
     infoBoxSlider(kFirstSliderRow, L"InfoBox1 x: ", InfoBoxPosX, game_.screenWidth, &InfoBoxAlignRight,
-                  &InfoBoxWidestLine, box1X);
-    infoBoxSlider(kFirstSliderRow + 1, L"InfoBox1 y: ", InfoBoxPosY, game_.screenHeight, nullptr, nullptr, box1Y);
+                  &InfoBoxWidestLine, box1X_);
+    infoBoxSlider(kFirstSliderRow + 1, L"InfoBox1 y: ", InfoBoxPosY, game_.screenHeight, nullptr, nullptr, box1Y_);
     infoBoxSlider(kFirstSliderRow + 2, L"InfoBox2 x: ", InfoBox2PosX, game_.screenWidth, &InfoBox2AlignRight,
                   &InfoBox2WidestLine, box2X_);
     infoBoxSlider(kFirstSliderRow + 3, L"InfoBox2 y: ", InfoBox2PosY, game_.screenHeight, nullptr, nullptr, box2Y_);
@@ -572,6 +640,9 @@ void ConfiguratorWindow::build() {
         frame(kMiscIIPlace, L" Misc Stuff II ");
         checkRows(kMiscIIPlace, kMiscIIRows);
     }
+
+    showStatus();
+    if (!answers_.state || !answers_.list) form_.every(kAnswerLookMs, [this] { return lookForAnswers(); });
 }
 
 std::wstring GameExecutablePath() {
@@ -588,8 +659,15 @@ std::wstring GameExecutablePath() {
 }
 
 void RunWindow() {
+    // The game's state, and the list read anew, come from the game's next frames.
+    Answers answers{AskGameState(), RequestTeleportListLoad()};
     GameState game;
-    ReadGameState(game, kGameStateWaitMs);
+    for (const ULONGLONG asked = GetTickCount64();;) {
+        answers.state = answers.state || GameStateAnswered(answers.stateTicket, game);
+        answers.list = answers.list || TeleportListLoaded(answers.listTicket);
+        if ((answers.state && answers.list) || GetTickCount64() - asked >= kAnswerWaitMs) break;
+        Sleep(kAnswerPollMs);
+    }
     const float scale =
         ConfiguratorScale(ReadIniFloat(SettingsFilePath, "Configurator", "ScaleFactor", 1.0f), game.screenHeight);
 
@@ -605,7 +683,7 @@ void RunWindow() {
     if (ui::ReadBitmapFile(kConfiguratorBackground, style.background, why) == ui::PictureRead::Refused)
         ReportToDebugOutput("%ls: %s; the settings window has its plain background", kConfiguratorBackground, why);
 
-    ConfiguratorWindow window(scale, game, style);
+    ConfiguratorWindow window(scale, game, answers, style);
     style.background = {};  // the form holds the picture stretched to its size
     if (!window.created()) return;
     window.build();

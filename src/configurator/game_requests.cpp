@@ -27,7 +27,6 @@ static_assert(kSlots >= kKinds && std::has_single_bit(kSlots));
 
 constexpr std::int32_t kHeldOption = 10;  // Options::FloatName
 constexpr float kHeldValue = 1.0f;
-constexpr DWORD kPollMs = 5;
 constexpr std::int32_t kErrorSeverity = 1;  // a console report in the colour of errors
 
 constinit std::array<std::atomic<std::uint8_t>, kSlots> g_ring{};
@@ -63,7 +62,6 @@ void AnswerGameState() noexcept {
     state.singlePlayer = IsSinglePlayer();
     state.ambianceHour = GetAmbianceTime();
     state.teleportAllowed = IsPersonalTeleportAllowed();
-    LoadTeleportList();
     AcquireSRWLockExclusive(&g_stateLock);
     g_state = state;
     ReleaseSRWLockExclusive(&g_stateLock);
@@ -138,14 +136,14 @@ void RequestSettingNotWrittenNotice(const SettingKey& key) noexcept {
     Ask(GameRequest::SettingNotWritten, static_cast<std::uint64_t>(&key - SettingKeys().data()));
 }
 
-bool ReadGameState(GameState& state, std::uint32_t timeoutMs) noexcept {
+std::uint32_t AskGameState() noexcept {
     const std::uint32_t asked = g_asked.fetch_add(1) + 1;
     RequestGame(GameRequest::ReadGameState);
-    const ULONGLONG until = GetTickCount64() + timeoutMs;
-    while (static_cast<std::int32_t>(g_answered.load() - asked) < 0) {
-        if (GetTickCount64() >= until) return false;
-        Sleep(kPollMs);
-    }
+    return asked;
+}
+
+bool GameStateAnswered(std::uint32_t ticket, GameState& state) noexcept {
+    if (static_cast<std::int32_t>(g_answered.load() - ticket) < 0) return false;
     AcquireSRWLockShared(&g_stateLock);
     state = g_state;
     ReleaseSRWLockShared(&g_stateLock);

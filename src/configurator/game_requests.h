@@ -12,7 +12,7 @@
 struct SettingKey;
 
 enum class GameRequest : std::uint8_t {
-    ReadGameState,        // what the window shows of the game (GameState), the teleport list read anew
+    ReadGameState,        // what the window shows of the game (GameState)
     HoldOptionFloat,      // the game's option FloatName 10 := 1.0, its value kept
     RestoreOptionFloat,   // the kept value back, the game's options saved to its settings path, then
                           // ConfiguratorOpenFlag cleared: the window's closing as the game sees it
@@ -41,9 +41,10 @@ struct GameState {
     bool teleportAllowed = false;
 };
 
-// Asks for the game's state and waits at most `timeoutMs` for a frame to answer; the teleport list has been read
-// from its file again by then. False, `state` untouched, when no frame answered.
-bool ReadGameState(GameState& state, std::uint32_t timeoutMs) noexcept;
+// Asks for the game's state; returns the number that GameStateAnswered answers for.
+std::uint32_t AskGameState() noexcept;
+// The state, once a frame has answered question `ticket` (or a later one); false, `state` untouched, until then.
+bool GameStateAnswered(std::uint32_t ticket, GameState& state) noexcept;
 
 // ---- the game's main thread
 

@@ -104,6 +104,11 @@ void Slider::setValue(int position) {
     last_ = value();
 }
 
+void Slider::setMaximum(int maximum) const noexcept {
+    SendMessageW(handle(), TBM_SETRANGEMAX, TRUE, maximum);
+    SendMessageW(handle(), TBM_SETPAGESIZE, 0, maximum >= 100 ? maximum / 20 : 1);
+}
+
 void Slider::scrolled() {
     // The position, not the message's own argument: a drag, a key and a test's message then read alike.
     const int now = value();
@@ -115,6 +120,13 @@ void Slider::scrolled() {
 int ComboBox::selection() const noexcept { return static_cast<int>(SendMessageW(handle(), CB_GETCURSEL, 0, 0)); }
 
 int ComboBox::count() const noexcept { return static_cast<int>(SendMessageW(handle(), CB_GETCOUNT, 0, 0)); }
+
+void ComboBox::setItems(const std::vector<std::wstring>& items, int selected) const {
+    SendMessageW(handle(), CB_RESETCONTENT, 0, 0);
+    for (const std::wstring& item : items)
+        SendMessageW(handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    if (selected >= 0 && selected < static_cast<int>(items.size())) SendMessageW(handle(), CB_SETCURSEL, selected, 0);
+}
 
 void ComboBox::notified(WORD code) {
     if (code != CBN_SELCHANGE || !onSelect_) return;
@@ -204,8 +216,7 @@ Slider& Form::slider(Rect at, int maximum, int value, std::function<void(int)> o
     HWND made = makeControl(TRACKBAR_CLASSW, TBS_HORZ | TBS_NOTICKS | WS_TABSTOP, at, {}, nullptr);
     Slider& s = adopt(std::make_unique<Slider>(std::move(onChange)), made);
     SendMessageW(made, TBM_SETRANGEMIN, FALSE, 0);
-    SendMessageW(made, TBM_SETRANGEMAX, FALSE, maximum);
-    SendMessageW(made, TBM_SETPAGESIZE, 0, maximum >= 100 ? maximum / 20 : 1);
+    s.setMaximum(maximum);
     s.setValue(value);
     return s;
 }
@@ -219,8 +230,7 @@ ComboBox& Form::comboBox(Rect at, const std::vector<std::wstring>& items, int se
     ComboBox& box = adopt(std::make_unique<ComboBox>(std::move(onSelect)), made);
     if (made == nullptr) return box;
     SendMessageW(made, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), at.height - 6);
-    for (const std::wstring& item : items) SendMessageW(made, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-    if (selected >= 0 && selected < static_cast<int>(items.size())) SendMessageW(made, CB_SETCURSEL, selected, 0);
+    box.setItems(items, selected);
     return box;
 }
 
@@ -247,6 +257,12 @@ void Form::tooltip(const Widget& on, std::wstring_view text) {
 
 void Form::close() const noexcept {
     if (window_ != nullptr) PostMessageW(window_, WM_CLOSE, 0, 0);
+}
+
+void Form::every(UINT ms, std::function<bool()> tick) {
+    if (window_ == nullptr) return;
+    ticks_.push_back(std::move(tick));
+    SetTimer(window_, ticks_.size(), ms, nullptr);
 }
 
 bool Form::owns(HWND window) const noexcept { return window == window_ || IsChild(window_, window); }
@@ -310,6 +326,12 @@ LRESULT Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLORSTATIC:
             if (background_ == nullptr) break;
             return backgroundFor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_TIMER:
+            if (wParam >= 1 && wParam <= ticks_.size() && ticks_[wParam - 1] && !ticks_[wParam - 1]()) {
+                KillTimer(window_, wParam);
+                ticks_[wParam - 1] = nullptr;
+            }
+            return 0;
         case WM_CLOSE:
             DestroyWindow(window_);
             return 0;

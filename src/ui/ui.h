@@ -89,6 +89,7 @@ public:
     explicit Slider(std::function<void(int)> onChange) : onChange_(std::move(onChange)) {}
     int value() const noexcept;
     void setValue(int position);
+    void setMaximum(int maximum) const noexcept;
 
 private:
     void scrolled() override;
@@ -102,6 +103,8 @@ public:
     explicit ComboBox(std::function<void(int)> onSelect) : onSelect_(std::move(onSelect)) {}
     int selection() const noexcept;  // -1: none
     int count() const noexcept;
+    // New entries, `selected` chosen (none when it is not one of them), without calling the handler.
+    void setItems(const std::vector<std::wstring>& items, int selected) const;
 
 private:
     void notified(WORD code) override;
@@ -154,6 +157,8 @@ public:
     void run();
     // Asks the form to close; from any thread.
     void close() const noexcept;
+    // Calls `tick` on the form's thread about every `ms` milliseconds while the form is open, until it returns false.
+    void every(UINT ms, std::function<bool()> tick);
 
 private:
     friend LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
@@ -173,6 +178,7 @@ private:
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     std::vector<std::unique_ptr<Widget>> widgets_;  // control id - 1
+    std::vector<std::function<bool()>> ticks_;      // timer id - 1
 };
 
 // The top-left corner that centres `size` pixels on a screen of `screen` pixels; 0 when it does not fit.

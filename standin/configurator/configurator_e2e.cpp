@@ -98,9 +98,10 @@ protected:
     }
 
     // Opens the window as the hotkey thread does, on a thread of its own, while this thread serves the window's
-    // requests as the game's main thread does; `drive` runs on a third thread once the window shows, and the
-    // window is closed after it if it is still open. No game call is made on the window's thread.
-    void WithWindow(const std::function<void(HWND)>& drive) {
+    // requests as the game's main thread does (while `serving`, when given, is set); `drive` runs on a third thread
+    // once the window shows, and the window is closed after it if it is still open. No game call is made on the
+    // window's thread.
+    void WithWindow(const std::function<void(HWND)>& drive, const std::atomic<bool>* serving = nullptr) {
         const uint64_t from = Standin_JournalSize();
         std::atomic<bool> closed{false};
         std::thread window([&] {
@@ -118,8 +119,10 @@ protected:
             if (IsWindow(form)) PostMessageW(form, WM_CLOSE, 0, 0);
         });
         while (!closed) {
-            ServeGameRequests();
-            ServeTeleportListRequests();
+            if (serving == nullptr || *serving) {
+                ServeGameRequests();
+                ServeTeleportListRequests();
+            }
             Sleep(2);
         }
         window.join();
@@ -737,6 +740,47 @@ TEST_F(ConfiguratorInTheGame, TheTeleportPanelIsDisabledWithoutPermissionAndTele
         EXPECT_TRUE(IsWindow(form));
     });
     EXPECT_FALSE(Relaxed(TeleportRequestFlag));
+}
+
+// The game's main thread busy when the window opens: the window opens all the same, says what waits for the game,
+// and fills it in once the game has answered.
+TEST_F(ConfiguratorInTheGame, ASlowGameIsSaidAndItsAnswerFilledInWhenItComes) {
+    WriteFileText(kTeleportListPath, "Port_Town, 10.00, 1.00, -20.00,\nRiver, 1.50, 2.50, 3.50,\n");
+    {
+        TeleportListGuard guard;
+        TeleportList.clear();
+    }
+    TeleportIndex = 1;
+    Standin_SetCanvas(2560, 1440);
+    std::atomic<bool> serving{false};
+    WithWindow(
+        [&serving](HWND form) {
+            const wchar_t waiting[] =
+                L"Waiting for the game to answer: the teleport list and the time scale are off until it does.";
+            HWND status = Find(form, IsLabel, waiting);
+            ASSERT_NE(status, nullptr);
+            HWND save = Find(form, IsPushButton, L"Save Pos.");
+            HWND speed = Locate(Controls(form), {Kind::Slider, L"Game Speed: ", 5, nullptr, nullptr, nullptr});
+            HWND box1X = Locate(Controls(form), {Kind::Slider, L"InfoBox1 x: ", 0, nullptr, nullptr, nullptr});
+            EXPECT_FALSE(IsWindowEnabled(save));
+            EXPECT_FALSE(IsWindowEnabled(speed));
+            EXPECT_EQ(SendMessageW(box1X, TBM_GETRANGEMAX, 0, 0), 1920);
+            EXPECT_TRUE(ComboItems(ListAfter(form, L"Teleport List")).empty());
+
+            serving = true;  // the game's next frames
+            for (int i = 0; i < 300 && !IsWindowEnabled(save); ++i) Sleep(10);
+            EXPECT_TRUE(IsWindowEnabled(save));
+            EXPECT_TRUE(IsWindowEnabled(Find(form, IsPushButton, L"Teleport to")));
+            EXPECT_TRUE(IsWindowEnabled(speed));
+            EXPECT_EQ(SendMessageW(box1X, TBM_GETRANGEMAX, 0, 0), 2560);
+            HWND places = ListAfter(form, L"Teleport List");
+            EXPECT_EQ(ComboItems(places), (std::vector<std::wstring>{L"Port_Town", L"River"}));
+            EXPECT_EQ(SendMessageW(places, CB_GETCURSEL, 0, 0), 1);
+            for (int i = 0; i < 100 && GetWindowTextLengthW(status) != 0; ++i) Sleep(10);
+            EXPECT_EQ(GetWindowTextLengthW(status), 0);
+        },
+        &serving);
+    Standin_SetCanvas(1920, 1080);
 }
 
 // ---- opening and closing
