@@ -992,6 +992,63 @@ TEST_F(ConfiguratorInTheGame, ALinkedSettingsFileStaysLinked) {
     RemoveDirectoryA("profiles");
 }
 
+// Runs a command of the Linux side until `done`: Wine gives no handle to wait for.
+template <class Done>
+bool OnLinux(const wchar_t* command, Done done) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::wstring line = command;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    for (int i = 0; i < 500 && !done(); ++i) Sleep(10);
+    return done();
+}
+
+bool TakesNewFiles(const char* folder) {
+    const std::string probe = std::string(folder) + "/probe";
+    HANDLE made = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(made);
+    DeleteFileA(probe.c_str());
+    return true;
+}
+
+// A settings file kept in a folder that takes no new files, linked into the game folder: no copy can be made beside
+// it, nor a lock file, so the window writes the file in place, locked by a byte of its own.
+TEST_F(ConfiguratorInTheGame, AFileInAFolderThatTakesNoNewFilesIsWrittenInPlace) {
+    const std::string before = "[Settings]\r\nShowKills=True\r\n[Mine]\r\nKept=1\r\n";
+    CreateDirectoryA("locked", nullptr);
+    WriteFileText("locked/Kelvane.ini", before.c_str());
+    DeleteFileA(kIni);
+    ASSERT_TRUE(OnLinux(L"/bin/ln -s locked/Kelvane.ini Kelvane.ini",
+                        [] { return GetFileAttributesA(kIni) != INVALID_FILE_ATTRIBUTES; }));
+    // Root may write into a folder without write permission; not into one marked immutable, which only root may mark.
+    if (!OnLinux(L"/bin/sh -c \"chmod 555 locked; chattr +i locked 2>/dev/null\"",
+                 [] { return !TakesNewFiles("locked"); })) {
+        OnLinux(L"/bin/chmod 755 locked", [] { return true; });
+        GTEST_SKIP() << "no folder here can be made to refuse new files";
+    }
+    ShowKills = true;
+    const uint64_t from = Standin_JournalSize();
+    WithWindow([](HWND form) { Click(Find(form, IsCheckBox, L"Kill Counter")); });
+    EXPECT_FALSE(ShowKills);
+    ASSERT_TRUE(OnLinux(L"/bin/sh -c \"chattr -i locked 2>/dev/null; chmod 755 locked\"",
+                        [] { return TakesNewFiles("locked"); }));
+    std::string after(before.size() + 16, '\0');
+    HANDLE file = CreateFileA("locked/Kelvane.ini", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD read = 0;
+    ReadFile(file, after.data(), static_cast<DWORD>(after.size()), &read, nullptr);
+    CloseHandle(file);
+    after.resize(read);
+    EXPECT_EQ(after, "[Settings]\r\nShowKills=False\r\n[Mine]\r\nKept=1\r\n");
+    EXPECT_TRUE(JournalNotes("console", from).empty());
+    // Wine removes the file that a symbolic link names, not the link.
+    EXPECT_TRUE(OnLinux(L"/bin/rm Kelvane.ini", [] { return GetFileAttributesA(kIni) == INVALID_FILE_ATTRIBUTES; }));
+    DeleteFileA("locked/Kelvane.ini");
+    RemoveDirectoryA("locked");
+}
+
 // ---- pure rules
 
 TEST(ConfiguratorRules, ScaleFollowsATallCanvasAndStaysWithinOneToThree) {
