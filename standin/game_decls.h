@@ -1180,7 +1180,10 @@ public:
     unsigned int GetHitsReceived() const { return Standin_HitsReceived(this, SI_CALL(unsigned int)); }
     void GetLastMonsterHit(float& value) { SI_CALL(void, &value); }
     void GetLastMonsterHitBy(float& value) { SI_CALL(void, &value); }
-    unsigned int GetNumberOfDeaths() const { return SI_CALL(unsigned int); }
+    unsigned int GetNumberOfDeaths() const {
+        SI_CALL(void);
+        return Standin_NumberOfDeaths(this);
+    }
 };
 
 class SI_GAME Proxy {

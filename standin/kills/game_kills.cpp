@@ -44,9 +44,11 @@ void PutString(void* at, const char* text) {
 
 // The exported entries, called as the game's code calls them.
 using CharacterEntry = void (*)(void* character);
+using PlayStatsEntry = void* (*)(const void* character);
 using GameEngineEntry = void (*)(void* gameEngine);
 std::atomic<FARPROC> g_isDying{nullptr};
 std::atomic<FARPROC> g_imDying{nullptr};
+std::atomic<FARPROC> g_playStats{nullptr};
 std::atomic<FARPROC> g_exitPlaying{nullptr};
 
 }  // namespace
@@ -56,6 +58,10 @@ std::atomic<FARPROC> g_exitPlaying{nullptr};
 extern "C" unsigned int Standin_CharacterAttackerId(const void* character) {
     const void* manager = Get<const void*>(character, standin::kCharacterCombatManager);
     return manager != nullptr ? Standin_CombatAttackerId(manager) : 0;
+}
+
+extern "C" unsigned int Standin_NumberOfDeaths(const void* playStats) {
+    return Get<uint32_t>(playStats, standin::kPlayStatsDeaths);
 }
 
 extern "C" void Standin_ExitPlay() { Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", 0); }
@@ -80,7 +86,12 @@ STANDIN_KILLS_GAME_API void Standin_KillMonster(void* monster, uint32_t attacker
 }
 
 STANDIN_KILLS_GAME_API void Standin_MainPlayerDies() {
-    GameEntry<CharacterEntry>(g_imDying, "?ImDying@Character@GAME@@UEAAXXZ")(Standin_HostObjects()->player);
+    void* player = Standin_HostObjects()->player;
+    // The death counts the moment it happens, before the character goes through it.
+    void* stats = GameEntry<PlayStatsEntry>(g_playStats, "?GetPlayStats@Character@GAME@@QEBAPEAVPlayStats@2@XZ")(player);
+    if (stats != nullptr)
+        standin::Put(stats, standin::kPlayStatsDeaths, Get<uint32_t>(stats, standin::kPlayStatsDeaths) + 1);
+    GameEntry<CharacterEntry>(g_imDying, "?ImDying@Character@GAME@@UEAAXXZ")(player);
 }
 
 STANDIN_KILLS_GAME_API void Standin_LeavePlay() {

@@ -9,6 +9,8 @@ unsigned long long Standin_GameInfoPlayerName(unsigned short* out, unsigned long
 // Game.dll (game_kills.cpp)
 // Who dealt the character's last hit, as its combat manager noted it; 0 without one.
 unsigned int Standin_CharacterAttackerId(const void* character);
+// The deaths counted in these play statistics (PlayStats::GetNumberOfDeaths).
+unsigned int Standin_NumberOfDeaths(const void* playStats);
 // The game leaves play: the main player is gone.
 void Standin_ExitPlay(void);
 }

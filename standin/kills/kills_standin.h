@@ -23,6 +23,8 @@ namespace standin {
 // A monster (game): its description tag, and whether its kills may count outside the endless dungeon.
 constexpr size_t kMonsterDescriptionTag = 0x408;  // narrow string
 constexpr size_t kMonsterCountsOutsideDungeon = 0x46b4;  // byte
+// The play statistics (stand-in's choice): the character's deaths, u32, as PlayStats::GetNumberOfDeaths answers.
+constexpr size_t kPlayStatsDeaths = 0x30;
 }  // namespace standin
 
 // A living monster in the object manager: its record path, classification (Monster::GetMonsterClassification),
@@ -31,7 +33,8 @@ STANDIN_KILLS_GAME_API void* Standin_NewMonster(const char* record, int classifi
                                                 const char* descriptionTag, bool countsOutsideDungeon);
 // `attackerId` deals `monster` a killing blow through the game's combat, then the game has it die.
 STANDIN_KILLS_GAME_API void Standin_KillMonster(void* monster, uint32_t attackerId);
-// The main player dies (Character::ImDying).
+// The main player dies: his play statistics (Character::GetPlayStats) count the death, then the game has him go
+// through it (Character::ImDying).
 STANDIN_KILLS_GAME_API void Standin_MainPlayerDies();
 // The player leaves play (GameEngine::ExitPlayingMode); a new session begins with Standin_SetupFrames.
 STANDIN_KILLS_GAME_API void Standin_LeavePlay();

@@ -11,9 +11,11 @@
 #include "ashvale.h"
 #include "e2e_support.h"
 #include "frames/game_frames.h"
+#include "kills/kills_standin.h"
 #include "objects/host_objects.h"
 #include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
+#include "standin_objects.h"
 #include "startup/startup_knobs.h"
 
 extern "C" uint64_t Standin_GameFrame(void*, uint64_t, uint64_t, uint64_t);
@@ -146,7 +148,7 @@ TEST(Frames, DeathNoticeOncePerDeath) {
     StartFrames();
     static unsigned char stats[64];
     Standin_SetResult("?GetPlayStats@Character@GAME@@", reinterpret_cast<uint64_t>(stats));
-    Standin_SetResult("?GetNumberOfDeaths@PlayStats@GAME@@", 3);
+    standin::Put<uint32_t>(stats, standin::kPlayStatsDeaths, 3);  // he died three times before
     const uint64_t from = Standin_JournalSize();
     const uint64_t clears = Standin_JournalCount(kStandinGameCall, "?ClearCinematicText@Engine@GAME@@");
     for (uint64_t state : {0, 18, 18, 0, 18, 18}) {

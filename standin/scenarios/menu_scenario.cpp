@@ -413,7 +413,7 @@ TEST(MenuKeys, TheHardcoreKeyTogglesTheCharactersEffects) {
         SCOPED_TRACE(testing::Message() << c.hardcore << " " << c.deaths << " " << int(c.appFlag));
         *appFlag = c.appFlag;
         Standin_SetObjectResult("?IsHardcore@Player@GAME@@", character, c.hardcore);
-        Standin_SetResult("?GetNumberOfDeaths@PlayStats@GAME@@", c.deaths);
+        standin::Put(stats, standin::kPlayStatsDeaths, c.deaths);
         const size_t from = JournalCalls("Emitting@EffectEntity@GAME@@").size();
         Standin_PressGameKey('K');
         MenuSteps(1);

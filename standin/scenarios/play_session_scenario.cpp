@@ -138,7 +138,7 @@ TEST(PlaySession, TheDeathWaitsForItsKillShot) {
     ASSERT_EQ(d.shots.size(), 1u);
     EXPECT_TRUE(d.shots[0].ends_with("\\/Screenshots/_KillShot_SC.jpg|0")) << d.shots[0];
     EXPECT_TRUE(d.shotFile);
-    EXPECT_TRUE(Shows(d.notices, "R. I. P."));
+    EXPECT_TRUE(Shows(d.notices, "R. I. P. (DeathCount: 1)"));  // his first death
 }
 
 TEST(PlaySession, HotkeysHideTheHudAndTheBoxesAndTheWindowComesBack) {
