@@ -8,11 +8,13 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "overlay/ui_render.h"
 #include "runtime/journal_reading.h"
 #include "runtime/standin_runtime.h"
+#include "settings_reference.h"
 #include "startup/cross_thread_flags.h"
 #include "startup/settings.h"
 #include "startup/settings_table.h"
@@ -1070,4 +1073,55 @@ TEST(ConfiguratorRules, GameSpeedSliderStartsWithinItsRange) {
     for (const auto& [speed, position] : cases) EXPECT_EQ(GameSpeedSliderPosition(speed), position) << speed;
     for (const auto& [moved, snapped] : {std::pair{48, 48}, std::pair{49, 50}, std::pair{51, 50}, std::pair{52, 52}})
         EXPECT_EQ(SnapGameSpeedPosition(moved), snapped);
+}
+
+// ---- the settings reference a player reads
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A control's label as the reference quotes it: without the blanks around it and the ": " or " (" a slider's text
+// goes on with.
+std::string Shown(const wchar_t* label) {
+    std::string text;
+    for (const wchar_t* c = label; *c != L'\0'; ++c) text += static_cast<char>(*c);
+    text = text.substr(text.find_first_not_of(' '));
+    while (!text.empty() && (text.back() == ' ' || text.back() == ':' || text.back() == '(')) text.pop_back();
+    return text;
+}
+
+// The label a reference cell quotes: `"Kill Counter" (InfoBox Stuff)` gives Kill Counter.
+std::string Quoted(const std::string& cell) {
+    const size_t open = cell.find('"');
+    const size_t close = open == std::string::npos ? open : cell.find('"', open + 1);
+    return close == std::string::npos ? cell : cell.substr(open + 1, close - open - 1);
+}
+
+}  // namespace
+
+// Each control that writes a key (the tests above tie its label to its key in the window) is named in the key's row
+// by its label; no other row names a control.
+TEST(ConfiguratorReference, TheSettingsReferenceNamesEachKeysControlByItsLabel) {
+    const std::vector<ReferenceRow> reference = ReadSettingsReference(KV_SETTINGS_REFERENCE);
+    ASSERT_FALSE(reference.empty()) << "cannot read " << KV_SETTINGS_REFERENCE;
+    std::map<std::string, const ReferenceRow*> labelled;  // by "section key" in lower case, as the profile reads it
+    for (const ReferenceRow& row : reference)
+        if (!row.label.empty()) labelled[Lower(row.section + " " + row.key)] = &row;
+    for (const ControlRow& control : kControls) {
+        if (control.key == nullptr) continue;
+        SCOPED_TRACE(testing::Message() << "[" << control.section << "] " << control.key);
+        const auto found = labelled.find(Lower(std::string(control.section) + " " + control.key));
+        if (found == labelled.end()) {
+            ADD_FAILURE() << "no label in " << KV_SETTINGS_REFERENCE;
+            continue;
+        }
+        EXPECT_EQ(Quoted(found->second->label), Shown(control.label)) << "line " << found->second->line;
+        labelled.erase(found);
+    }
+    for (const auto& [key, row] : labelled)
+        ADD_FAILURE() << "line " << row->line << ": " << key << " is set by no control of the window";
 }

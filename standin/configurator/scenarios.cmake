@@ -9,6 +9,10 @@ target_include_directories(standin_configurator PRIVATE ${CMAKE_CURRENT_SOURCE_D
 target_link_libraries(standin_configurator PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
 set_target_properties(standin_configurator PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME configurator_window EXE standin_configurator)
+# The settings reference a player reads names each control by its label; from the scenario's game folder.
+target_include_directories(standin_configurator PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+file(RELATIVE_PATH settings_reference ${STANDIN_ROOTS}/configurator_window ${CMAKE_SOURCE_DIR}/docs/settings.md)
+target_compile_definitions(standin_configurator PRIVATE KV_SETTINGS_REFERENCE="${settings_reference}")
 
 # In the game with Kelvane loaded: Ctrl+F5 on the hotkey thread, the window driven between the game's frames.
 target_include_directories(Ashvale PRIVATE ${CMAKE_SOURCE_DIR}/src)
