@@ -66,7 +66,8 @@ Object* Add(std::int32_t classification) {
 // ---- the game, its calls not inlined into ours
 __attribute__((noipa)) void GameIsDying(GAME::Character* c) { g_sink = g_sink + static_cast<int>(Of(c)->id); }
 std::uint32_t ObjectId(const GAME::Object* o) { return Of(o)->id; }
-GAME::ObjectManager* Manager() { return nullptr; }
+alignas(16) unsigned char g_objectManager[16];  // never read: the lookup below answers for it
+GAME::ObjectManager* Manager() { return reinterpret_cast<GAME::ObjectManager*>(g_objectManager); }
 GAME::Object* Lookup(GAME::ObjectManager*, std::uint32_t id) {
     return id < g_objects.size() ? reinterpret_cast<GAME::Object*>(g_objects[id]) : nullptr;
 }
@@ -157,6 +158,14 @@ int main(int argc, char** argv) {
     const double ofHero = NanosecondsPerCall([&] { Hook_Character_CharacterIsDying(dying(hero)); }, heroes);
     const double heroBlocks = static_cast<double>(AllocationCount.load() - beforeHeroes) / heroes;
     const double clock = NanosecondsPerCall([] { g_sink = static_cast<int>(TimeOfDayString().size()); }, heroes);
+    // Every kill above counted, and each hero's a row of the log: else the figures measured a kill that went nowhere.
+    const std::uint64_t counted = KillCounters[kMonsterCommon] + KillCounters[kMonsterChampion];
+    if (counted == 0 || KillCounters[kMonsterHero] == 0 || HeroKillLog.size() != KillCounters[kMonsterHero]) {
+        std::fprintf(stderr, "the kills were not counted (%llu commons and champions, %u heroes, %zu rows logged)\n",
+                     static_cast<unsigned long long>(counted), static_cast<unsigned>(KillCounters[kMonsterHero]),
+                     HeroKillLog.size());
+        return 1;
+    }
     std::printf("CharacterIsDying: the game's alone %.2f ns; replaced, a common by the player %.2f ns (x%.1f), a "
                 "champion by the last of 10 pets %.2f ns (x%.1f), both with %lld heap blocks; a hero logged %.0f ns "
                 "(x%.0f, %.1f blocks each), of which the row's clock time %.0f ns\n",
