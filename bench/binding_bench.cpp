@@ -55,14 +55,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     host::BindHostFunctions();
-    const std::size_t names = host::HostFunctionTable().size() + host::HostGlobalTable().size();
+    const std::size_t functions = host::HostFunctionTable().size(), variables = host::HostGlobalTable().size();
+    const std::size_t names = functions + variables;
     const std::size_t unbound = host::ListUnboundHostFunctions().size();
 
     const int runs = 2000;
     const double perName = MicrosPerRun([] { host::BindHostFunctions(); }, runs);
     const double cached = MicrosPerRun(BindWithCachedHandles, runs);
-    std::printf("binding %zu names (%zu unbound): %.1f us per table, %.3f us per name\n", names, unbound, perName,
-                perName / names);
+    std::printf("binding the game's %zu functions and %zu variables by name (%zu unbound): %.1f us per table, %.3f us "
+                "per name\n",
+                functions, variables, unbound, perName, perName / names);
     std::printf("baseline, one handle per module: %.1f us per table; ratio %.2f\n", cached, perName / cached);
     return 0;
 }
