@@ -195,8 +195,16 @@ int main(int argc, char** argv) {
     };
     constexpr int kPerPattern = 2;
     const int count = avx2 ? 5 : 4;
+    std::printf("%d start-up searches over images of %zu MB (exe), %zu MB (Game), %zu MB (Engine); AVX2 %s\n",
+                kPatternScanCount, sizes[0] / mb, sizes[1] / mb, sizes[2] / mb,
+                avx2 ? "present" : "absent (its row left out)");
+    std::printf("each way of searching in the order of the table below, best of %d round%s (the plain scan is by far "
+                "the slowest):\n",
+                rounds, rounds > 1 ? "s" : "");
     for (int round = 0; round < rounds; ++round) {
+        std::printf("  round %d of %d:", round + 1, rounds);
         for (int s = 0; s < count; ++s) {
+            std::fflush(stdout);
             Searcher& searcher = searchers[s];
             const double t0 = Now();
             if (searcher.each)
@@ -204,7 +212,9 @@ int main(int argc, char** argv) {
             else
                 AsStartup(searcher.vectors, images, patterns, searcher.found);
             searcher.best = std::min(searcher.best, Now() - t0);
+            std::printf(" %.2f ms", (Now() - t0) * 1e3);
         }
+        std::printf("\n");
     }
 
     int missing = 0;
@@ -220,14 +230,12 @@ int main(int argc, char** argv) {
     double moduleMb = 0;  // the bytes of the three modules
     for (const Image& image : images) moduleMb += static_cast<double>(image.size) / mb;
 
-    std::printf("37 start-up searches over images of %zu MB (exe), %zu MB (Game), %zu MB (Engine); AVX2 %s\n",
-                sizes[0] / mb, sizes[1] / mb, sizes[2] / mb, avx2 ? "present" : "absent (its row left out)");
     std::printf("  %-42s %10s  %15s  %9s  %11s\n", "", "time", "modules walked", "vs plain", "vs per-pattern");
     for (int s = 0; s < count; ++s)
         std::printf("  %-42s %7.2f ms  %9.0f MB/s  %8.1fx  %10.2fx\n", searchers[s].name, searchers[s].best * 1e3,
                     moduleMb / searchers[s].best, searchers[0].best / searchers[s].best,
                     searchers[kPerPattern].best / searchers[s].best);
-    std::printf("all return the same 37 addresses (%d not found)\n", missing);
+    std::printf("all return the same %d addresses (%d not found)\n", kPatternScanCount, missing);
     std::printf("start-up's choice on this processor: %s\n", avx2 ? "AVX2" : "SSE2");
     return missing == 0 ? 0 : 1;
 }
