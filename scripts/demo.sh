@@ -9,12 +9,27 @@ cd "$(dirname "$0")/.."
 logs=build/demo-logs
 mkdir -p "$logs"
 
-# stage NAME "what it does" COMMAND...
+# stage NAME "what it does" COMMAND...: one line for a short stage; a longer one says every 5 s what it is at (the
+# last line of its output), then how long it took.
 stage() {
   local name=$1 what=$2; shift 2
-  local log=$logs/$name.log start=$SECONDS rc=0
+  local log=$logs/$name.log start=$SECONDS rc=0 told=0
   printf 'demo: %s ... ' "$what"
-  "$@" >"$log" 2>&1 </dev/null || rc=$?
+  "$@" >"$log" 2>&1 </dev/null &
+  local pid=$!
+  # A command run in the background does not get the terminal's interrupt: pass it on.
+  trap 'kill -TERM "$pid" 2>/dev/null; exit 130' INT TERM
+  while kill -0 "$pid" 2>/dev/null; do
+    sleep 1
+    if [ $((SECONDS - start - told)) -ge 5 ] && kill -0 "$pid" 2>/dev/null; then
+      [ "$told" -gt 0 ] || echo
+      told=$((SECONDS - start))
+      echo "demo:   $told s: $(tail -n 1 "$log" | tr -d '\r' | cut -c1-100)"
+    fi
+  done
+  wait "$pid" || rc=$?
+  trap - INT TERM
+  [ "$told" -gt 0 ] && printf 'demo:   '
   if [ "$rc" -ne 0 ]; then
     echo "failed (status $rc)"
     echo "---- the last lines of $log ----"
@@ -45,18 +60,15 @@ flock -n 9 || { echo "demo: waiting for the benchmarks to finish with Wine"; flo
 trap 'bash "$wine_sh" stop "$state" >/dev/null 2>&1 || true' EXIT
 stage wine "starting Wine and a display (the first time, Wine makes its prefix: half a minute)" \
   bash "$wine_sh" start "$state"
-echo "demo: running the game in $root"
+echo "demo: running the game in $root, where it keeps its pictures (every line Kelvane writes as it starts, each"
+echo "demo: search with the addresses it found, goes to $logs/startup.log)"
 echo
 cd "$root"
 rc=0
 bash "$wine_sh" run "$state" x64/Ashvale.exe --demo --startup-log=../demo-logs/startup.log || rc=$?
-if [ "$rc" -ne 0 ]; then
+# Status 1: the session's last line said what did not go as it should; any other, the game did not get that far.
+if [ "$rc" -gt 1 ]; then
   echo
-  echo "demo: the game ended with status $rc"
-else
-  echo
-  echo "demo: Kelvane's start-up lines, each search with the addresses it found: build/demo-logs/startup.log"
-  [ -f kelvane-overlay.png ] && echo "demo: the picture of the overlay: $(pwd)/kelvane-overlay.png"
-  [ -f kelvane-settings.png ] && echo "demo: the picture of the settings window: $(pwd)/kelvane-settings.png"
+  echo "demo: the game ended with status $rc before the end of its session"
 fi
 exit "$rc"

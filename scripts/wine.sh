@@ -55,12 +55,16 @@ start)
     "$ws" -w >/dev/null 2>&1 || true
     "$ws" -p </dev/null >/dev/null 2>&1
   fi
-  [ -f "$WINEPREFIX/system.reg" ] || "$(wine_bin)" wineboot -i </dev/null >/dev/null 2>&1
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wine.sh: making the Wine prefix $WINEPREFIX (the first time only: half a minute or more)"
+    "$(wine_bin)" wineboot -i </dev/null >/dev/null 2>&1
+  fi
   # Windows' close boxes and arrows are letters of the Marlett font, which Wine ships but does not put in the prefix.
   marlett=/usr/share/wine/fonts/marlett.ttf fonts=$WINEPREFIX/drive_c/windows/Fonts
   if [ -f "$marlett" ] && [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ]; then ln -s "$marlett" "$fonts/marlett.ttf"; fi
   # No window manager runs on this display: windows are Wine's own to place and decorate, and closing one does not
   # wait two seconds for a window manager to answer.
+  echo "wine.sh: Wine starts its own services on display $DISPLAY (some seconds)"
   "$(wine_bin)" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
   echo "wine ready: prefix $WINEPREFIX, display $DISPLAY"
   ;;
