@@ -77,34 +77,19 @@ void pump_messages(DWORD milliseconds) {
     }
 }
 
-// The demo: the game runs for a moment with Kelvane loaded, and shows what Kelvane reported: its lines for the
-// player here, every line (each search with its addresses) in the file that --startup-log= names.
+// The demo: the game runs for a moment with Kelvane loaded, then plays a session told in a player's words. Every
+// line Kelvane wrote on the debug output as it started, each search with its addresses, goes to the file that
+// --startup-log= names.
 int run_demo(const char* startupLog) {
     std::printf("Ashvale (stand-in) is running with %ls\n", g_process.kelvanePath.c_str());
     pump_messages(500);
-    std::printf("\nWhat Kelvane reported at start-up (on the debug output):\n");
-    FILE* log = startupLog != nullptr ? std::fopen(startupLog, "w") : nullptr;
-    bool any = false;
-    const uint64_t n = Standin_JournalSize();
-    StandinEntry e;
-    constexpr char kOwn[] = "Kelvane: ";
-    constexpr char kOneSearch[] = "search ";
-    for (uint64_t i = 0; i < n; ++i) {
-        if (!Standin_JournalEntry(i, &e)) continue;
-        if (e.kind == kStandinMessageBox) std::printf("  [a message box: \"%s\", \"%s\"]\n", e.name, e.text);
-        if (e.kind != kStandinDebugString) continue;
-        if (log != nullptr) std::fputs(e.text, log);
-        const char* text = std::strncmp(e.text, kOwn, sizeof kOwn - 1) == 0 ? e.text + sizeof kOwn - 1 : e.text;
-        const size_t length = std::strlen(text);
-        if (std::strncmp(text, kOneSearch, sizeof kOneSearch - 1) != 0)
-            std::printf("  %.*s\n", static_cast<int>(length && text[length - 1] == '\n' ? length - 1 : length), text);
-        any = true;
+    if (FILE* log = startupLog != nullptr ? std::fopen(startupLog, "w") : nullptr) {
+        StandinEntry e;
+        for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+            if (e.kind == kStandinDebugString) std::fputs(e.text, log);
+        std::fclose(log);
     }
-    if (log != nullptr) std::fclose(log);
-    if (!any) std::printf("  nothing: Kelvane did not start\n");
-    const int content = Standin_DemoContent();
-    const int session = Standin_DemoSession(g_process.kelvane, L"kelvane-overlay.png", L"kelvane-settings.png");
-    return any && content == 0 && session == 0 ? 0 : 1;
+    return Standin_DemoSession(g_process.kelvane, L"kelvane-overlay.png", L"kelvane-settings.png");
 }
 
 // Whatever a scenario tested, the DLL must never have handed the game's heap a block it did not allocate.

@@ -182,7 +182,7 @@ std::string ArchiveName(const std::string& note) {
     return bar == std::string::npos ? name : name + " (" + note.substr(bar + 1) + ")";
 }
 
-// A console line as the console shows it: its colour codes ("^y") taken out, the colour of its start named.
+// A console line as the console shows it, in quotes: its colour codes ("^y") taken out, the colour of its start named.
 std::string AsTheConsoleShowsIt(const std::string& line) {
     static const std::pair<char, const char*> kColours[] = {{'r', "red"},   {'y', "yellow"}, {'b', "blue"},
                                                             {'c', "cyan"},  {'g', "green"},  {'w', "white"},
@@ -198,13 +198,13 @@ std::string AsTheConsoleShowsIt(const std::string& line) {
         }
         text += line[i];
     }
-    return first != nullptr ? text + " (in " + first + ")" : text;
+    return "\"" + text + "\"" + (first != nullptr ? std::string(" in ") + first : std::string());
 }
 
 }  // namespace
 
-int Standin_DemoContent() {
-    std::printf("\nThe game's start with Kelvane's content:\n");
+bool Standin_DemoContent() {
+    std::printf("\nKelvane's content in the game:\n");
     // The game loads its database as it starts; setting its console up, Kelvane mounts its resources and has the
     // database loaded again, so that a Crucible mod's database can join it: the two loads, told apart by the mount.
     std::vector<std::string> loads[2];
@@ -225,22 +225,24 @@ int Standin_DemoContent() {
         for (const std::string& item : items) out += (out.empty() ? "" : ", then ") + item;
         return out.empty() ? std::string("nothing") : out;
     };
-    std::printf("  at its start the game loads its database: %s\n", joined(loads[0]).c_str());
+    std::printf("  the game loads its database as it starts: %s\n", joined(loads[0]).c_str());
     if (!mounted.empty())
-        std::printf("  when it sets its console up, Kelvane mounts its resources (%s) and has the database loaded again "
-                    "(where a Crucible mod's would join it; none is chosen here): %s\n",
-                    joined(mounted).c_str(), joined(loads[1]).c_str());
+        std::printf("  as the game sets its console up, Kelvane mounts its resources (%s) and has the database loaded "
+                    "again, %s, where a Crucible mod's would join it (none is chosen here)\n",
+                    joined(mounted).c_str(), loads[1] == loads[0] ? "the same" : joined(loads[1]).c_str());
     for (const std::string& line : JournalNotes("console"))
-        std::printf("  the console shows: %s\n", AsTheConsoleShowsIt(line).c_str());
+        std::printf("  the game's console shows %s\n", AsTheConsoleShowsIt(line).c_str());
     const uint64_t from = Standin_JournalSize();
     Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<uint64_t>(Standin_HostObjects()->player));
     Standin_ConsoleType("HidePlayer");
     Standin_ConsoleType("HidePlayer");
-    for (const std::string& line : JournalNotes("console", from))
-        std::printf("  typed HidePlayer twice: %s\n", AsTheConsoleShowsIt(line).c_str());
+    std::vector<std::string> answers;
+    for (const std::string& line : JournalNotes("console", from)) answers.push_back(AsTheConsoleShowsIt(line));
+    std::string said;
+    for (const std::string& answer : answers) said += (said.empty() ? "" : ", then ") + answer;
+    std::printf("  HidePlayer typed twice at the console answers %s\n", said.empty() ? "nothing" : said.c_str());
     const std::vector<std::string> version = Standin_RunLua("return kv_getVersion()");
-    std::printf("  a script asks kv_getVersion(): %s\n", version.empty() ? "(nothing)" : version[0].c_str());
-    const bool ok = !loads[0].empty() && !loads[1].empty() && !mounted.empty() &&
-                    version == std::vector<std::string>{"1.107.0"};
-    return ok ? 0 : 1;
+    std::printf("  a script's kv_getVersion() gives %s\n", version.empty() ? "nothing" : version[0].c_str());
+    return !loads[0].empty() && !loads[1].empty() && !mounted.empty() && answers.size() == 2 &&
+           version == std::vector<std::string>{"1.107.0"};
 }

@@ -82,8 +82,8 @@ std::string Standin_TagText(const char* tag);
 // Empty when the tag map is sound, else what is wrong.
 std::string Standin_TagTableCheck(bool second);
 // The demo's part: what the game's start loaded and mounted, what Kelvane printed on the console, a command typed
-// and a script that asks Kelvane. Returns 0 when all of it happened.
-int Standin_DemoContent();
+// and a script that asks Kelvane. True when all of it happened.
+bool Standin_DemoContent();
 // Writes a game string at `where` that lends `text` (which must outlive it; the game never frees it).
 void Standin_PutGameString(void* where, const char* text);
 // Runs a Lua chunk on the game's state; its results (as text: numbers "%.14g", "true"/"false", "nil", strings

@@ -578,13 +578,13 @@ TooltipSeen LookAtAHelm() {
     StandinItem helm = NewItem("Armor", "records/items/gear/a01_helm.dbr");
     SetObjectResult(helm.object, "?GetBitmap@ItemEquipment@GAME@@", NewTexture(64));
     SetObjectResult(helm.object, "?GetItemCost@ItemEquipment@GAME@@", static_cast<uint64_t>(149));
-    Standin_SetItemSeed(helm.object, 0xBEEF);
+    Standin_SetItemSeed(helm.object, 0x6A3F91C2);
     SetLines(helm.object, "Item::GetUIDisplayText", {{11, L"Mythical Helm"}, {10, L"Armor 120"}, {10, L"Level 20"}});
     TooltipSeen t;
     wchar_t id[16];
     std::swprintf(id, 16, L"%x", helm.id);
     t.expectedInfo =
-        std::wstring(L"Id: $") + id + L"\nSeed: $beef\nFile: records/items/gear/a01_helm.dbr\nSell Value: 3";
+        std::wstring(L"Id: $") + id + L"\nSeed: $6a3f91c2\nFile: records/items/gear/a01_helm.dbr\nSell Value: 3";
     const uint64_t live = Standin_HeapLiveBlocks();
     for (const TooltipLine& line : ShowTooltip(helm.object)) t.lines.push_back(line.text);
     t.heapBlocksLeft = static_cast<int64_t>(Standin_HeapLiveBlocks()) - static_cast<int64_t>(live);
