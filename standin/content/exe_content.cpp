@@ -238,9 +238,7 @@ bool Standin_DemoContent() {
     Standin_ConsoleType("HidePlayer");
     std::vector<std::string> answers;
     for (const std::string& line : JournalNotes("console", from)) answers.push_back(AsTheConsoleShowsIt(line));
-    std::string said;
-    for (const std::string& answer : answers) said += (said.empty() ? "" : ", then ") + answer;
-    std::printf("  HidePlayer typed twice at the console answers %s\n", said.empty() ? "nothing" : said.c_str());
+    std::printf("  HidePlayer typed twice at the console answers %s\n", joined(answers).c_str());
     const std::vector<std::string> version = Standin_RunLua("return kv_getVersion()");
     std::printf("  a script's kv_getVersion() gives %s\n", version.empty() ? "nothing" : version[0].c_str());
     return !loads[0].empty() && !loads[1].empty() && !mounted.empty() && answers.size() == 2 &&

@@ -116,7 +116,7 @@ bool TellStartup(const play::Startup& startup) {
         } else if (fits("%d of them by the game's own declaration%n", &count)) {
             std::printf("  %d of them under a declaration of the game's own, which differs from Kelvane's but fits\n",
                         count);
-        } else if (std::strncmp(line, "not bound: ", 11) == 0) {
+        } else if (said.starts_with("not bound: ")) {
             std::printf("      %.*s\n", static_cast<int>(std::strcspn(line + 11, " ")), line + 11);
         } else if (fits("%d searches: %d found, %d patched%n", &count, &found, &patched)) {
             // ", 1 not run because PatchRangedRetaliation is off; 10.61 ms (...)"
@@ -130,7 +130,7 @@ bool TellStartup(const play::Startup& startup) {
                         patched == 1 ? "" : "s");
         } else if (fits("%d hooks attached%n", &count) && line[at] == '\0') {
             std::printf("  %d of the game's functions now run through Kelvane's own\n", count);
-        } else if (std::strncmp(line, "search ", 7) != 0 && !said.starts_with("bound by the game's declaration") &&
+        } else if (!said.starts_with("search ") && !said.starts_with("bound by the game's declaration") &&
                    !said.starts_with("  ")) {
             std::printf("  it says: %s\n", line);  // each search, and the details of a name, are in the log
         }
