@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The demo: builds Kelvane.dll and the stand-in game, lays out a game folder (x64/ with the
 # game's modules, Kelvane.dll beside it) and runs Ashvale.exe with Kelvane loaded as the
-# outside loader would, showing what Kelvane reports at start-up and what it does in frames.
-# Each stage prints one line; the output of each is kept in build/demo-logs/, and the tail of
-# a failing stage's output is shown.
+# outside loader would, telling in a player's words what Kelvane found at start-up and what it
+# does in a session of play. Each stage prints a line (a longer one says every 5 s what it is
+# at); the output of each is kept in build/demo-logs/, and the tail of a failing stage's output
+# is shown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 logs=build/demo-logs
@@ -64,9 +65,13 @@ echo "demo: running the game in $root, where it keeps its pictures (every line K
 echo "demo: search with the addresses it found, goes to $logs/startup.log)"
 echo
 cd "$root"
-rc=0
-bash "$wine_sh" run "$state" x64/Ashvale.exe --demo --startup-log=../demo-logs/startup.log || rc=$?
-# Status 1: the session's last line said what did not go as it should; any other, the game did not get that far.
+# Status 1: the session's last line said what did not go as it should, and Wine's word on the status would only
+# repeat it; any other status, the game did not get that far.
+set +e
+bash "$wine_sh" run "$state" x64/Ashvale.exe --demo --startup-log=../demo-logs/startup.log 2>&1 |
+  grep --line-buffered -v '^wine.sh: wine x64/Ashvale.exe ended with status 1$'
+rc=${PIPESTATUS[0]}
+set -e
 if [ "$rc" -gt 1 ]; then
   echo
   echo "demo: the game ended with status $rc before the end of its session"
