@@ -25,7 +25,9 @@ stage() {
     if [ $((SECONDS - start - told)) -ge 5 ] && kill -0 "$pid" 2>/dev/null; then
       [ "$told" -gt 0 ] || echo
       told=$((SECONDS - start))
-      echo "demo:   $told s: $(tail -n 1 "$log" | tr -d '\r' | cut -c1-100)"
+      local said
+      said=$(tail -n 1 "$log" | tr -d '\r' | cut -c1-100)
+      echo "demo:   $told s; it last said: ${said:-nothing yet}"
     fi
   done
   wait "$pid" || rc=$?
