@@ -56,7 +56,7 @@ start)
     "$ws" -p </dev/null >/dev/null 2>&1
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "wine.sh: making the Wine prefix $WINEPREFIX (the first time only: half a minute or more)"
+    echo "wine.sh: making the Wine prefix (the first time only: half a minute or more)"
     "$(wine_bin)" wineboot -i </dev/null >/dev/null 2>&1
   fi
   # Windows' close boxes and arrows are letters of the Marlett font, which Wine ships but does not put in the prefix.
