@@ -38,7 +38,7 @@
 #include "hostapi/game_vector.h"
 #include "hostapi/host_functions.h"
 #include "hostapi/host_globals.h"
-#include "host_binding_snapshot.h"
+#include "test_state.h"
 
 namespace prepared {
 
@@ -189,13 +189,7 @@ constexpr std::array<void*, kMaxSlots> TrapTable(std::index_sequence<I...>) {
 }
 
 // The game's functions and globals as they stood before Install, and its heap.
-struct Saved {
-    std::unique_ptr<HostBindingSnapshot> bindings;
-    GAME::AppObject* app;
-    hostapi::GameMallocFn malloc;
-    hostapi::GameFreeFn free;
-};
-inline Saved g_saved;
+inline std::unique_ptr<TestStateSnapshot> g_saved;
 
 // The table's one static data member is read, never called: it keeps the game's value.
 inline bool IsData(const void* target) {
@@ -216,7 +210,7 @@ inline bool Install() {
         if (!IsData(*b.slot)) slots.emplace_back(b.slot, b.pointerName);
     for (const host::HostPatternPointer& p : host::HostPatternTable()) slots.emplace_back(p.slot, p.pointerName);
     if (slots.size() > kMaxSlots) return false;
-    g_saved = Saved{std::make_unique<HostBindingSnapshot>(), MainAppObject, hostapi::GameMalloc(), hostapi::GameFree()};
+    g_saved = std::make_unique<TestStateSnapshot>();
     for (std::size_t i = 0; i < slots.size(); ++i) {
         g_trapNames[i] = slots[i].second;
         *slots[i].first = traps[i];
@@ -229,11 +223,7 @@ inline bool Install() {
     return true;
 }
 
-inline void Restore() {
-    g_saved.bindings.reset();
-    MainAppObject = g_saved.app;
-    hostapi::SetGameAllocator(g_saved.malloc, g_saved.free);
-}
+inline void Restore() { g_saved.reset(); }
 
 // The camera's world position (its virtual function in slot 3).
 inline GAME::WorldVec3* CameraPosition(GAME::GameCamera*, GAME::WorldVec3* out) {

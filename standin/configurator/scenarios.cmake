@@ -6,7 +6,7 @@ target_sources(Engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/game_options.cpp)
 add_executable(standin_configurator ${CMAKE_CURRENT_LIST_DIR}/configurator_e2e.cpp)
 target_compile_options(standin_configurator PRIVATE ${KELVANE_WARNINGS})
 target_include_directories(standin_configurator PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(standin_configurator PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
+target_link_libraries(standin_configurator PRIVATE kelvane_core kelvane_test_main ashcrt_api Game Engine)
 set_target_properties(standin_configurator PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME configurator_window EXE standin_configurator)
 # The settings reference a player reads names each control by its label; from the scenario's game folder.

@@ -34,6 +34,7 @@
 #include "startup/cross_thread_flags.h"
 #include "startup/hook_table.h"
 #include "startup/settings.h"
+#include "test_state.h"
 
 extern "C" __declspec(dllimport) void* Standin_SetupGame(void* window);
 
@@ -111,6 +112,7 @@ protected:
             &host::ControllerCharacter::SendDropItemRandom, &host::GameEngine::AddItemToTransmutes);
         ASSERT_EQ(rows.size(), 10u);
         ASSERT_EQ(AttachHookRows(rows, gates, 0), 0);
+        KeepTestStateForTheProcess();  // the hooks, and what they lead to, stay for the process
 
         Standin_SetResult("?GetMainPlayer@GameEngine@GAME@@", reinterpret_cast<uint64_t>(Standin_HostObjects()->player));
         Standin_SetTagText("GenderFormat", L"%s%t");  // the game's: a gender marker, then the text of a tag

@@ -24,6 +24,6 @@ add_executable(standin_drops ${CMAKE_CURRENT_LIST_DIR}/drops_e2e.cpp ${CMAKE_CUR
   ${CMAKE_CURRENT_SOURCE_DIR}/items/item_fixtures.cpp)
 target_compile_options(standin_drops PRIVATE ${KELVANE_WARNINGS})
 target_include_directories(standin_drops PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(standin_drops PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
+target_link_libraries(standin_drops PRIVATE kelvane_core kelvane_test_main ashcrt_api Game Engine)
 set_target_properties(standin_drops PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME drops_in_game EXE standin_drops)

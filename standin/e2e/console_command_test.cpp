@@ -41,7 +41,6 @@ protected:
         MainAppObject = static_cast<GAME::AppObject*>(Standin_SetupGame(nullptr));
         ASSERT_TRUE(hostapi::ResolveGameAllocator());
     }
-    static void TearDownTestSuite() { MainAppObject = nullptr; }
 };
 
 TEST_F(ConsoleRunsCommands, OurRecordsRunOnlyWithoutArgumentsAndGiveTheHandlerOwnerListAndRecord) {

@@ -51,7 +51,6 @@ double ArgDouble(const StandinEntry& e, int i) {
 class HostAccess : public testing::Test {
 protected:
     static void SetUpTestSuite() { MainAppObject = static_cast<GAME::AppObject*>(Standin_SetupGame(nullptr)); }
-    static void TearDownTestSuite() { MainAppObject = nullptr; }
     void SetUp() override {
         o = Standin_HostObjects();
         ASSERT_EQ(o->app, MainAppObject);

@@ -71,7 +71,6 @@ protected:
         host::RefreshFrameObject = &FakeRefresh;
         host::GameFrame = &FakeGameFrame;
     }
-    static void TearDownTestSuite() { MainAppObject = nullptr; }
 
     void SetUp() override {
         o = Standin_HostObjects();

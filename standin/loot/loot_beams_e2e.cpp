@@ -19,6 +19,7 @@
 #include "runtime/standin_runtime.h"
 #include "startup/hook_table.h"
 #include "startup/settings.h"
+#include "test_state.h"
 
 extern "C" __declspec(dllimport) void* Standin_SetupGame(void* window);
 
@@ -47,6 +48,7 @@ protected:
             HookRowsReplacing(HookTable(), &host::GameEngine::GetItemSparkleName, &host::Item::Sparkle);
         ASSERT_EQ(rows.size(), 2u);
         ASSERT_EQ(AttachHookRows(rows, HookSettings{}, 0), 0);
+        KeepTestStateForTheProcess();  // the hooks, and what they lead to, stay for the process
     }
     void SetUp() override {
         LootBeam = true;

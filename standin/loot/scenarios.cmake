@@ -29,6 +29,6 @@ standin_scenario(NAME loot_modifier_huge ARGS --gtest_filter=Loot.*
 add_executable(standin_loot ${CMAKE_CURRENT_LIST_DIR}/loot_beams_e2e.cpp)
 target_compile_options(standin_loot PRIVATE ${KELVANE_WARNINGS})
 target_include_directories(standin_loot PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(standin_loot PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
+target_link_libraries(standin_loot PRIVATE kelvane_core kelvane_test_main ashcrt_api Game Engine)
 set_target_properties(standin_loot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME loot_beams_in_game EXE standin_loot)

@@ -27,6 +27,7 @@
 #include "startup/cross_thread_flags.h"
 #include "startup/hook_table.h"
 #include "startup/settings.h"
+#include "test_state.h"
 
 extern "C" __declspec(dllimport) void* Standin_SetupGame(void* window);
 
@@ -74,6 +75,7 @@ protected:
                               &host::CombatManager::TakeAttack, &host::IsGameTimePaused);
         ASSERT_EQ(rows.size(), 4u);
         ASSERT_EQ(AttachHookRows(rows, HookSettings{}, 0), 0);
+        KeepTestStateForTheProcess();  // the hooks, and what they lead to, stay for the process
     }
 
     void SetUp() override {

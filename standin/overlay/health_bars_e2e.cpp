@@ -47,6 +47,7 @@
 #include "startup/cross_thread_flags.h"
 #include "startup/hook_table.h"
 #include "startup/settings.h"
+#include "test_state.h"
 
 extern "C" __declspec(dllimport) void* Standin_SetupGame(void* window);
 
@@ -156,6 +157,7 @@ protected:
                               &host::GameFrame, &host::RenderUI);
         ASSERT_EQ(rows.size(), 5u);
         ASSERT_EQ(AttachHookRows(rows, HookSettings{}, 0), 0);
+        KeepTestStateForTheProcess();  // the hooks, and what they lead to, stay for the process
 
         player_ = Standin_HostObjects()->player;
         Standin_MakeWorldCharacter(player_, 1500);

@@ -28,6 +28,7 @@
 #include "startup/cross_thread_flags.h"
 #include "startup/hook_table.h"
 #include "startup/settings.h"
+#include "test_state.h"
 
 extern "C" __declspec(dllimport) void* Standin_SetupGame(void* window);
 
@@ -105,6 +106,7 @@ protected:
         ASSERT_NE(g_measure, nullptr);
         host::MeasureText = &SpyMeasureText;
         ASSERT_EQ(AttachHookRows(HookRowsReplacing(HookTable(), &host::RenderUI), HookSettings{}, 0), 0);
+        KeepTestStateForTheProcess();  // the hooks, and what they lead to, stay for the process
         // The boxes' backgrounds are taken from the settings on the first frame that draws them.
         InfoBoxBackGround.A = 0.2f;
         InfoBox2BackGround.A = 0.9f;

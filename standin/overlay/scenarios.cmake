@@ -12,7 +12,7 @@ standin_scenario(NAME damage_stats_hooks ARGS --gtest_filter=Combat.*
 add_executable(standin_overlay ${CMAKE_CURRENT_LIST_DIR}/damage_stats_e2e.cpp)
 target_compile_options(standin_overlay PRIVATE ${KELVANE_WARNINGS})
 target_include_directories(standin_overlay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(standin_overlay PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
+target_link_libraries(standin_overlay PRIVATE kelvane_core kelvane_test_main ashcrt_api Game Engine)
 set_target_properties(standin_overlay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME damage_stats_in_game EXE standin_overlay)
 
@@ -54,7 +54,7 @@ target_link_libraries(Ashvale PRIVATE Engine)
 add_executable(standin_info_boxes ${CMAKE_CURRENT_LIST_DIR}/info_boxes_e2e.cpp)
 target_compile_options(standin_info_boxes PRIVATE ${KELVANE_WARNINGS})
 target_include_directories(standin_info_boxes PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(standin_info_boxes PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
+target_link_libraries(standin_info_boxes PRIVATE kelvane_core kelvane_test_main ashcrt_api Game Engine)
 set_target_properties(standin_info_boxes PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME info_boxes_in_game EXE standin_info_boxes)
 

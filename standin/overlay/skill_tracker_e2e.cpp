@@ -34,6 +34,7 @@
 #include "startup/cross_thread_flags.h"
 #include "startup/hook_table.h"
 #include "startup/settings.h"
+#include "test_state.h"
 
 extern "C" __declspec(dllimport) void* Standin_SetupGame(void* window);
 
@@ -138,6 +139,7 @@ protected:
             &host::SkillServices_Character::SendSkillActiveUpdate, &host::GameFrame, &host::RenderUI);
         ASSERT_EQ(rows.size(), 4u);
         ASSERT_EQ(AttachHookRows(rows, settings, 0), 0);
+        KeepTestStateForTheProcess();  // the hooks, and what they lead to, stay for the process
 
         Standin_MakeCombatant(Player(), 1000);
         totem = NewSkill("Skill", "tagTotem", L"Storm Totem");

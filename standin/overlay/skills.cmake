@@ -9,7 +9,7 @@ target_sources(Engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/textures.cpp)
 add_executable(standin_skill_tracker ${CMAKE_CURRENT_LIST_DIR}/skill_tracker_e2e.cpp)
 target_compile_options(standin_skill_tracker PRIVATE ${KELVANE_WARNINGS})
 target_include_directories(standin_skill_tracker PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(standin_skill_tracker PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
+target_link_libraries(standin_skill_tracker PRIVATE kelvane_core kelvane_test_main ashcrt_api Game Engine)
 set_target_properties(standin_skill_tracker PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME skill_tracker_in_game EXE standin_skill_tracker)
 

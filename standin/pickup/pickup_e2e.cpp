@@ -28,6 +28,7 @@
 #include "standin_objects.h"
 #include "startup/settings.h"
 #include "teleport/teleport.h"
+#include "test_state.h"
 
 extern "C" __declspec(dllimport) void* Standin_SetupGame(void* window);
 
@@ -77,6 +78,7 @@ protected:
         host::LookupObjectById = reinterpret_cast<decltype(host::LookupObjectById)>(&Standin_LookupObjectById);
         // The player update of the feature hooks (its row under AutoPickupOnly does not attach here).
         ASSERT_EQ(AttachHookRows(HookRowsReplacing(HookTable(), &host::Player::UpdateSelf), HookSettings{}, 0), 0);
+        KeepTestStateForTheProcess();  // the hooks, and what they lead to, stay for the process
         region_ = Standin_NewRegion(0, 0, 0);
     }
 

@@ -23,6 +23,7 @@
 #include "runtime/standin_runtime.h"
 #include "startup/hook_table.h"
 #include "startup/settings.h"
+#include "test_state.h"
 
 extern "C" __declspec(dllimport) void* Standin_SetupGame(void* window);
 
@@ -91,6 +92,7 @@ protected:
         ASSERT_EQ(rows.size(), 17u);
         for (const HookRow& row : rows) ASSERT_TRUE(RowAttaches(row, every)) << row.name;
         ASSERT_EQ(AttachHookRows(rows, every, 0), 0);
+        KeepTestStateForTheProcess();  // the hooks, and what they lead to, stay for the process
     }
 
     void SetUp() override {

@@ -11,7 +11,7 @@ target_sources(Engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/engine_rules.cpp)
 add_executable(standin_gameplay ${CMAKE_CURRENT_LIST_DIR}/rules_e2e.cpp)
 target_compile_options(standin_gameplay PRIVATE ${KELVANE_WARNINGS})
 target_include_directories(standin_gameplay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(standin_gameplay PRIVATE kelvane_core GTest::gtest_main ashcrt_api Game Engine)
+target_link_libraries(standin_gameplay PRIVATE kelvane_core kelvane_test_main ashcrt_api Game Engine)
 set_target_properties(standin_gameplay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STANDIN_X64})
 standin_scenario(NAME rules_in_game EXE standin_gameplay ARGS --gtest_filter=RulesInTheGame.*)
 

@@ -32,6 +32,7 @@
 #include "startup/hook_table.h"
 #include "startup/settings.h"
 #include "teleport/teleport.h"
+#include "test_state.h"
 
 extern "C" __declspec(dllimport) void* Standin_SetupGame(void* window);
 
@@ -79,6 +80,7 @@ protected:
         host::GameFrame = reinterpret_cast<decltype(host::GameFrame)>(&Standin_GameplayGameFrame);
         SetRelaxed(SessionFirstFrameFlag, false);  // a session under way: its set-up is not what is looked at here
         ASSERT_EQ(AttachHookRows(HookRowsReplacing(HookTable(), &host::GameFrame), HookSettings{}, 0), 0);
+        KeepTestStateForTheProcess();  // the hooks, and what they lead to, stay for the process
         region_ = Standin_NewRegion(1000, 0, -2000);
         areaTag_ = new GameString(std::string_view("tagMapPortValbury"));
     }

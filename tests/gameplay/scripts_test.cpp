@@ -35,9 +35,6 @@ protected:
         host::LuaStateSetup = &GameSetup::Setup;
     }
     void TearDown() override {
-        host::LuaStateSetup = nullptr;
-        LuaApi = {};
-        LuaApiBound = 0;
         if (module_ != nullptr) {
             reinterpret_cast<standin_close_fn>(GetProcAddress(module_, "lua_close"))(GameSetup::state);
             FreeLibrary(module_);

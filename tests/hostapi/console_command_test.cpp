@@ -60,19 +60,11 @@ void RecordingHandler(void* owner, const mem::vector<GameString>* arguments, Con
 class ConsoleCommandRecord : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedApp_ = MainAppObject;
         MainAppObject = reinterpret_cast<GAME::AppObject*>(app_);
         hostapi::SetGameAllocator(&std::malloc, &std::free);
         handled = {};
     }
-    void TearDown() override {
-        MainAppObject = savedApp_;
-        hostapi::SetGameAllocator(nullptr, nullptr);
-    }
     alignas(16) uint8_t app_[0x100] = {};
-
-private:
-    GAME::AppObject* savedApp_ = nullptr;
 };
 
 TEST_F(ConsoleCommandRecord, ReadsAsTheConsoleReadsACommand) {

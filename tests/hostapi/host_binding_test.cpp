@@ -10,7 +10,6 @@
 #include <tuple>
 #include <vector>
 
-#include "host_binding_snapshot.h"
 #include "hostapi/host_functions.h"
 
 namespace {
@@ -282,53 +281,6 @@ TEST(HostBindingTable, OnePointerPerRowAndOnlyTheTwoKnownNamesBoundTwice) {
                                              "?GetBool@Options@GAME@@QEBA_NW4BoolName@12@@Z"}));
     EXPECT_EQ(byName.size(), 379u);
     EXPECT_EQ(host::HostPatternTable().size(), 23u);
-}
-
-// ---- no fake outlives its test: every test program puts the whole table back after each test and each suite
-
-std::vector<void*> BoundNow() {
-    std::vector<void*> now;
-    HostBindingSnapshot::ForEachSlot([&](void** slot) { now.push_back(*slot); });
-    return now;
-}
-
-std::vector<void*> g_boundBeforeTheFakes;
-void* const kFake = reinterpret_cast<void*>(0x5EED);
-bool FakeIdle(const GAME::Engine*) { return true; }
-
-// These run in this order: the fakes of one test or suite, then the tests that come after them.
-TEST(FakeBindings, ReplaceEveryPointer) {
-    g_boundBeforeTheFakes = BoundNow();
-    HostBindingSnapshot::ForEachSlot([](void** slot) { *slot = kFake; });
-    EXPECT_EQ(host::gEngine, reinterpret_cast<GAME::Engine**>(kFake));
-}
-
-TEST(FakeBindings, AreGoneInTheNextTest) {
-    if (g_boundBeforeTheFakes.empty()) GTEST_SKIP() << "runs after FakeBindings.ReplaceEveryPointer";
-    EXPECT_EQ(BoundNow(), g_boundBeforeTheFakes);
-}
-
-class FakesOfASuite : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        g_boundBeforeTheFakes = BoundNow();
-        host::Engine::GetIdle = &FakeIdle;
-    }
-};
-
-TEST_F(FakesOfASuite, LastForEachOfItsTests) {
-    EXPECT_EQ(host::Engine::GetIdle, &FakeIdle);
-    host::IsGameTimePaused = reinterpret_cast<bool (*)()>(kFake);
-}
-
-TEST_F(FakesOfASuite, AndOnlyThoseOfTheSuite) {
-    EXPECT_EQ(host::Engine::GetIdle, &FakeIdle);
-    EXPECT_NE(host::IsGameTimePaused, reinterpret_cast<bool (*)()>(kFake));
-}
-
-TEST(FakesOfASuiteBefore, AreGoneInTheNextSuite) {
-    if (g_boundBeforeTheFakes.empty()) GTEST_SKIP() << "runs after the suite FakesOfASuite";
-    EXPECT_EQ(BoundNow(), g_boundBeforeTheFakes);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ using GAME::TagNode;
 class TagMapTest : public ::testing::Test {
 protected:
     void SetUp() override { hostapi::SetGameAllocator(&std::malloc, &std::free); }
-    void TearDown() override { hostapi::SetGameAllocator(nullptr, nullptr); }
 };
 
 // An empty map of `buckets` buckets laid out as the game's, its head and buckets on the game's heap.

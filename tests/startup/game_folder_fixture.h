@@ -1,6 +1,5 @@
-// A test that runs in a fresh folder of its own, which is also the working folder, and may stand in for the
-// game's allocator, which is put back afterwards (the game's engine and its functions are put back after every
-// test by the test program itself).
+// A test that runs in a fresh folder of its own, which is also the working folder (the game's engine, its functions
+// and its allocator are put back after every test by the test program itself).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,11 +25,8 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         ASSERT_TRUE(SetCurrentDirectoryA(dir_.string().c_str()));
-        savedMalloc_ = hostapi::GameMalloc();
-        savedFree_ = hostapi::GameFree();
     }
     void TearDown() override {
-        hostapi::SetGameAllocator(savedMalloc_, savedFree_);
         SetCurrentDirectoryA(previous_.c_str());
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
@@ -41,6 +37,4 @@ protected:
 private:
     std::string prefix_;
     std::string previous_;
-    hostapi::GameMallocFn savedMalloc_ = nullptr;
-    hostapi::GameFreeFn savedFree_ = nullptr;
 };
