@@ -2,7 +2,7 @@
 // as its working folder. It creates the game window, sets up the game's objects in its
 // modules (Game.dll and Engine.dll, imported, so the loader maps them from x64/ before
 // anything else runs), loads Kelvane.dll from the root as the outside loader does, then
-// runs the scenarios chosen with --gtest_filter, or the demo with --demo.
+// runs the scenarios chosen with --gtest_filter, or the demo with --demo or with no argument at all.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -106,6 +106,17 @@ public:
 const AshvaleProcess& Ashvale() { return g_process; }
 
 int main(int argc, char** argv) {
+    // Started by hand, without an argument, the game plays the demo. The scenarios are not for that: each needs the
+    // game folder and the arguments of its own ctest entry.
+    char demoFlag[] = "--demo";
+    char* demoArgv[] = {argv[0], demoFlag, nullptr};
+    if (argc == 1) {
+        std::printf("Ashvale (stand-in) without an argument plays the demo, as --demo does. Each test scenario runs in a "
+                    "game folder of its own with its own arguments: ctest -R <name> in the build folder runs one, "
+                    "--gtest_list_tests lists them.\n\n");
+        argc = 2;
+        argv = demoArgv;
+    }
     bool demo = false;
     const char* startupLog = nullptr;
     for (int i = 1; i < argc; ++i) {

@@ -33,6 +33,7 @@ constexpr int kCloudSavingOption = 29;
 
 // The game as the menu shows it: a single-player game with both expansions, the menu up with its controls free.
 void ShowMenu() {
+    Standin_ShowMenu(true);  // the game shows its main menu, whatever ran in this process before
     Standin_SetupCrucible();
     Standin_SetupMenu();
     Standin_SetResult("?GetIsSinglePlayer@GameInfo@GAME@@", 1);

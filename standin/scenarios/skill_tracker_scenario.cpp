@@ -201,6 +201,7 @@ TEST(SkillTracker, NoProcsWithoutSkillDebug) {
     const Drawn drawn = Frame(80);
     EXPECT_TRUE(drawn.procs.empty());
     EXPECT_TRUE(drawn.icons.empty());
+    ASSERT_FALSE(drawn.box1.empty());
     EXPECT_EQ(drawn.box1.front(), "{^g} Storm Totem (01:06)");
     // The game's own functions ran.
     EXPECT_EQ(Standin_JournalCount(kStandinGameCall, "?SendTargetResult@SkillServices_Character@GAME@@"), 1u);
