@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <type_traits>
 
 #include "hostapi/file_util.h"
 #include "hostapi/host_functions.h"
@@ -73,7 +72,7 @@ bool LeadingNumber(const char* text, double& value) {
 }
 
 // What a number key's text gives.
-enum class Reading : uint8_t { Usable, NotANumber, OutOfRange };
+enum class Reading : uint8_t { Usable, NotANumber, OutOfRange, ReadOtherwise };
 
 // A float's number, narrowed as IEEE does (beyond the float range is infinite, which no key can hold).
 Reading ParseNumber(const char* text, float& out) {
@@ -83,14 +82,18 @@ Reading ParseNumber(const char* text, float& out) {
     return std::isfinite(out) ? Reading::Usable : Reading::OutOfRange;
 }
 
-// An integer key's number: the decimal number at the start of its text, its fraction dropped. An exponent counts,
-// so "1e400" is as large as it says.
-Reading ParseNumber(const char* text, int& out) {
-    double value = 0.0;
-    if (!LeadingNumber(text, value)) return Reading::NotANumber;
-    value = std::trunc(value);
-    if (!(value >= INT32_MIN && value <= INT32_MAX)) return Reading::OutOfRange;
-    out = static_cast<int>(value);
+// What an integer key's text is: a plain decimal integer of 32 bits (Usable, its value in `plain`), text that starts
+// with no digit after blanks and one sign, or other text, which the profile reader reads otherwise than it is
+// written ("1e2" reads 1, "0x10" 16).
+Reading IntegerReading(const char* text, int& plain) {
+    while (*text != '\0' && static_cast<unsigned char>(*text) <= ' ') ++text;
+    const bool sign = *text == '+' || *text == '-';
+    const char* digits = text + (sign ? 1 : 0);
+    if (*digits < '0' || *digits > '9') return Reading::NotANumber;
+    long long value = 0;
+    const auto [end, error] = std::from_chars(sign && *text == '-' ? text : digits, digits + std::strlen(digits), value);
+    if (error != std::errc() || *end != '\0' || value < INT32_MIN || value > INT32_MAX) return Reading::ReadOtherwise;
+    plain = static_cast<int>(value);
     return Reading::Usable;
 }
 
@@ -141,17 +144,18 @@ void FormatDefault(const SettingKey& row, char* out, size_t size) {
 }
 
 // What a number key holds: its correction applied to the value read, or its default when the value cannot be used
-// (not finite, beyond 32 bits, or outside the range of a key that falls back to its default). Text that holds no
-// number reads 0, as the platform's readers give it, and then gets the correction. The player is told.
+// (a float that is not finite, or a value outside the range of a key that falls back to its default). Text that
+// holds no number reads 0, as the platform's readers give it, and then gets the correction. The player is told, and
+// of an integer that reads otherwise than it is written too.
 template <class T>
 T Settled(const char* path, const SettingKey& row, const char* text, T value, Reading reading) {
     const T lo = static_cast<T>(row.lo);
     const T hi = static_cast<T>(row.hi);
     const bool noNumber = reading == Reading::NotANumber;
-    if (noNumber) value = T{}, reading = Reading::Usable;
-    if (reading == Reading::Usable && row.fix == SettingFix::ElseDefault && (value < lo || value > hi))
+    const bool readOtherwise = reading == Reading::ReadOtherwise;
+    if (reading != Reading::OutOfRange && row.fix == SettingFix::ElseDefault && (value < lo || value > hi))
         reading = Reading::OutOfRange;
-    if (reading != Reading::Usable) {
+    if (reading == Reading::OutOfRange) {
         char shown[kValueBufferSize];
         FormatDefault(row, shown, sizeof shown);
         ReportProblem("%s [%s] %s=\"%.24s%s\" is %s; the default %s is used", path, row.section, row.key, text,
@@ -161,6 +165,9 @@ T Settled(const char* path, const SettingKey& row, const char* text, T value, Re
     if (noNumber)
         ReportProblem("%s [%s] %s=\"%.24s%s\" is not a number; it reads 0", path, row.section, row.key, text,
                       CutMark(text));
+    if (readOtherwise)
+        ReportProblem("%s [%s] %s=\"%.24s%s\" is not a plain whole number; it reads %lld", path, row.section, row.key,
+                      text, CutMark(text), static_cast<long long>(value));
     switch (row.fix) {
         case SettingFix::Clamp: return value < lo ? lo : value > hi ? hi : value;
         case SettingFix::AtLeast: return value < lo ? lo : value;
@@ -170,20 +177,29 @@ T Settled(const char* path, const SettingKey& row, const char* text, T value, Re
     return value;
 }
 
-// A number key (int or float). An empty integer value, as a missing one, gives the default, as the platform's
-// integer reader has it; an empty float value is text with no number.
-template <class T>
-T ReadNumber(const char* path, const SettingKey& row) {
+// A float key; an empty value is text with no number.
+float ReadFloat(const char* path, const SettingKey& row) {
     char defaultText[kValueBufferSize];
-    if constexpr (std::is_same_v<T, float>)
-        FormatFixed(static_cast<float>(row.number), 6, defaultText, sizeof defaultText);
-    else
-        FormatDefault(row, defaultText, sizeof defaultText);
+    FormatFixed(static_cast<float>(row.number), 6, defaultText, sizeof defaultText);
     char text[kValueBufferSize];
     ReadValue(path, row, defaultText, text);
-    if (std::is_same_v<T, int> && text[0] == '\0') return static_cast<T>(row.number);
-    T value{};
+    float value = 0.0f;
     const Reading reading = ParseNumber(text, value);
+    return Settled(path, row, text, value, reading);
+}
+
+// An integer key, as the platform's profile reader reads integers (GetPrivateProfileIntA): a missing or empty value
+// gives the default; a sign, then digits ("0x" hex, "0o" octal, "0b" binary under Wine) up to the first other
+// character, wrapping beyond 32 bits. Its text is read to tell the player what does not read as written; a plain
+// decimal integer reads as itself with every such reader, so only other text is handed to the platform's.
+int ReadInt(const char* path, const SettingKey& row) {
+    char text[kValueBufferSize];
+    ReadValue(path, row, "", text);
+    if (text[0] == '\0') return static_cast<int>(row.number);
+    int value = 0;
+    const Reading reading = IntegerReading(text, value);
+    if (reading != Reading::Usable)
+        value = static_cast<int>(GetPrivateProfileIntA(row.section, row.key, static_cast<int>(row.number), path));
     return Settled(path, row, text, value, reading);
 }
 
@@ -381,13 +397,13 @@ void ReadSetting(const char* path, const SettingKey& row) {
             row.asBool() = ReadIniBool(path, row.section, row.key, row.number != 0);
             break;
         case SettingKind::Int:
-            row.asInt() = ReadNumber<int>(path, row);
+            row.asInt() = ReadInt(path, row);
             break;
         case SettingKind::Hour:
-            row.asFloat() = static_cast<float>(ReadNumber<int>(path, row));
+            row.asFloat() = static_cast<float>(ReadInt(path, row));
             break;
         case SettingKind::Float:
-            row.asFloat() = ReadNumber<float>(path, row);
+            row.asFloat() = ReadFloat(path, row);
             break;
         case SettingKind::Color:
             ReadText(path, row, row.asText());

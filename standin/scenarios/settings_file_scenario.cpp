@@ -87,15 +87,15 @@ TEST(SettingsFiles, UTF16WithoutItsMarkIsNotUnderstood) {
 }
 
 // Numbers that no setting can hold, or that mean nothing for their key: each key has its default, and says so. Text
-// that is no number reads 0, and says so. A boolean that is neither True nor False reads False, and says so.
+// that is no number reads 0, and says so; an integer that reads otherwise than it is written says what it reads. A
+// boolean that is neither True nor False reads False, and says so.
 TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
     const std::string cut = "999999999999999999999999...";
     EXPECT_EQ(Reported("Kelvane: ./Kelvane.ini"),
               (std::vector<std::string>{
-                  "Kelvane: ./Kelvane.ini [Configurator] VK_F1=\"1e400\" is out of range; the default 112 is used\n",
+                  "Kelvane: ./Kelvane.ini [Configurator] VK_F1=\"0x100\" is out of range; the default 112 is used\n",
                   "Kelvane: ./Kelvane.ini [Configurator] VK_F5=\"300\" is out of range; the default 116 is used\n",
-                  "Kelvane: ./Kelvane.ini [Settings] TimeOfDay=\"" + cut +
-                      "\" is out of range; the default 0 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] TimeOfDay=\"0.5\" is not a plain whole number; it reads 0\n",
                   "Kelvane: ./Kelvane.ini [Settings] GameSpeed=\"1e400\" is out of range; the default 1 is used\n",
                   "Kelvane: ./Kelvane.ini [Experimental] CritStyleScaleFactor=\"1e400\" is out of range; the default "
                   "1 is used\n",
@@ -105,8 +105,8 @@ TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
                   "1.5 is used\n",
                   "Kelvane: ./Kelvane.ini [Settings] SkillsCooldownThreshold=\"1e400\" is out of range; the default "
                   "5 is used\n",
-                  "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosX=\"" + cut +
-                      "\" is out of range; the default 5 is used\n",
+                  "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosX=\"2147483648\" is out of range; the default 5 is "
+                  "used\n",
                   "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosY=\"-20\" is out of range; the default 270 is used\n",
                   "Kelvane: ./Kelvane.ini [Settings] InfoBoxFontSize=\"abc\" is not a number; it reads 0\n",
                   "Kelvane: ./Kelvane.ini [Settings] InfoBoxBackGround.A=\"" + cut +
@@ -117,7 +117,7 @@ TEST(SettingsFiles, UnusableNumbersReadAsDefaults) {
     EXPECT_EQ(OnConsole("Kelvane: ./Kelvane.ini"), Reported("Kelvane: ./Kelvane.ini"));
     // An infinite crit scale would open the gate of its row, the count would be 54.
     EXPECT_EQ(Standin_GatedHookCounts(), kDefaultHooks);
-    // The hotkey is F1 again, not the left mouse button.
+    // The hotkey is F1, its default: a click with Ctrl held does nothing, Ctrl+F1 hides the HUD.
     Standin_SetupFrames();
     Standin_RunFrame(1000);
     ASSERT_TRUE(Standin_PressKeys({VK_CONTROL, VK_LBUTTON}));

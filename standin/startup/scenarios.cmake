@@ -22,8 +22,8 @@ standin_scenario(NAME settings_bad_numbers ARGS --gtest_filter=SettingsFiles.Unu
   --ini=Settings.GameSpeed=1e400 --ini=Experimental.CritStyleScaleFactor=1e400
   --ini=Settings.CombatAttrFloatingScale=-1e400 --ini-nines=Settings.InfoBoxBackGround.A
   --ini=HealthBarMonster.Red.G=1e39 --ini=Settings.SkillsCooldownThreshold=1e400
-  --ini-nines=Settings.InfoBoxPosX --ini=Settings.InfoBoxPosY=-20 --ini=HealthBarPlayer.Width=-1
-  --ini=Configurator.VK_F1=1e400 --ini=Configurator.VK_F5=300 --ini-nines=Settings.TimeOfDay
+  --ini=Settings.InfoBoxPosX=2147483648 --ini=Settings.InfoBoxPosY=-20 --ini=HealthBarPlayer.Width=-1
+  --ini=Configurator.VK_F1=0x100 --ini=Configurator.VK_F5=300 --ini=Settings.TimeOfDay=0.5
   --ini=Settings.InfoBoxFontSize=abc --ini=Settings.ShowExperienceReceived=Yes)
 # Files beside the settings file that Kelvane did not make, and another game writing it.
 set(installers_new "[Cheats]%0D%0ARemoveAttackSpeedCap=True%0D%0A%3B the installer's new default%0D%0A")

@@ -324,8 +324,7 @@ TEST_F(SettingsFile, ValuesThatCannotBeUsedGetTheDefault) {
     const std::string nines = std::string(10000, '9');
     const auto i = [](const RelaxedAtomic<int>& v) { return [&v] { return double(v); }; };
     const auto f = [](const RelaxedAtomic<float>& v) { return [&v] { return double(v); }; };
-    const std::string ninesPosX = "InfoBoxPosX=" + nines, ninesAlpha = "InfoBoxBackGround.A=" + nines,
-                      ninesHour = "TimeOfDay=" + nines, ninesWidth = "Width=" + nines;
+    const std::string ninesAlpha = "InfoBoxBackGround.A=" + nines;
     const Case cases[] = {
         // Floats that read as infinite, in keys with and without a correction.
         {"Settings", "GameSpeed=1e400", f(GameSpeed), 1, true},
@@ -336,17 +335,11 @@ TEST_F(SettingsFile, ValuesThatCannotBeUsedGetTheDefault) {
         {"HealthBarMonster", "Red.G=1e39", f(HealthBarMonster.Red.G), 0.26f, true},
         {"Settings", "SkillsCooldownThreshold=1e400", f(SkillsCooldownThreshold), 5, true},
         {"Settings", "GameSpeed=3.4e38", f(GameSpeed), 3.4e38f, false},
-        // Integers beyond 32 bits, however written.
-        {"Settings", ninesPosX.c_str(), i(InfoBoxPosX), 5, true},
+        // Integers as the profile reader gives them (IntegersReadAsTheProfileReaderReadsThem): beyond 32 bits they
+        // wrap, and a position that comes out negative gets its default.
         {"Settings", "InfoBoxPosX=2147483647", i(InfoBoxPosX), 2147483647, false},
         {"Settings", "InfoBoxPosX=2147483648", i(InfoBoxPosX), 5, true},
-        {"Settings", "NamesFontSize=4294967312", i(NamesFontSize), 16, true},
-        {"Settings", ninesHour.c_str(), f(TimeOfDay), 0, true},
-        {"HealthBarPlayer", "OffsetX=-2147483648", i(HealthBarPlayer.OffsetX), -2147483648.0, false},
-        {"HealthBarPlayer", "OffsetX=-2147483649", i(HealthBarPlayer.OffsetX), 0, true},
-        {"Cheats", "DoubleRareDropsModifier=1e400", i(DoubleRareDropsModifier), 0, true},
         // Key codes 1 to 254 only.
-        {"Configurator", "VK_F1=1e400", i(ConfiguratorVK_F1), 112, true},
         {"Configurator", "VK_F1=1", i(ConfiguratorVK_F1), 1, false},
         {"Configurator", "VK_F1=254", i(ConfiguratorVK_F1), 254, false},
         {"Configurator", "VK_F1=0", i(ConfiguratorVK_F1), 112, true},
@@ -359,20 +352,12 @@ TEST_F(SettingsFile, ValuesThatCannotBeUsedGetTheDefault) {
         {"Settings", "InfoBoxFontSize=-16", i(InfoBoxFontSize), 16, true},
         {"Settings", "SearchPrefixIndex=-1", i(SearchPrefixIndex), 0, true},
         {"HealthBarPlayer", "Width=-1", i(HealthBarPlayer.Width), 100, true},
-        {"HealthBarMonsterHero+", ninesWidth.c_str(), i(HealthBarMonsterHeroPlus.Width), 80, true},
         {"HealthBarMonster", "OffsetY=-20", i(HealthBarMonster.OffsetY), -20, false},
         {"Settings", "MonsterClassificationFilter=-2", i(MonsterClassificationFilter), -2, false},
         {"Settings", "TimeOfDay=-5", f(TimeOfDay), -5, false},
-        // The number at the start of the text; an empty integer value is a missing one; text that starts with no
-        // number reads 0 (an empty float value too), is said, and then gets its key's correction.
-        {"Settings", "InfoBoxPosY=12abc", i(InfoBoxPosY), 12, false},
-        {"Settings", "InfoBoxPosY= +12", i(InfoBoxPosY), 12, false},
-        {"Settings", "InfoBoxPosY=1.9", i(InfoBoxPosY), 1, false},
-        {"Settings", "InfoBoxPosY=1e2", i(InfoBoxPosY), 100, false},
-        {"Settings", "InfoBoxPosY=", i(InfoBoxPosY), 270, false},
-        {"Settings", "InfoBoxPosY=abc", i(InfoBoxPosY), 0, true},
+        // Text that starts with no number reads 0 (an empty float value too), is said, and then gets its key's
+        // correction.
         {"Settings", "InfoBoxFontSize=abc", i(InfoBoxFontSize), 0, true},
-        {"Settings", "TimeOfDay=noon", f(TimeOfDay), 0, true},
         {"Settings", "AutoPickupRadius=abc", f(AutoPickupRadius), 8, true},
         {"Settings", "GameSpeed=", f(GameSpeed), 0, true},
         {"Settings", "GameSpeed=nan", f(GameSpeed), 0, true},
@@ -391,20 +376,76 @@ TEST_F(SettingsFile, ValuesThatCannotBeUsedGetTheDefault) {
     }
     // What the player reads: the value as written (a long one cut) and the default that holds instead, as a player
     // would write it.
-    WriteIni("[Configurator]\r\nVK_F1=1e400\r\n[Settings]\r\n" + ninesPosX +
+    WriteIni("[Configurator]\r\nVK_F1=0\r\n[Settings]\r\n" + ninesAlpha +
              "\r\nGameSpeed=-1e400\r\nAutoPickupRadius=abc\r\nInfoBoxFontSize=abc\r\n"
              "[HealthBarMonster]\r\nRed.G=none\r\n");
     output.Clear();
     ReadSettings(SettingsFilePath);
     EXPECT_EQ(output.Lines(), (std::vector<std::string>{
-        "Kelvane: ./Kelvane.ini [Configurator] VK_F1=\"1e400\" is out of range; the default 112 is used\n",
+        "Kelvane: ./Kelvane.ini [Configurator] VK_F1=\"0\" is out of range; the default 112 is used\n",
         "Kelvane: ./Kelvane.ini [Settings] GameSpeed=\"-1e400\" is out of range; the default 1 is used\n",
         "Kelvane: ./Kelvane.ini [Settings] AutoPickupRadius=\"abc\" is not a number; the default 8 is used\n",
-        "Kelvane: ./Kelvane.ini [Settings] InfoBoxPosX=\"999999999999999999999999...\" is out of range; "
-        "the default 5 is used\n",
         "Kelvane: ./Kelvane.ini [Settings] InfoBoxFontSize=\"abc\" is not a number; it reads 0\n",
+        "Kelvane: ./Kelvane.ini [Settings] InfoBoxBackGround.A=\"999999999999999999999999...\" is out of range; "
+        "the default 0.2 is used\n",
         "Kelvane: ./Kelvane.ini [HealthBarMonster] Red.G=\"none\" is not a number; it reads 0\n",
     }));
+}
+
+// An integer key reads as the platform's profile reader reads integers: blanks and one sign, then decimal digits (or
+// hexadecimal after "0x", octal after "0o", binary after "0b") up to the first other character, wrapping beyond 32
+// bits. What does not read as it is written is said, with what it reads.
+TEST_F(SettingsFile, IntegersReadAsTheProfileReaderReadsThem) {
+    struct Case {
+        const char* section;
+        const char* line;
+        double expected;
+        const char* said;  // the end of the line that tells the player, or null
+    };
+    const Case cases[] = {
+        {"Settings", "InfoBoxPosY=42", 42, nullptr},
+        {"Settings", "InfoBoxPosY=  +42  ", 42, nullptr},
+        {"Settings", "InfoBoxPosY=007", 7, nullptr},
+        {"Settings", "InfoBoxPosY=", 270, nullptr},
+        {"Settings", "InfoBoxPosY=1e2", 1, "is not a plain whole number; it reads 1"},
+        {"Settings", "InfoBoxPosY=1.9", 1, "is not a plain whole number; it reads 1"},
+        {"Settings", "InfoBoxPosY=12abc", 12, "is not a plain whole number; it reads 12"},
+        {"Settings", "InfoBoxPosY=0x1F", 31, "is not a plain whole number; it reads 31"},
+        {"Settings", "InfoBoxPosY=0o17", 15, "is not a plain whole number; it reads 15"},
+        {"Settings", "InfoBoxPosY=0b101", 5, "is not a plain whole number; it reads 5"},
+        {"Settings", "InfoBoxPosY=0X1F", 0, "is not a plain whole number; it reads 0"},
+        {"Settings", "InfoBoxPosY=abc", 0, "is not a number; it reads 0"},
+        {"Settings", "InfoBoxPosY=+-4", 0, "is not a number; it reads 0"},
+        {"Settings", "TimeOfDay=0x10", 16, "is not a plain whole number; it reads 16"},
+        {"Configurator", "VK_F1=0x70", 112, "is not a plain whole number; it reads 112"},
+        {"HealthBarPlayer", "OffsetX=-5", -5, nullptr},
+        {"HealthBarPlayer", "OffsetX=-0x10", -16, "is not a plain whole number; it reads -16"},
+        {"HealthBarPlayer", "OffsetX=-2147483648", -2147483648.0, nullptr},
+        {"HealthBarPlayer", "OffsetX=2147483648", -2147483648.0, "is not a plain whole number; it reads -2147483648"},
+        {"HealthBarPlayer", "OffsetX=-2147483649", 2147483647, "is not a plain whole number; it reads 2147483647"},
+        {"HealthBarPlayer", "OffsetX=4294967296", 0, "is not a plain whole number; it reads 0"},
+        {"HealthBarPlayer", "OffsetX=99999999999", 1215752191, "is not a plain whole number; it reads 1215752191"},
+    };
+    DebugOutput output;
+    for (const Case& c : cases) {
+        const std::string line = c.line;
+        SCOPED_TRACE(line);
+        const std::string key = line.substr(0, line.find('='));
+        const SettingKey& row = Row(c.section, key.c_str());
+        WriteIni("[" + std::string(c.section) + "]\r\n" + line + "\r\n");
+        output.Clear();
+        ReadSetting(SettingsFilePath, row);
+        EXPECT_EQ(row.kind == SettingKind::Hour ? double(row.asFloat()) : double(row.asInt()), c.expected);
+        std::vector<std::string> said;
+        if (c.said != nullptr) {
+            std::string value = line.substr(line.find('=') + 1);
+            value = value.substr(value.find_first_not_of(' '));
+            value = value.substr(0, value.find_last_not_of(' ') + 1);
+            said.push_back("Kelvane: ./Kelvane.ini [" + std::string(c.section) + "] " + key + "=\"" + value + "\" " +
+                           c.said + "\n");
+        }
+        EXPECT_EQ(output.Lines(), said);
+    }
 }
 
 TEST_F(SettingsFile, ColourCodesReadTheSameWithOrWithoutQuotes) {
