@@ -14,6 +14,12 @@ GAME::GraphicsCanvas* Canvas() {
     return graphics != nullptr ? graphics->canvas : nullptr;
 }
 
+// The engine's ambiance manager; none while the game holds no engine.
+GAME::AmbianceManager* Ambiance() {
+    GAME::Engine* engine = GetEngine();
+    return engine != nullptr ? engine->ambianceManager : nullptr;
+}
+
 }  // namespace
 
 // The game may swap the object a global holds, never the global itself: the binding table keeps the variable's
@@ -62,14 +68,14 @@ float GetUiScale() noexcept {
 }
 
 void SetAmbianceTime(float hour, bool enabled) {
-    GAME::AmbianceManager* ambiance = GetEngine()->ambianceManager;
+    GAME::AmbianceManager* ambiance = Ambiance();
     if (ambiance == nullptr) return;
     host::AmbianceManager::SetTime(ambiance, hour);
     host::AmbianceManager::SetTimeEnabled(ambiance, enabled);
 }
 
 float GetAmbianceTime() {
-    const GAME::AmbianceManager* ambiance = GetEngine()->ambianceManager;
+    const GAME::AmbianceManager* ambiance = Ambiance();
     return ambiance != nullptr ? host::AmbianceManager::GetTime(ambiance) : 0.0f;
 }
 

@@ -165,7 +165,10 @@ void ApplyCameraSettings() {
     SetCameraExtents(camera);
 }
 
-GAME::LuaManager* LuaManagerOfEngine() noexcept { return GetEngine()->luaManager; }
+GAME::LuaManager* LuaManagerOfEngine() noexcept {
+    GAME::Engine* engine = GetEngine();
+    return engine != nullptr ? engine->luaManager : nullptr;
+}
 
 // Only with a bound Lua runtime and a Lua state to run in.
 void RunLuaGreeting() {

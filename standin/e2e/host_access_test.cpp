@@ -200,6 +200,15 @@ TEST_F(HostAccess, SinglePlayerIsAskedOfTheEnginesGameInfo) {
     }
 }
 
+// Whether SetAmbianceTime reached the game's ambiance manager; GetAmbianceTime reads its hour, 6.5, or 0 without it.
+bool AmbianceTimeSet() {
+    const uint64_t from = Standin_JournalSize();
+    SetAmbianceTime(5.0f, false);
+    const bool set = JournalFind("?SetTimeEnabled@AmbianceManager@GAME@@", from) >= 0;
+    EXPECT_EQ(GetAmbianceTime(), set ? 6.5f : 0.0f);
+    return set;
+}
+
 // What the game may lack reads as the accessor's default, and no game member is called on a null object.
 TEST_F(HostAccess, AccessorsGiveTheirDefaultsForWhatTheGameLacks) {
     struct Case {
@@ -229,13 +238,9 @@ TEST_F(HostAccess, AccessorsGiveTheirDefaultsForWhatTheGameLacks) {
              At<void*>(Standin_HostObjects()->engine, standin::kEngineAmbiance) =
                  lacking ? nullptr : Standin_HostObjects()->ambiance;
          },
-         [] {
-             const uint64_t from = Standin_JournalSize();
-             SetAmbianceTime(5.0f, false);
-             const bool set = JournalFind("?SetTimeEnabled@AmbianceManager@GAME@@", from) >= 0;
-             EXPECT_EQ(GetAmbianceTime(), set ? 6.5f : 0.0f);
-             return set;
-         }},
+         AmbianceTimeSet},
+        {"the engine itself", [](bool lacking) { Standin_SetEngine(lacking ? nullptr : Standin_HostObjects()->engine); },
+         AmbianceTimeSet},
         {"the localization manager",
          [](bool lacking) {
              Standin_SetResult("?Instance@LocalizationManager@GAME@@",
