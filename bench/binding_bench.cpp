@@ -13,6 +13,16 @@ namespace {
 
 volatile std::uintptr_t g_sink;
 
+// What the DLL's load-time initialisers do for each pointer: the module's handle, then the name's address.
+void BindAsTheDllDoes() {
+    for (auto table : {host::HostFunctionTable(), host::HostGlobalTable()}) {
+        for (const host::HostBinding& b : table) {
+            const HMODULE module = GetModuleHandleW(b.module);
+            *b.slot = module == nullptr ? nullptr : reinterpret_cast<void*>(GetProcAddress(module, b.decoratedName));
+        }
+    }
+}
+
 template <class F>
 double MicrosPerRun(F&& f, int runs) {
     for (int i = 0; i < runs / 10 + 1; ++i) f();
@@ -54,13 +64,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot load the game's modules from %s (error %lu)\n", folder.c_str(), GetLastError());
         return 1;
     }
-    host::BindHostFunctions();
+    BindAsTheDllDoes();
     const std::size_t functions = host::HostFunctionTable().size(), variables = host::HostGlobalTable().size();
     const std::size_t names = functions + variables;
     const std::size_t unbound = host::ListUnboundHostFunctions().size();
 
     const int runs = 2000;
-    const double perName = MicrosPerRun([] { host::BindHostFunctions(); }, runs);
+    const double perName = MicrosPerRun(BindAsTheDllDoes, runs);
     const double cached = MicrosPerRun(BindWithCachedHandles, runs);
     std::printf("binding the game's %zu functions and %zu variables by name (%zu unbound): %.1f us per table, %.3f us "
                 "per name\n",

@@ -550,12 +550,6 @@ void TeleportListReader::fields(std::string_view text) {
     }
 }
 
-TeleportListFile ParseTeleportList(std::string_view bytes) {
-    TeleportListReader reader;
-    reader.feed(bytes);
-    return std::move(reader.finish());
-}
-
 std::string FormatTeleportLine(std::wstring_view name, std::wstring_view fallbackName, float x, float y, float z) {
     // A name never holds the separator, nor a line end that would split its line.
     const auto writable = [](std::wstring_view text) {

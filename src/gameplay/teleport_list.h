@@ -149,9 +149,6 @@ private:
     int taken_ = 0;                // fields of the current record
 };
 
-// A whole file's bytes, read.
-TeleportListFile ParseTeleportList(std::string_view bytes);
-
 // One line of the file, UTF-8, with its line end: the name with ',' as '_' and line breaks left out (a blank name
 // becomes `fallbackName`), cut to kMaxTeleportNameUnits, then the coordinates with two decimals.
 std::string FormatTeleportLine(std::wstring_view name, std::wstring_view fallbackName, float x, float y, float z);

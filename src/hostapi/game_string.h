@@ -151,8 +151,3 @@ static_assert(sizeof(GameString) == 32 && alignof(GameString) == 8);
 static_assert(sizeof(GameWString) == 32 && alignof(GameWString) == 8);
 static_assert(GameString::kInlineCapacity == 15 && GameWString::kInlineCapacity == 7);
 static_assert(std::is_standard_layout_v<GameString> && std::is_standard_layout_v<GameWString>);
-
-// Field offsets of the layout, for code that reads game strings inside game objects.
-inline constexpr std::size_t kGameStringTextOffset = 0;
-inline constexpr std::size_t kGameStringSizeOffset = 16;
-inline constexpr std::size_t kGameStringCapacityOffset = 24;

@@ -110,9 +110,4 @@ std::vector<const HostBinding*> ListUnboundHostFunctions() {
     return unbound;
 }
 
-void BindHostFunctions() noexcept {
-    for (const HostBinding& binding : kFunctionTable) *binding.slot = LookUp(binding.module, binding.decoratedName);
-    for (const HostBinding& binding : kGlobalTable) *binding.slot = LookUp(binding.module, binding.decoratedName);
-}
-
 }  // namespace host

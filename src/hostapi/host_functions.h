@@ -83,8 +83,4 @@ std::span<const HostPatternPointer> HostPatternTable() noexcept;
 // everything the DLL needs.
 std::vector<const HostBinding*> ListUnboundHostFunctions();
 
-// Looks every name up again and stores the results (what the load-time initialisers did). Used by tests that
-// load a module after the DLL.
-void BindHostFunctions() noexcept;
-
 }  // namespace host

@@ -13,8 +13,6 @@ using lua_CFunction = int (*)(lua_State*);
 
 inline constexpr int LUA_GLOBALSINDEX = -10002;
 inline constexpr int LUA_OPEQ = 0;
-inline constexpr int LUA_MULTRET = -1;
-inline constexpr int LUA_TNONE = -1;
 inline constexpr int LUA_TNIL = 0;
 inline constexpr int LUA_TBOOLEAN = 1;
 inline constexpr int LUA_TNUMBER = 3;

@@ -16,14 +16,6 @@ bool Readable(const MEMORY_BASIC_INFORMATION& info) {
 
 }  // namespace
 
-uintptr_t FindPatternInRange(const uint8_t* image, size_t size, const uint8_t* pattern, const char* mask) {
-    const MemoryRun run{image, size};
-    const PatternRef ref{pattern, mask};
-    uintptr_t first = 0;
-    FindPatternsInRuns({&run, 1}, {&ref, 1}, &first);
-    return first;
-}
-
 std::vector<MemoryRun> ReadableRuns(const void* base, size_t size) {
     std::vector<MemoryRun> runs;
     uintptr_t at = reinterpret_cast<uintptr_t>(base);

@@ -32,9 +32,6 @@ bool ProcessorHasAvx2();
 void FindPatternsInRuns(std::span<const MemoryRun> runs, std::span<const PatternRef> patterns, uintptr_t* first,
                         ScanVectors vectors = ScanVectors::Best);
 
-// The first match of one pattern in [image, image + size), or 0. An empty mask matches at `image`.
-uintptr_t FindPatternInRange(const uint8_t* image, size_t size, const uint8_t* pattern, const char* mask);
-
 // The committed, readable memory of [base, base + size), lowest first: no-access, guard, reserved and
 // free pages are left out, neighbouring readable pages joined into one run.
 std::vector<MemoryRun> ReadableRuns(const void* base, size_t size);

@@ -92,7 +92,6 @@ constexpr std::array<AmbientRow, 3> kAmbientRows = {{
     {"Levels/Region0A003.lvl", "records/creatures/ambient/Basilisk.dbr", {79.67f, -0.07f, 78.23f}, 1.5f, 4.15f},
 }};
 constexpr std::string_view kSmallCreaturesLevel = "Levels/Region0A001.lvl";
-constexpr std::size_t kSmallCreaturesRow = 3;
 constexpr std::array<std::string_view, 6> kSmallCreatures = {
     "records/creature/ambient/rooster01.dbr",         "records/creature/ambient/squirrel01.dbr",
     "records/creature/ambient/seagull_sitting.dbr",   "records/creature/ambient/egyptbird_sitting01.dbr",

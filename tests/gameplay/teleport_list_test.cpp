@@ -35,6 +35,13 @@ std::vector<Place> Places(const std::list<TeleportLocation>& list) {
     return out;
 }
 
+// A whole file's bytes, read in one piece.
+TeleportListFile ParseTeleportList(std::string_view bytes) {
+    TeleportListReader reader;
+    reader.feed(bytes);
+    return std::move(reader.finish());
+}
+
 std::vector<Place> Parse(std::string_view text, std::size_t& malformed) {
     const TeleportListFile file = ParseTeleportList(text);
     malformed = file.malformed;

@@ -57,6 +57,10 @@ protected:
     }
 };
 
+// The game's string layout: the text or its pointer at 0, the size at 16, the capacity at 24.
+constexpr std::size_t kSizeOffset = 16;
+constexpr std::size_t kCapacityOffset = 24;
+
 template <class T>
 std::uint64_t FieldAt(const T& object, std::size_t offset) {
     std::uint64_t v;
@@ -74,8 +78,8 @@ TEST_F(GameHeap, TextStaysInlineUpToSixteenBytesThenMovesToTheGameHeap) {
         GameString s(text);
         ASSERT_EQ(s.view(), text);
         EXPECT_EQ(s.IsInline(), c.inlineExpected) << c.narrowUnits;
-        EXPECT_EQ(FieldAt(s, kGameStringSizeOffset), c.narrowUnits);
-        const std::uint64_t capacity = FieldAt(s, kGameStringCapacityOffset);
+        EXPECT_EQ(FieldAt(s, kSizeOffset), c.narrowUnits);
+        const std::uint64_t capacity = FieldAt(s, kCapacityOffset);
         if (c.inlineExpected) {
             EXPECT_EQ(capacity, 15u);
             EXPECT_EQ(static_cast<const void*>(s.data()), static_cast<const void*>(&s));
@@ -92,7 +96,7 @@ TEST_F(GameHeap, TextStaysInlineUpToSixteenBytesThenMovesToTheGameHeap) {
     GameWString seven(std::wstring(7, L'w'));
     GameWString eight(std::wstring(8, L'w'));
     EXPECT_TRUE(seven.IsInline());
-    EXPECT_EQ(FieldAt(seven, kGameStringCapacityOffset), 7u);
+    EXPECT_EQ(FieldAt(seven, kCapacityOffset), 7u);
     EXPECT_FALSE(eight.IsInline());
     EXPECT_EQ(TrackingHeap::live.at(eight.data()), (eight.capacity() + 1) * 2);
 }

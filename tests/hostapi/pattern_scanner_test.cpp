@@ -116,11 +116,6 @@ TEST_P(Scan, Cases) {
         const auto pattern = ParsePattern(c.pattern);
         const uint8_t* at = guarded.Place(image.data(), image.size());
         EXPECT_EQ(OffsetOf(FindOne(at, image.size(), pattern), at), c.expected) << c.what;
-        if (GetParam() == ScanVectors::Sse2) {
-            EXPECT_EQ(OffsetOf(FindPatternInRange(at, image.size(), pattern.bytes.data(), pattern.mask.c_str()), at),
-                      c.expected)
-                << c.what;
-        }
     }
 }
 
