@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostapi/host_functions.h"
+#include "startup/binding_report.h"
 #include "startup/hook_table.h"
 #include "startup/hotkey_thread.h"
 #include "startup/pattern_searches.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr wchar_t kGameExecutable[] = L"Ashvale.exe";
 constexpr wchar_t kGameWindow[] = L"Ashvale";  // its class and its title
-constexpr size_t kMaxNamesShown = 20;          // a whole other game build would not fit a box
 
 // The executable's file name part of a process entry or module path.
 const wchar_t* BaseName(const wchar_t* path) {
@@ -43,15 +43,17 @@ const wchar_t* BaseName(const wchar_t* path) {
 }  // namespace
 
 bool CheckHostFunctionsBound() {
+    startup::RefuseBindingsUnsafeToReplace(CurrentHookSettings());
     const std::vector<const host::HostBinding*> unbound = host::ListUnboundHostFunctions();
     if (unbound.empty()) return true;
-    std::wstring text = L"Game functions not found:";
-    for (size_t i = 0; i < unbound.size() && i < kMaxNamesShown; ++i) {
-        text += L"\n";
-        for (const char* c = unbound[i]->pointerName; *c != '\0'; ++c) text += static_cast<wchar_t>(*c);
-    }
-    if (unbound.size() > kMaxNamesShown)
-        text += L"\nand " + std::to_wstring(unbound.size() - kMaxNamesShown) + L" more";
+    // The box keeps to the first and the count; the debug output names each with the game's own names.
+    std::wstring first;
+    for (const char* c = unbound.front()->pointerName; *c != '\0'; ++c) first += static_cast<wchar_t>(*c);
+    const std::wstring text =
+        unbound.size() == 1
+            ? L"Game function not found: " + first + L".\nThe debug output names it, with the game's own names."
+            : L"Game functions not found: " + std::to_wstring(unbound.size()) + L", the first: " + first +
+                  L".\nThe debug output names them all, with the game's own names.";
     ShowStartupError(text.c_str());
     return false;
 }

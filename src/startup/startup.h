@@ -35,7 +35,8 @@ void KeepImageLoaded() noexcept;
 // The date flags for the given local time: cleared year flag outside 2021, Halloween on 31 October.
 void SetDateFlags(const std::tm& local);
 
-// True when every game function looked up by name was found; otherwise shows which were not.
+// True when every game function of the binding table is bound and safe to replace where Kelvane replaces it;
+// otherwise shows the first that is not, with their count.
 bool CheckHostFunctionsBound();
 
 // An error box with no owner, the error icon (or `style`) and an OK button, shown from a thread of its own that
