@@ -92,13 +92,16 @@ int run_demo(const char* startupLog) {
     return Standin_DemoSession(g_process.kelvane, L"kelvane-overlay.png", L"kelvane-settings.png");
 }
 
-// Whatever a scenario tested, the DLL must never have handed the game's heap a block it did not allocate.
+// Whatever a scenario tested, the DLL must never have handed the game's heap a block it did not allocate, nor a
+// game function an argument its declaration does not allow.
 class GameHeapCheck : public testing::Environment {
 public:
     void TearDown() override {
         const uint64_t n = Standin_HeapForeignFrees();
         EXPECT_EQ(n, 0u) << "the game's heap was asked to free " << n << " foreign block(s), the last at "
                          << Standin_HeapLastForeign();
+        EXPECT_EQ(Standin_ArgumentFaults(), 0u) << "a game function got an argument out of its range (the journal's "
+                                                   "notes name it)";
     }
 };
 }  // namespace

@@ -12,6 +12,8 @@ __declspec(dllimport) si_u64 Standin_GameCall(const char* fn, const void* self, 
                                               int* configured);
 // A zeroed block that a reference result points at when no test configured one.
 __declspec(dllimport) void* Standin_NeutralObject(const char* fn);
+// An argument outside what the function's declaration allows.
+__declspec(dllimport) void Standin_ArgumentFault(const char* fn, const char* argument, si_u64 value);
 }
 
 namespace si {

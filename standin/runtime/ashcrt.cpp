@@ -400,6 +400,25 @@ STANDIN_API void Standin_JournalNote(int kind, const char* name, const char* tex
     journal_add(e);
 }
 
+namespace {
+volatile LONG64 g_argumentFaults;
+}  // namespace
+
+STANDIN_API void Standin_ArgumentFault(const char* fn, const char* argument, uint64_t value) {
+    InterlockedIncrement64(&g_argumentFaults);
+    char text[256];
+    snprintf(text, sizeof text, "%s = 0x%llx", argument, static_cast<unsigned long long>(value));
+    StandinEntry e{};
+    e.kind = kStandinNote;
+    copy_text(e.name, sizeof e.name, fn);
+    copy_text(e.text, sizeof e.text, text);
+    journal_add(e);  // even while quiet
+}
+
+STANDIN_API uint64_t Standin_ArgumentFaults() {
+    return static_cast<uint64_t>(InterlockedCompareExchange64(&g_argumentFaults, 0, 0));
+}
+
 STANDIN_API void Standin_SetResult(const char* key, uint64_t value) { Standin_SetObjectResult(key, nullptr, value); }
 
 STANDIN_API void Standin_SetObjectResult(const char* key, const void* self, uint64_t value) {

@@ -50,6 +50,13 @@ STANDIN_API void Standin_JournalNote(int kind, const char* name, const char* tex
 STANDIN_API void Standin_SetJournalQuiet(int quiet);
 STANDIN_API int Standin_JournalIsQuiet();
 
+// ---- arguments the game's functions check on arrival
+// A game function got an argument outside what its declaration allows (a value, with the register's bits
+// beyond the type's own; journalled as a note under the function's decorated name). Never expected: every
+// scenario fails with one.
+STANDIN_API void Standin_ArgumentFault(const char* fn, const char* argument, uint64_t value);
+STANDIN_API uint64_t Standin_ArgumentFaults();
+
 // ---- configured results of game functions that have no behaviour of their own.
 // `key` matches like Standin_JournalCount; the value is the result's bits (an integer, a
 // pointer, or a double's bit pattern for float results; for a reference result, the
