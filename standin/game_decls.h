@@ -8,9 +8,15 @@
 // Each body is a thin stub: it records the call and returns a neutral or configured
 // value (stub_support.h); functions with behaviour call into impl_*.cpp.
 //
+// Where the game's declaration is open to more than one reading (an integer kind, an enumeration, the const of
+// what a pointer points to, a result nobody reads), these declarations mostly take the reading of the DLL's
+// table; for the functions marked "another reading" below they take another one that the game may have, which
+// the DLL binds only by the game's own declaration (standin/README.md).
+//
 // STANDIN_MODULE_GAME / STANDIN_MODULE_ENGINE select which module's classes get
-// exported; STANDIN_VARIANT declares one function differently (Character::IsGod not
-// const) for the test of a missing export.
+// exported; STANDIN_VARIANT declares three functions in ways the DLL must refuse
+// (Character::IsGod not const, Player::HasToken taking a C text, Item::Sparkle, which
+// the DLL replaces, taking an integer) for the tests of a game it cannot bind.
 #pragma once
 #include "overlay/session_standin.h"
 #include "stub_support.h"
@@ -44,8 +50,10 @@
 
 #ifdef STANDIN_VARIANT
 #define SI_VARIANT_CONST
+#define SI_VARIANT(standard, variant) variant
 #else
 #define SI_VARIANT_CONST const
+#define SI_VARIANT(standard, variant) standard
 #endif
 
 namespace GAME {
@@ -76,6 +84,9 @@ enum ItemClassification : int {};
 enum MonsterClassification : int {};
 enum GraphicsXAlign : int {};
 enum GraphicsYAlign : int {};
+// Another reading: the DLL's table has these as unsigned integers.
+enum Character_ActionState : unsigned {};  // 18 is dying
+enum EquipLocation : int {};
 
 // Plain records (layouts the DLL reads are fixed; the rest is ours to choose).
 class Vec2 { public: float x, y; };
@@ -294,9 +305,10 @@ public:
 
 class SI_ENGINE FileSystem {
 public:
-    bool AddSource(int partition, const std::string& path, const std::string& name, bool a, bool b, bool c) {
+    // Another reading: no result (the DLL's table reads a bool, which none of its callers uses).
+    void AddSource(int partition, const std::string& path, const std::string& name, bool a, bool b, bool c) {
         SI_CALL(void, partition, &path, &name, a, b, c);
-        return Standin_AddSource(this, partition, path.data(), path.size(), name.data(), name.size(), a, b, c);
+        Standin_AddSource(this, partition, path.data(), path.size(), name.data(), name.size(), a, b, c);
     }
     void RemoveSourcesFromPartition(int partition);
 };
@@ -655,7 +667,10 @@ public:
     float DesignerCalculateProbabilityToHit(float offensive, float defensive) const {
         return SI_CALL(float, offensive, defensive);
     }
-    virtual unsigned int GetActionState() const { return Standin_ActionStateOf(this, SI_CALL(unsigned int)); }
+    // Another reading: the enumeration the game's tables name (the DLL's table reads an unsigned integer).
+    virtual Character_ActionState GetActionState() const {
+        return Character_ActionState(Standin_ActionStateOf(this, SI_CALL(unsigned int)));
+    }
     unsigned int GetAttackerId() const {
         SI_CALL(void);
         return Standin_CharacterAttackerId(this);
@@ -675,7 +690,7 @@ public:
         return *reinterpret_cast<const mem::vector<unsigned int>*>(Standin_ItemSkillList(this));
     }
     float GetLifeLimit() const { return Standin_LifeLimitOf(this, SI_CALL(float)); }
-    virtual unsigned int GetLifeState() const;
+    virtual int GetLifeState() const;  // another reading: signed
     float GetManaLimit() const { return Standin_ManaLimitOf(this, SI_CALL(float)); }
     unsigned int GetNextLevelExperience() const { return SI_CALL(unsigned int); }
     PetPen* GetPetPen() const;
@@ -685,7 +700,7 @@ public:
         return static_cast<SkillManager*>(
             Standin_SkillManagerOfWorld(this, Standin_LearnedSkillManager(this, SI_CALL(SkillManager*))));
     }
-    float GetTotalCharAttribute(unsigned int attribute) const { return SI_CALL(float, attribute); }
+    float GetTotalCharAttribute(int attribute) const { return SI_CALL(float, attribute); }  // another reading
     bool HasItem(const std::string& record) const {
         SI_CALL(void, &record);
         return Standin_PlayerHasItem(record.data(), record.size());
@@ -702,7 +717,7 @@ public:
     virtual bool IsTargetable() const { return Standin_CharacterFlag(this, kStandinTargetable, SI_CALL(bool)); }
     bool IsTeleporting() const { return Standin_CharacterFlag(this, kStandinTeleporting, SI_CALL(bool)); }
     virtual void OnAddToWorld() { SI_CALL(void); }
-    virtual void SetActionState(unsigned int state) { SI_CALL(void, state); }
+    virtual void SetActionState(Character_ActionState state) { SI_CALL(void, state); }  // another reading
     void SetGod(bool on) {
         SI_CALL(void, on);
         Standin_SetGodMode(this, on);
@@ -867,7 +882,7 @@ public:
     }
     Database* GetDatabase() const { return SI_CALL(Database*); }
     EndlessDungeon_Generator* GetDungeonGenerator() const { return SI_CALL(EndlessDungeon_Generator*); }
-    unsigned int GetGameDifficulty() { return SI_CALL(unsigned int); }
+    int GetGameDifficulty() { return SI_CALL(int); }  // another reading: signed
     unsigned int GetGameMode() { return SI_CALL(unsigned int); }
     static std::string GetGameSettingsFolder() {
         SI_SCALL(void);
@@ -1019,7 +1034,7 @@ protected:
         SI_CALL(void);
         Standin_NoteRandomize(this);
     }
-    void Sparkle(bool on) { SI_CALL(void, on); }
+    void Sparkle(SI_VARIANT(bool, int) on) { SI_CALL(void, on); }
 };
 
 class SI_GAME ItemArtifact { public: SI_BITMAP SI_COST SI_RTTI SI_UI_TEXT };
@@ -1091,7 +1106,9 @@ public:
     }
     SI_RTTI
 protected:
-    void DropIfNotBroken(unsigned int itemId, int equipLocation) {
+    // Another reading: the equipment slot as an enumeration (the DLL's table reads an integer). The DLL replaces
+    // this function: the game calls the replacement with this declaration.
+    void DropIfNotBroken(unsigned int itemId, EquipLocation equipLocation) {
         SI_CALL(void, itemId, equipLocation);
         Standin_MonsterDropped(this, itemId, equipLocation);
     }
@@ -1133,13 +1150,20 @@ public:
         return Standin_PlayerName();
     }
     SI_RTTI
+#ifdef STANDIN_VARIANT
+    bool HasToken(const char* token) {
+        SI_CALL(void, token);
+        return Standin_PlayerHasToken(token, __builtin_strlen(token));
+    }
+#else
     bool HasToken(const std::string& token) {
         SI_CALL(void, &token);
         return Standin_PlayerHasToken(token.data(), token.size());
     }
+#endif
     bool IsHardcore() const { return SI_CALL(bool); }
     bool IsInMainQuest() const { return SI_CALL(bool); }
-    virtual bool IsInventorySpaceAvailable(Item* item) const { return SI_CALL(bool, item); }
+    virtual bool IsInventorySpaceAvailable(const Item* item) const { return SI_CALL(bool, item); }  // another reading
     void PlayInventoryFullSound() { SI_CALL(void); }
     static bool ReadNewFormatHeader(CheckedReader& reader, WString& name, bool& a, std::string& b, unsigned int& c,
                                     bool& d, unsigned char& e);
@@ -1203,7 +1227,12 @@ class SI_GAME QuestItem { public: SI_BITMAP SI_RTTI };
 
 class SI_GAME Skill {
 public:
-    virtual void CreateUISkillName(WString& out, bool full) { SI_CALL(void, &out, full); }
+    // Another reading: an integer for the flag (the DLL's table passes a bool). Its value is checked on arrival: a
+    // caller that passes a bool in its low byte alone leaves the rest of the register to chance.
+    virtual void CreateUISkillName(WString& out, int full) {
+        SI_CALL(void, &out, full);
+        if (full != 0 && full != 1) Standin_ArgumentFault(__FUNCDNAME__, "full", full);
+    }
     const SkillActiveState& GetActiveState() const {
         SI_CALL(void);
         return *reinterpret_cast<const SkillActiveState*>(Standin_SkillOf(this)->activeState);

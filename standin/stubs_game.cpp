@@ -94,9 +94,9 @@ double Character::GetCurrentLife() const {
     return Standin_CharacterLife(this);
 }
 
-unsigned int Character::GetLifeState() const {
+int Character::GetLifeState() const {
     SI_CALL(void);
-    return Standin_CharacterLifeState(this);
+    return static_cast<int>(Standin_CharacterLifeState(this));
 }
 
 PetPen* Character::GetPetPen() const {

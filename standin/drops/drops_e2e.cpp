@@ -159,7 +159,7 @@ protected:
 
 TEST_F(DropsInTheGame, EntriesCarryTheHooks) {
     for (const char* name :
-         {"?DropIfNotBroken@Monster@GAME@@IEAAXIH@Z", "?SendDropItemRandom@ControllerCharacter@GAME@@QEAAXI@Z",
+         {"?DropIfNotBroken@Monster@GAME@@IEAAXIW4EquipLocation@2@@Z", "?SendDropItemRandom@ControllerCharacter@GAME@@QEAAXI@Z",
           "?CreateItemCopy@GameEngine@GAME@@QEAAXAEBVWorldCoords@2@IAEBVVec3@2@@Z", kGetItemClassification,
           kGetItemColor,
           "?CreateItem@GameEngineInboundInterface@GAME@@UEAAXIAEBVWorldCoords@2@AEBVItemReplicaInfo@2@AEBV?$basic_"

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char kDropIfNotBroken[] = "?DropIfNotBroken@Monster@GAME@@IEAAXIH@Z";
+const char kDropIfNotBroken[] = "?DropIfNotBroken@Monster@GAME@@IEAAXIW4EquipLocation@2@@Z";
 const char kSendDropItemRandom[] = "?SendDropItemRandom@ControllerCharacter@GAME@@QEAAXI@Z";
 const char kCreateItemCopy[] = "?CreateItemCopy@GameEngine@GAME@@QEAAXAEBVWorldCoords@2@IAEBVVec3@2@@Z";
 const char kCreateItem[] =

@@ -36,7 +36,7 @@ bool IniTrue(const char* key) {
 bool Attached() { return !IniTrue("PowerOff"); }
 
 const char* const kDropEntries[] = {
-    "?DropIfNotBroken@Monster@GAME@@IEAAXIH@Z",
+    "?DropIfNotBroken@Monster@GAME@@IEAAXIW4EquipLocation@2@@Z",
     "?CreateItemCopy@GameEngine@GAME@@QEAAXAEBVWorldCoords@2@IAEBVVec3@2@@Z",
     "?CreateItem@GameEngineInboundInterface@GAME@@UEAAXIAEBVWorldCoords@2@AEBVItemReplicaInfo@2@AEBV?$basic_string@"
     "DU?$char_traits@D@std@@V?$allocator@D@2@@std@@@Z",

@@ -277,7 +277,7 @@ TEST(Frames, SteadyFramesCostAndAllocateNothing) {
     const auto elapsed = reinterpret_cast<int (*)(const void*)>(Export(L"engine.dll", "?GetElapsedTime@Timer@GAME@@QEBAHXZ"));
     const auto player = reinterpret_cast<void* (*)(const void*)>(Export(L"game.dll", "?GetMainPlayer@GameEngine@GAME@@QEBAPEAVPlayer@2@XZ"));
     const auto region = reinterpret_cast<void* (*)(const void*)>(Export(L"engine.dll", "?GetRegion@Entity@GAME@@QEBAPEAVRegion@2@XZ"));
-    const auto state = reinterpret_cast<unsigned (*)(const void*)>(Export(L"game.dll", "?GetActionState@Character@GAME@@UEBAIXZ"));
+    const auto state = reinterpret_cast<unsigned (*)(const void*)>(Export(L"game.dll", "?GetActionState@Character@GAME@@UEBA?AW4Character_ActionState@2@XZ"));
     LARGE_INTEGER t3;
     for (int i = 0; i < kFrames; ++i) {
         Standin_HudUpdate(frame, 0x5a, 0, 0);
