@@ -5,10 +5,10 @@
 //   host::Player::GetClassNameA(player, &name)    member returning a class: the result storage after the object
 //   host::IsGameTimePaused()                      free function of the game
 //
-// The pointers are filled while the DLL loads (BindHostFunctions, from a static initialiser) by looking each decorated
-// name up in "engine.dll" or "game.dll". For a name the game does not export, the module's export table is read
-// and the one export of the same scope, name and marks is taken when the row's lowered signature can call it
-// safely (decorated_name.h); otherwise the pointer stays null. Start-up asks ListUnboundHostFunctions() and
+// The pointers are filled while the DLL loads (BindHostFunctions, from one static initialiser) by looking each
+// decorated name up in "engine.dll" or "game.dll". For a name the game does not export, the module's export table
+// is read and the one export of the same scope, name and marks is taken when the row's lowered signature can call
+// it safely (decorated_name.h); otherwise the pointer stays null. Start-up asks ListUnboundHostFunctions() and
 // refuses to run with any null, so no caller ever tests a pointer. The hook installer may later swap a pointer
 // for its trampoline through the slot the table gives.
 //
