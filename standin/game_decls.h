@@ -9,9 +9,9 @@
 // value (stub_support.h); functions with behaviour call into impl_*.cpp.
 //
 // Where the game's declaration is open to more than one reading (an integer kind, an enumeration, the const of
-// what a pointer points to, a result nobody reads), these declarations mostly take the reading of the DLL's
-// table; for the functions marked "another reading" below they take another one that the game may have, which
-// the DLL binds only by the game's own declaration (standin/README.md).
+// what a pointer points to, a result nobody reads, arguments the DLL only passes on), these declarations mostly
+// take the reading of the DLL's table; for the functions marked "another reading" below they take another one
+// that the game may have, which the DLL binds only by the game's own declaration (standin/README.md).
 //
 // STANDIN_MODULE_GAME / STANDIN_MODULE_ENGINE select which module's classes get
 // exported; STANDIN_VARIANT declares three functions in ways the DLL must refuse
@@ -245,9 +245,13 @@ public:
         return "1.2.0.6";  // menu/menu.h: kGameVersion
     }
     bool HasSurvivalDLC() const { return SI_CALL(bool); }
-    virtual bool Initialize() {
-        SI_CALL(void);
-        return Standin_EngineInitialize();
+    // Another reading: the engine's start takes what the game's start hands it (the DLL's table names none of it
+    // and passes it all on): a float in a vector register, three on the stack. Each is checked on arrival, and the
+    // answer is whether all arrived whole.
+    virtual bool Initialize(void* instance, float gamma, const char* commandLine, int width, int height,
+                            double frameSeconds) {
+        SI_CALL(void, instance, gamma, commandLine, width, height, frameSeconds);
+        return Standin_EngineInitialize(__FUNCDNAME__, this, instance, gamma, commandLine, width, height, frameSeconds);
     }
     bool InitializeMod(const std::string& modName, const std::string& basePath);
     bool IsExpansion1Enabled() const { return SI_CALL(bool); }

@@ -53,6 +53,7 @@ TEST(Bindings, TheStandinsOtherReadingsBindByTheGamesDeclaration) {
         std::uint8_t relaxations;
     };
     const Expected expected[] = {
+        {"Engine::Initialize", host::kAnyParameters},
         {"FileSystem::AddSource", host::kBoolResultUnread},
         {"Character::GetActionState", host::kIntegerKinds},
         {"Character::GetLifeState", host::kIntegerKinds},

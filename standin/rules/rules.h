@@ -25,12 +25,15 @@ constexpr size_t kAttributeValues = 0x10;           // begin and end of the attr
 constexpr size_t kDayNightHourB = 0x18;             // f32 (game)
 constexpr size_t kDayNightHourA = 0x1c;             // f32 (game)
 constexpr size_t kDayNightAngles = 0x28;            // four f32 (game)
+// The engine's start, as the stand-in declares it (game_decls.h).
+constexpr const char* kEngineInitialize = "?Initialize@Engine@GAME@@UEAA_NPEAXMPEBDHHN@Z";
 }  // namespace standin::rules
 
 // ---- Engine.dll
 // The game's start: the engine is initialized through its exported entry, on a thread bound to the first processor
-// of the process. Returns the engine's answer; the processors its thread had while it ran are journalled as a note
-// "engine initialize" ("0x..." mask).
+// of the process, with the process's module and command line and the STANDIN_ENGINE_* values (rules/rules_api.h).
+// Returns the engine's answer, false when an argument did not arrive as passed; the processors its thread had while
+// it ran are journalled as a note "engine initialize" ("0x..." mask).
 STANDIN_RULES_ENGINE_API bool Standin_StartEngine();
 
 // ---- Game.dll

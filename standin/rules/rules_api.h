@@ -4,8 +4,10 @@
 
 extern "C" {
 // ---- Engine.dll (rules/engine_rules.cpp)
-// The engine starts: journals the processors its thread may run on.
-bool Standin_EngineInitialize(void);
+// The engine starts: journals the processors its thread may run on. Each argument is checked against what the
+// game's start passes (`fn` names the function in a fault); the answer is whether all arrived so.
+bool Standin_EngineInitialize(const char* fn, const void* engine, const void* instance, float gamma,
+                              const char* commandLine, int width, int height, double frameSeconds);
 
 // ---- Game.dll (rules/game_rules.cpp)
 // The game's roll of one value by `percent`, with the generator whose state is the first field of `generator`.
@@ -22,3 +24,9 @@ void Standin_ProxyDesignerLimits(void* proxy);
 #define STANDIN_CAST_SPEED_CAP 2.5f
 #define STANDIN_MAX_LEVEL 100u
 #define STANDIN_PROXY_LEVEL 50u
+
+// What the game's start hands Engine::Initialize besides its module and command line (the stand-in's choice).
+#define STANDIN_ENGINE_GAMMA 2.2f
+#define STANDIN_ENGINE_WIDTH 1920
+#define STANDIN_ENGINE_HEIGHT 1080
+#define STANDIN_ENGINE_FRAME_SECONDS (1.0 / 60)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e_support.h"
@@ -41,7 +42,6 @@ const char* const kCharJitter = "?Jitter@CharAttribute@GAME@@IEAAMMMAEAVRandomUn
 const char* const kSkillJitter = "?Jitter@SkillAttribute@GAME@@IEAAMMMAEAVRandomUniform@2@@Z";
 const char* const kDamageJitter = "?Jitter@DamageAttributeAbs@GAME@@MEAAMMMAEAVRandomUniform@2@@Z";
 const char* const kInitialUpdate = "?InitialUpdate@Character@GAME@@UEAAXXZ";
-const char* const kEngineInitialize = "?Initialize@Engine@GAME@@UEAA_NXZ";
 const char* const kBalanceUpdate = "?GameBalanceUpdate@GameEngineInboundInterface@GAME@@UEAAXH@Z";
 const char* const kSetBalance = "?SetGameBalanceLevel@GameEngine@GAME@@QEAAXI@Z";
 const char* const kAdjustValue = "?AdjustValue@FactionPack@GAME@@QEAAXW4FactionType@2@M_N@Z";
@@ -109,7 +109,7 @@ TEST_F(RulesInTheGame, EveryRuleEntryCarriesAHook) {
     for (const char* name : {kCharJitter, kSkillJitter, kDamageJitter, kInitialUpdate, kBalanceUpdate, kAdjustValue,
                              kExperience, kTick, kLevelLimits, kDesignerLimits, kCrit, kCaps[0], kCaps[1], kCaps[2]})
         EXPECT_TRUE(Hooked(GameEntry<const void*>(name))) << name;
-    for (const char* name : {kEngineInitialize, kLight})
+    for (const char* name : {standin::rules::kEngineInitialize, kLight})
         EXPECT_TRUE(Hooked(Entry<const void*>(L"engine.dll", name))) << name;
     EXPECT_TRUE(Hooked(reinterpret_cast<const void*>(&Standin_AttributeJitter)));
 }
@@ -340,10 +340,65 @@ TEST_F(RulesInTheGame, TheEngineStartsOnTheProcessorsItMayUse) {
     DWORD_PTR process = 0, system = 0;
     ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
     ASSERT_TRUE(Standin_StartEngine());
+    EXPECT_EQ(JournalNotes(standin::rules::kEngineInitialize), std::vector<std::string>{});
     char mask[32];
     std::snprintf(mask, sizeof mask, "0x%llx", static_cast<unsigned long long>(process & 0xFFFF));
     EXPECT_EQ(JournalNotes("engine initialize"), std::vector<std::string>{mask});
     EXPECT_EQ(JournalNotes("internal log"), std::vector<std::string>{"2|5|CPU Affinity set!"});
+}
+
+// The engine's check of its start's arguments, through Kelvane's hook: each one passed otherwise is named, in a
+// register or on the stack, and the engine's answer, false, comes back.
+TEST_F(RulesInTheGame, AnArgumentOfTheEnginesStartPassedOtherwiseIsNamed) {
+    struct Start {
+        void* engine;
+        void* instance;
+        float gamma;
+        const char* commandLine;
+        int width, height;
+        double frameSeconds;
+    };
+    const Start right{GetEngine(),          GetModuleHandleW(nullptr), STANDIN_ENGINE_GAMMA,        GetCommandLineA(),
+                      STANDIN_ENGINE_WIDTH, STANDIN_ENGINE_HEIGHT,     STANDIN_ENGINE_FRAME_SECONDS};
+    const auto with = [&](auto change) {
+        Start s = right;
+        change(s);
+        return s;
+    };
+    const auto fault = [](const char* name, auto value) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof value);
+        char text[64];
+        std::snprintf(text, sizeof text, "%s = 0x%llx", name, static_cast<unsigned long long>(bits));
+        return std::string(text);
+    };
+    const double halfFrame = STANDIN_ENGINE_FRAME_SECONDS / 2;
+    static const char otherLine[] = "-windowed";
+    struct Case {
+        Start start;
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {right, {}},
+        {with([](Start& s) { s.engine = nullptr; }), {fault("engine", uint64_t{0})}},
+        {with([](Start& s) { s.gamma = 1.0f; }), {fault("gamma", 1.0)}},
+        {with([](Start& s) { s.commandLine = otherLine; }), {fault("commandLine", +otherLine)}},
+        {with([](Start& s) { std::swap(s.width, s.height); }),
+         {fault("width", uint64_t{STANDIN_ENGINE_HEIGHT}), fault("height", uint64_t{STANDIN_ENGINE_WIDTH})}},
+        {with([&](Start& s) { s.frameSeconds = halfFrame; }), {fault("frameSeconds", halfFrame)}},
+    };
+    using Initialize = bool (*)(void* engine, void* instance, float gamma, const char* commandLine, int width,
+                                int height, double frameSeconds);
+    const auto initialize = Entry<Initialize>(L"engine.dll", standin::rules::kEngineInitialize);
+    ASSERT_TRUE(Hooked(reinterpret_cast<const void*>(initialize)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.faults));
+        const uint64_t from = Standin_JournalSize();
+        const Start& a = c.start;
+        EXPECT_EQ(initialize(a.engine, a.instance, a.gamma, a.commandLine, a.width, a.height, a.frameSeconds),
+                  c.faults.empty());
+        EXPECT_EQ(JournalNotes(standin::rules::kEngineInitialize, from), c.faults);
+    }
 }
 
 }  // namespace

@@ -56,6 +56,28 @@ STANDIN_API int Standin_JournalIsQuiet();
 // scenario fails with one.
 STANDIN_API void Standin_ArgumentFault(const char* fn, const char* argument, uint64_t value);
 STANDIN_API uint64_t Standin_ArgumentFaults();
+// One argument of a call as it arrived: whether it is what the caller passed, and its bits.
+struct StandinArrival {
+    const char* name;
+    bool arrived;
+    uint64_t value;
+};
+inline uint64_t Standin_DoubleBits(double d) {
+    uint64_t bits;
+    __builtin_memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+// A fault for each argument that did not arrive as passed; true when all did.
+template <size_t N>
+bool Standin_CheckArrivals(const char* fn, const StandinArrival (&arrivals)[N]) {
+    bool whole = true;
+    for (const StandinArrival& a : arrivals) {
+        if (a.arrived) continue;
+        Standin_ArgumentFault(fn, a.name, a.value);
+        whole = false;
+    }
+    return whole;
+}
 
 // ---- configured results of game functions that have no behaviour of their own.
 // `key` matches like Standin_JournalCount; the value is the result's bits (an integer, a

@@ -31,7 +31,7 @@ struct Rule {
 // Hooked only under their settings; the rows of the level limits, the balance and the ticks always are.
 const Rule kSwitched[] = {
     {L"game.dll", "?InitialUpdate@Character@GAME@@UEAAXXZ"},
-    {L"engine.dll", "?Initialize@Engine@GAME@@UEAA_NXZ"},
+    {L"engine.dll", standin::rules::kEngineInitialize},
     {L"game.dll", "?Jitter@CharAttribute@GAME@@IEAAMMMAEAVRandomUniform@2@@Z"},
     {L"game.dll", "?Jitter@SkillAttribute@GAME@@IEAAMMMAEAVRandomUniform@2@@Z"},
     {L"game.dll", "?Jitter@DamageAttributeAbs@GAME@@MEAAMMMAEAVRandomUniform@2@@Z"},
@@ -118,8 +118,11 @@ void ExpectAnswers(const Answers& a) {
     Entry<void (*)(void*, int)>(L"game.dll", kAlways[0].entry)(object, 9);
     EXPECT_EQ(static_cast<int>(LastCall(kAlways[0].entry).args[0]), a.balance);
 
+    // Through Kelvane's hook when it lays it: every argument of the engine's start arrives as the game passed it
+    // (a fault names each that did not), and the engine's answer comes back.
     const uint64_t from = Standin_JournalSize();
-    ASSERT_TRUE(Standin_StartEngine());
+    EXPECT_TRUE(Standin_StartEngine());
+    EXPECT_EQ(JournalNotes(standin::rules::kEngineInitialize, from), std::vector<std::string>{});
     EXPECT_EQ(JournalNotes("engine initialize", from), std::vector<std::string>{a.affinity});
     EXPECT_EQ(JournalNotes("internal log", from), a.log);
     EXPECT_EQ(Standin_HeapForeignFrees(), 0u);
