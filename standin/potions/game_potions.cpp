@@ -84,6 +84,18 @@ bool IsKindOf(const void* object, std::string_view className) {
     return false;
 }
 
+// The dispel under way: what the game's skill passes its projectile, the three last the stand-in's choice.
+struct DispelCast {
+    void* skill;
+    void* caster;
+    const StandinWorldCoords* coords;
+    uint32_t targetId;
+    float speed;
+    int32_t skillLevel;
+    double lifetime;
+};
+DispelCast g_cast;
+
 std::string_view RecordName(const void* object) {
     const char* at = static_cast<const char*>(object) + kObjectRecordName;
     const uint64_t size = Get<uint64_t>(at, 16);
@@ -113,6 +125,21 @@ extern "C" bool Standin_AddItemToTransmutes(unsigned int itemId, const char* rec
                      : IsKindOf(item, "Armor")    ? kArmorSlot
                                                   : kOtherSlot;
     return Standin_CollectIllusion(slot, record, length, itemId);
+}
+
+extern "C" void Standin_DispelProjectile(const char* fn, const void* skill, const void* caster, const void* coords,
+                                         unsigned int targetId, float speed, int skillLevel, double lifetime) {
+    const DispelCast& c = g_cast;
+    const StandinArrival arguments[] = {
+        {"skill", skill == c.skill, reinterpret_cast<uintptr_t>(skill)},
+        {"character", caster == c.caster, reinterpret_cast<uintptr_t>(caster)},
+        {"coords", coords == c.coords, reinterpret_cast<uintptr_t>(coords)},
+        {"targetId", targetId == c.targetId, targetId},
+        {"speed", speed == c.speed, Standin_DoubleBits(speed)},
+        {"skillLevel", skillLevel == c.skillLevel, static_cast<uint32_t>(skillLevel)},
+        {"lifetime", lifetime == c.lifetime, Standin_DoubleBits(lifetime)},
+    };
+    Standin_CheckArrivals(fn, arguments);
 }
 
 // ---- the game's world for scenarios
@@ -165,12 +192,15 @@ STANDIN_POTIONS_API void Standin_ShowPotionSlots(void* const* options, size_t co
 }
 
 STANDIN_POTIONS_API void Standin_CastDispel(void* caster, uint32_t targetId) {
-    using CreateProjectileFn = void (*)(void* skill, void* caster, const StandinWorldCoords* coords, uint32_t target);
-    const auto create = reinterpret_cast<CreateProjectileFn>(
-        Entry("?CreateProjectile@Skill_DispelMagic@GAME@@UEAAXPEAVCharacter@2@AEBVWorldCoords@2@I@Z"));
+    using CreateProjectileFn = void (*)(void* skill, void* caster, const StandinWorldCoords* coords, uint32_t target,
+                                        float speed, int32_t skillLevel, double lifetime);
+    const auto create = reinterpret_cast<CreateProjectileFn>(Entry(kDispelProjectile));
     alignas(16) unsigned char skill[0x100] = {};
     const StandinWorldCoords coords{};
-    create(skill, caster, &coords, targetId);
+    g_cast = {skill, caster, &coords, targetId, 12.5f, 7, 2.75};
+    create(g_cast.skill, g_cast.caster, g_cast.coords, g_cast.targetId, g_cast.speed, g_cast.skillLevel,
+           g_cast.lifetime);
+    g_cast = {};
 }
 
 STANDIN_POTIONS_API bool Standin_CollectLook(const void* item) {

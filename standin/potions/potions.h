@@ -40,6 +40,10 @@ constexpr int32_t kOtherCooldownMs = 10000;
 constexpr int kWeaponSlot = 1;
 constexpr int kArmorSlot = 2;
 constexpr int kOtherSlot = 0;
+
+// The dispel skill's projectile, as the stand-in declares it (game_decls.h).
+constexpr const char* kDispelProjectile =
+    "?CreateProjectile@Skill_DispelMagic@GAME@@UEAAXPEAVCharacter@2@AEBVWorldCoords@2@IMHN@Z";
 }  // namespace standin::potions
 
 struct StandinCooldown {
@@ -58,7 +62,7 @@ STANDIN_POTIONS_API void Standin_SetCooldowns(void* controller, const StandinCoo
 // the answers in `fractions`.
 STANDIN_POTIONS_API void Standin_ShowPotionSlots(void* const* options, size_t count, float* fractions);
 // An enemy's dispel skill cast by `caster` at the character `targetId`: the skill's projectile is created through
-// the exported entry.
+// the exported entry, with its speed, level and lifetime; it checks that each argument arrived as passed.
 STANDIN_POTIONS_API void Standin_CastDispel(void* caster, uint32_t targetId);
 // The game engine adds the item's look to the collection (through the exported entry): the game's answer, whether
 // the look was new.

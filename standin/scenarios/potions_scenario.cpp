@@ -26,7 +26,6 @@ namespace {
 using namespace standin::potions;
 
 const char* const kCooldownEntry = "?GetCooldownCompletion@HotSlotOptionPotion@GAME@@UEAAMXZ";
-const char* const kDispelEntry = "?CreateProjectile@Skill_DispelMagic@GAME@@UEAAXPEAVCharacter@2@AEBVWorldCoords@2@I@Z";
 const char* const kTransmutesEntry =
     "?AddItemToTransmutes@GameEngine@GAME@@QEAAXIAEBV?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@"
     "AEA_N_N@Z";
@@ -118,9 +117,10 @@ TEST(Potions, TheBoxShowsTheCooldownsAndCountsTheSlotsReport) {
 }
 
 // A dispel aimed at the player's pet passes unnoticed; aimed at the main player it sounds and puts up the alert
-// for three seconds of frames. The game creates its projectile each time, with what its skill gave.
+// for three seconds of frames. The game creates its projectile each time, every argument arriving through
+// Kelvane's hook as its skill passed it, those on the stack too (a fault note names each that did not).
 TEST(Alerts, ADispelAtTheMainPlayerSoundsAndShowsForThreeSeconds) {
-    ASSERT_TRUE(Hooked(kDispelEntry));
+    ASSERT_TRUE(Hooked(kDispelProjectile));
     StartPlaying();
     Standin_SetTagText("tagClass05SkillName07A", L"Nullification");
     void* caster = Standin_NewCombatant("Monster", "records/creatures/enemies/occultist.dbr", 1000);
@@ -132,8 +132,9 @@ TEST(Alerts, ADispelAtTheMainPlayerSoundsAndShowsForThreeSeconds) {
     Standin_CastDispel(caster, petId);
     EXPECT_TRUE(SoundsSince(from).empty());
     EXPECT_EQ(JournalCalls("?Play2D@SoundPak@GAME@@", from).size(), 0u);
-    std::vector<StandinEntry> created = JournalCalls(kDispelEntry, from);
+    std::vector<StandinEntry> created = JournalCalls(kDispelProjectile, from);
     ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(JournalNotes(kDispelProjectile, from), std::vector<std::string>{});
     EXPECT_EQ(created[0].args[0], reinterpret_cast<std::uint64_t>(caster));
     EXPECT_EQ(created[0].args[2], petId);
     EXPECT_FALSE(AnyHas(Drawn("text"), "Nullification"));
@@ -145,8 +146,9 @@ TEST(Alerts, ADispelAtTheMainPlayerSoundsAndShowsForThreeSeconds) {
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].args[0], 1u);
     EXPECT_EQ(played[0].args[1], 0u);
-    created = JournalCalls(kDispelEntry, from);
+    created = JournalCalls(kDispelProjectile, from);
     ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(JournalNotes(kDispelProjectile, from), std::vector<std::string>{});
     EXPECT_EQ(created[0].args[0], reinterpret_cast<std::uint64_t>(caster));
     EXPECT_EQ(created[0].args[2], IdOf(Player()));
 
@@ -231,7 +233,7 @@ TEST(EquipmentChanges, OnlyTheMainPlayersChangesStartTheDamageRowsAfresh) {
 
 // PowerOff lays the dispel's row too: the alarm still sounds.
 TEST(AlertsPowerOff, TheDispelAtTheMainPlayerStillSounds) {
-    ASSERT_TRUE(Hooked(kDispelEntry));
+    ASSERT_TRUE(Hooked(kDispelProjectile));
     EXPECT_FALSE(Hooked(kCooldownEntry));
     Standin_SetupFrames();
     void* caster = Standin_NewCombatant("Monster", "records/creatures/enemies/occultist.dbr", 1000);
@@ -239,5 +241,6 @@ TEST(AlertsPowerOff, TheDispelAtTheMainPlayerStillSounds) {
     Standin_CastDispel(caster, IdOf(Player()));
     EXPECT_EQ(SoundsSince(from), std::vector<std::string>{kNullificationSound});
     EXPECT_EQ(JournalCalls("?Play2D@SoundPak@GAME@@", from).size(), 1u);
-    EXPECT_EQ(JournalCalls(kDispelEntry, from).size(), 1u);
+    EXPECT_EQ(JournalCalls(kDispelProjectile, from).size(), 1u);
+    EXPECT_EQ(JournalNotes(kDispelProjectile, from), std::vector<std::string>{});
 }

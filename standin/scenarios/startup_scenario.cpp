@@ -42,10 +42,15 @@ TEST(Startup, KelvaneReportsEveryGameFunctionBound) {
     EXPECT_TRUE(DebugStringSeen("Kelvane: 381 of 381 game functions bound\n"));
     // Where the stand-in declares another reading than Kelvane's table, Kelvane says both names.
     EXPECT_TRUE(
-        DebugStringSeen("Kelvane: 10 of them by the game's own declaration, whose name differs from Kelvane's\n"));
+        DebugStringSeen("Kelvane: 11 of them by the game's own declaration, whose name differs from Kelvane's\n"));
     EXPECT_TRUE(DebugStringSeen(
         "Kelvane: bound by the game's declaration: Engine::Initialize (engine.dll "
         "?Initialize@Engine@GAME@@UEAA_NPEAXMPEBDHHN@Z for ?Initialize@Engine@GAME@@UEAA_NXZ; its parameters passed "
+        "on as they are)\n"));
+    EXPECT_TRUE(DebugStringSeen(
+        "Kelvane: bound by the game's declaration: Skill_DispelMagic::CreateProjectile (game.dll "
+        "?CreateProjectile@Skill_DispelMagic@GAME@@UEAAXPEAVCharacter@2@AEBVWorldCoords@2@IMHN@Z for "
+        "?CreateProjectile@Skill_DispelMagic@GAME@@UEAAXPEAVCharacter@2@AEBVWorldCoords@2@I@Z; its parameters passed "
         "on as they are)\n"));
     EXPECT_TRUE(DebugStringSeen(
         "Kelvane: bound by the game's declaration: Character::GetActionState (game.dll "
