@@ -1,7 +1,7 @@
 // Load-time binding of the whole table against the stand-in game's modules, as the DLL does it (the module
 // handle fetched again for every name), against the exact lookups alone, as they were before names missing from
 // the game were looked for by the game's own declaration, and against the same lookups with each module's handle
-// fetched once. In the stand-in, nine names bind by the game's declaration; with every name exact, only a pass
+// fetched once. In the stand-in, eleven names bind by the game's declaration; with every name exact, only a pass
 // over the table that finds nothing missing is added to the exact lookups.
 // Usage: bench_binding_bench [folder holding Engine.dll and Game.dll]   (default: the build tree's standin\x64)
 #include "hostapi/host_functions.h"
