@@ -995,24 +995,29 @@ TEST_F(ConfiguratorInTheGame, ALinkedSettingsFileStaysLinked) {
     RemoveDirectoryA("profiles");
 }
 
-// Runs a command of the Linux side until `done`: Wine gives no handle to wait for.
+// Runs a shell command of the Linux side to its end, then tells whether `done` holds. Wine gives no handle to wait
+// for such a process, so the command leaves a mark when it has ended; a loaded machine may take seconds to start it.
 template <class Done>
-bool OnLinux(const wchar_t* command, Done done) {
+bool OnLinux(std::wstring_view command, Done done) {
+    static int count = 0;
+    const std::wstring mark = L"linux_command_" + std::to_wstring(++count) + L".ended";
+    std::wstring line = L"/bin/sh -c \"";
+    line.append(command).append(L"; : > ").append(mark).append(L"\"");
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::wstring line = command;
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    for (int i = 0; i < 500 && !done(); ++i) Sleep(10);
+    for (int i = 0; i < 6000 && GetFileAttributesW(mark.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
+    DeleteFileW(mark.c_str());
     return done();
 }
 
 bool TakesNewFiles(const char* folder) {
     const std::string probe = std::string(folder) + "/probe";
-    HANDLE made = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE made = CreateFileA(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (made == INVALID_HANDLE_VALUE) return false;
     CloseHandle(made);
-    DeleteFileA(probe.c_str());
     return true;
 }
 
@@ -1023,19 +1028,19 @@ TEST_F(ConfiguratorInTheGame, AFileInAFolderThatTakesNoNewFilesIsWrittenInPlace)
     CreateDirectoryA("locked", nullptr);
     WriteFileText("locked/Kelvane.ini", before.c_str());
     DeleteFileA(kIni);
-    ASSERT_TRUE(OnLinux(L"/bin/ln -s locked/Kelvane.ini Kelvane.ini",
+    ASSERT_TRUE(OnLinux(L"ln -s locked/Kelvane.ini Kelvane.ini",
                         [] { return GetFileAttributesA(kIni) != INVALID_FILE_ATTRIBUTES; }));
     // Root may write into a folder without write permission; not into one marked immutable, which only root may mark.
-    if (!OnLinux(L"/bin/sh -c \"chmod 555 locked; chattr +i locked 2>/dev/null\"",
+    if (!OnLinux(L"chmod 555 locked; chattr +i locked 2>/dev/null",
                  [] { return !TakesNewFiles("locked"); })) {
-        OnLinux(L"/bin/chmod 755 locked", [] { return true; });
+        OnLinux(L"chmod 755 locked", [] { return true; });
         GTEST_SKIP() << "no folder here can be made to refuse new files";
     }
     ShowKills = true;
     const uint64_t from = Standin_JournalSize();
     WithWindow([](HWND form) { Click(Find(form, IsCheckBox, L"Kill Counter")); });
     EXPECT_FALSE(ShowKills);
-    ASSERT_TRUE(OnLinux(L"/bin/sh -c \"chattr -i locked 2>/dev/null; chmod 755 locked\"",
+    ASSERT_TRUE(OnLinux(L"chattr -i locked 2>/dev/null; chmod 755 locked",
                         [] { return TakesNewFiles("locked"); }));
     std::string after(before.size() + 16, '\0');
     HANDLE file = CreateFileA("locked/Kelvane.ini", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -1047,7 +1052,7 @@ TEST_F(ConfiguratorInTheGame, AFileInAFolderThatTakesNoNewFilesIsWrittenInPlace)
     EXPECT_EQ(after, "[Settings]\r\nShowKills=False\r\n[Mine]\r\nKept=1\r\n");
     EXPECT_TRUE(JournalNotes("console", from).empty());
     // Wine removes the file that a symbolic link names, not the link.
-    EXPECT_TRUE(OnLinux(L"/bin/rm Kelvane.ini", [] { return GetFileAttributesA(kIni) == INVALID_FILE_ATTRIBUTES; }));
+    EXPECT_TRUE(OnLinux(L"rm Kelvane.ini", [] { return GetFileAttributesA(kIni) == INVALID_FILE_ATTRIBUTES; }));
     DeleteFileA("locked/Kelvane.ini");
     RemoveDirectoryA("locked");
 }
