@@ -86,7 +86,8 @@ run)
   unfinished=$out.unfinished
   export TEST_PREMATURE_EXIT_FILE="Z:${unfinished//\//\\}"
   wine_error='^[0-9a-f]{4,}:err:'
-  for attempt in 1 2; do
+  attempts=3
+  for attempt in $(seq 1 $attempts); do
     rc=0
     : >"$out"
     "$(wine_bin)" "$@" </dev/null >"$out" 2>&1 &
@@ -111,8 +112,9 @@ run)
       [ "$rc" -ne 0 ] || rc=1
     fi
     # Wine's display driver now and then sends the X server a request it refuses (BadMatch on a new graphics
-    # context) and Xlib ends the process: the display's fault, not the program's, so it runs once more.
-    [ "$rc" -ne 0 ] && [ "$attempt" = 1 ] && grep -q '^X Error of failed request' "$out" || break
+    # context) and Xlib ends the process: the display's fault, not the program's, so it runs again. It comes with
+    # other programs drawing on the same display (a test run's parallel jobs), twice in a row at times.
+    [ "$rc" -ne 0 ] && [ "$attempt" -lt "$attempts" ] && grep -q '^X Error of failed request' "$out" || break
     echo "wine.sh: the X server refused a request of Wine's display driver; running the program again"
   done
   # own_desktop tells how its program ended; a program run without it, or Wine itself, gets this line.
