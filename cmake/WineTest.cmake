@@ -19,8 +19,10 @@ function(kelvane_wine_test)
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
+  # Long enough for the longest programs on a busy two-core machine, each run up to three times when the display
+  # refuses Wine (scripts/wine.sh); a hung program still ends well inside a test run's time.
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 120)
+    set(T_TIMEOUT 300)
   endif()
   add_test(NAME ${T_NAME}
     COMMAND bash ${KELVANE_WINE_SH} run ${KELVANE_WINE_STATE} $<TARGET_FILE:own_desktop> ${T_COMMAND}
