@@ -275,7 +275,10 @@ private:
             return Scope(out.text);
         }
         if (c == 'W') {
-            // An enumeration; '4' is one of int's size.
+            // An enumeration. Microsoft's compiler writes '4' for every one, whatever its underlying type (clang
+            // too, for `: unsigned char` and `: long long` alike), so the name cannot tell its size: the game's
+            // enumerations are taken to be plain ones, of int's size, as the game passes them. Other digits, which
+            // older compilers wrote for other sizes, are not taken as integers.
             if (in_.size() < 2 || in_[1] < '0' || in_[1] > '7') return false;
             out.kind = in_[1] == '4' ? TypeClass::Integer32 : TypeClass::Other;
             out.text.assign(in_.substr(0, 2));
@@ -317,6 +320,8 @@ namespace {
 
 // The relaxation that lets the row's type stand for the game's in any place: 0 for the same type, kPointeeConst
 // for the same but for the const of what it points to, kIntegerKinds; -1 for none.
+// The const is ignored both ways: a game function without it could write where Kelvane passes read-only memory
+// (a string literal), which a game taking text it only reads is not taken to do.
 int SameOrInteger(const DeclType& row, const DeclType& game) {
     if (row.text == game.text) return row.pointeeQualifiers == game.pointeeQualifiers ? 0 : kPointeeConst;
     if (row.kind == TypeClass::Integer32 && game.kind == TypeClass::Integer32) return kIntegerKinds;
