@@ -1309,11 +1309,13 @@ public:
 class SI_GAME Skill_DispelMagic {
 public:
     // Another reading: the projectile's own values follow what the DLL reads (its table names none of them and
-    // passes them all on), on the stack: a float, an integer and a double. Each argument is checked on arrival.
-    virtual void CreateProjectile(Character* character, const WorldCoords& coords, unsigned int targetId, float speed,
-                                  int skillLevel, double lifetime) {
+    // passes them all on), on the stack: a float, an integer and a double; and the projectile made comes back, which
+    // the DLL's table does not have either. Each argument is checked on arrival, the result by the caster.
+    virtual Entity* CreateProjectile(Character* character, const WorldCoords& coords, unsigned int targetId,
+                                     float speed, int skillLevel, double lifetime) {
         SI_CALL(void, character, &coords, targetId, speed, skillLevel, lifetime);
-        Standin_DispelProjectile(__FUNCDNAME__, this, character, &coords, targetId, speed, skillLevel, lifetime);
+        return static_cast<Entity*>(
+            Standin_DispelProjectile(__FUNCDNAME__, this, character, &coords, targetId, speed, skillLevel, lifetime));
     }
 };
 

@@ -342,6 +342,12 @@ DeclMismatch CompareResult(const Declaration& row, const Declaration& game, std:
     if (!row.hasResult) return DeclMismatch::None;
     const DeclType& mine = row.result;
     const DeclType& theirs = game.result;
+    if (rowMarks & kPassThrough) {
+        // Every result comes back in RAX or XMM0, which the pass-through entry hands back as the game's function
+        // left them; a class by value too, whose storage is an argument register that the entry passes on.
+        if (SameOrInteger(mine, theirs) != 0) relaxed |= kAnyResult;
+        return DeclMismatch::None;
+    }
     if (const int same = SameOrInteger(mine, theirs); same >= 0) {
         relaxed |= static_cast<std::uint8_t>(same);
     } else if (mine.kind == TypeClass::Bool && theirs.kind == TypeClass::Void) {
@@ -444,6 +450,7 @@ std::string DescribeRelaxations(std::uint8_t relaxations) {
         {kVoidResult, "no result for a bool"},
         {kAnyParameters, "its parameters passed on as they are"},
         {kPointeeConst, "the const of what a pointer points to"},
+        {kAnyResult, "its result passed back as it is"},
     };
     std::string text;
     for (const auto& w : kWords) {

@@ -53,7 +53,7 @@ bool ReadDecoratedName(std::string_view decorated, Declaration& out) noexcept;
 // Marks that only a person can give a row, after reading every caller of its pointer.
 enum RowMark : std::uint8_t {
     kNoRowMark = 0,
-    kPassThrough = 1,   // the pointer's one caller is a replacement that passes every argument on
+    kPassThrough = 1,   // its one caller is a pass-through entry (pass_through.h), whose steps read no result
     kResultUnread = 2,  // no caller reads the result
 };
 
@@ -65,6 +65,7 @@ enum Relaxation : std::uint8_t {
     kVoidResult = 8,        // the row returns nothing where the game returns a bool
     kAnyParameters = 16,    // a kPassThrough row: whatever parameters the game's function has
     kPointeeConst = 32,     // another const (or volatile) of what a pointer or reference points to
+    kAnyResult = 64,        // a kPassThrough row: whatever the game's function returns
 };
 
 // What holds for a call from Kelvane may not hold where the game calls Kelvane's replacement with its own

@@ -63,7 +63,7 @@ TEST(Bindings, TheStandinsOtherReadingsBindByTheGamesDeclaration) {
         {"Monster::DropIfNotBroken", host::kIntegerKinds},
         {"Player::IsInventorySpaceAvailable", host::kPointeeConst},
         {"Skill::CreateUISkillName", host::kBoolAsInteger},
-        {"Skill_DispelMagic::CreateProjectile", host::kAnyParameters},
+        {"Skill_DispelMagic::CreateProjectile", host::kAnyParameters | host::kAnyResult},
     };
     std::string byDeclaration;
     for (const host::HostBinding& b : host::HostFunctionTable())

@@ -95,6 +95,8 @@ struct DispelCast {
     double lifetime;
 };
 DispelCast g_cast;
+// What the dispel's projectile stands on: its address is what the game's function returns to the skill.
+alignas(16) unsigned char g_projectile[0x40];
 
 std::string_view RecordName(const void* object) {
     const char* at = static_cast<const char*>(object) + kObjectRecordName;
@@ -127,7 +129,7 @@ extern "C" bool Standin_AddItemToTransmutes(unsigned int itemId, const char* rec
     return Standin_CollectIllusion(slot, record, length, itemId);
 }
 
-extern "C" void Standin_DispelProjectile(const char* fn, const void* skill, const void* caster, const void* coords,
+extern "C" void* Standin_DispelProjectile(const char* fn, const void* skill, const void* caster, const void* coords,
                                          unsigned int targetId, float speed, int skillLevel, double lifetime) {
     const DispelCast& c = g_cast;
     const StandinArrival arguments[] = {
@@ -140,6 +142,7 @@ extern "C" void Standin_DispelProjectile(const char* fn, const void* skill, cons
         {"lifetime", lifetime == c.lifetime, Standin_DoubleBits(lifetime)},
     };
     Standin_CheckArrivals(fn, arguments);
+    return g_projectile;
 }
 
 // ---- the game's world for scenarios
@@ -192,14 +195,16 @@ STANDIN_POTIONS_API void Standin_ShowPotionSlots(void* const* options, size_t co
 }
 
 STANDIN_POTIONS_API void Standin_CastDispel(void* caster, uint32_t targetId) {
-    using CreateProjectileFn = void (*)(void* skill, void* caster, const StandinWorldCoords* coords, uint32_t target,
-                                        float speed, int32_t skillLevel, double lifetime);
+    using CreateProjectileFn = void* (*)(void* skill, void* caster, const StandinWorldCoords* coords, uint32_t target,
+                                         float speed, int32_t skillLevel, double lifetime);
     const auto create = reinterpret_cast<CreateProjectileFn>(Entry(kDispelProjectile));
     alignas(16) unsigned char skill[0x100] = {};
     const StandinWorldCoords coords{};
     g_cast = {skill, caster, &coords, targetId, 12.5f, 7, 2.75};
-    create(g_cast.skill, g_cast.caster, g_cast.coords, g_cast.targetId, g_cast.speed, g_cast.skillLevel,
-           g_cast.lifetime);
+    void* const made = create(g_cast.skill, g_cast.caster, g_cast.coords, g_cast.targetId, g_cast.speed,
+                              g_cast.skillLevel, g_cast.lifetime);
+    // The skill keeps what the game's function made: a hook in between hands it back whole.
+    if (made != g_projectile) Standin_ArgumentFault(kDispelProjectile, "result", reinterpret_cast<uintptr_t>(made));
     g_cast = {};
 }
 

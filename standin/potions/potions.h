@@ -43,7 +43,7 @@ constexpr int kOtherSlot = 0;
 
 // The dispel skill's projectile, as the stand-in declares it (game_decls.h).
 constexpr const char* kDispelProjectile =
-    "?CreateProjectile@Skill_DispelMagic@GAME@@UEAAXPEAVCharacter@2@AEBVWorldCoords@2@IMHN@Z";
+    "?CreateProjectile@Skill_DispelMagic@GAME@@UEAAPEAVEntity@2@PEAVCharacter@2@AEBVWorldCoords@2@IMHN@Z";
 }  // namespace standin::potions
 
 struct StandinCooldown {

@@ -11,8 +11,8 @@ int Standin_PotionsAvailable(const void* option);
 // The game engine adds the look of an item to the collection, in the slot of its class: whether it was new.
 bool Standin_AddItemToTransmutes(unsigned int itemId, const char* record, unsigned long long length);
 // An enemy's dispel creates its projectile: each argument is checked against what the cast under way passed
-// (`fn` names the function in a fault).
-void Standin_DispelProjectile(const char* fn, const void* skill, const void* caster, const void* coords,
+// (`fn` names the function in a fault). The projectile comes back.
+void* Standin_DispelProjectile(const char* fn, const void* skill, const void* caster, const void* coords,
                               unsigned int targetId, float speed, int skillLevel, double lifetime);
 
 // ---- the game's own calls that pass its strings (game_calls.cpp, MSVC target), through an exported `entry`

@@ -52,7 +52,8 @@ STANDIN_API int Standin_JournalIsQuiet();
 
 // ---- arguments the game's functions check on arrival
 // A game function got an argument outside what its declaration allows (a value, with the register's bits
-// beyond the type's own; journalled as a note under the function's decorated name). Never expected: every
+// beyond the type's own), or its caller a result other than it returned; journalled as a note under the function's
+// decorated name. Never expected: every
 // scenario fails with one.
 STANDIN_API void Standin_ArgumentFault(const char* fn, const char* argument, uint64_t value);
 STANDIN_API uint64_t Standin_ArgumentFaults();

@@ -49,9 +49,9 @@ TEST(Startup, KelvaneReportsEveryGameFunctionBound) {
         "on as they are)\n"));
     EXPECT_TRUE(DebugStringSeen(
         "Kelvane: bound by the game's declaration: Skill_DispelMagic::CreateProjectile (game.dll "
-        "?CreateProjectile@Skill_DispelMagic@GAME@@UEAAXPEAVCharacter@2@AEBVWorldCoords@2@IMHN@Z for "
+        "?CreateProjectile@Skill_DispelMagic@GAME@@UEAAPEAVEntity@2@PEAVCharacter@2@AEBVWorldCoords@2@IMHN@Z for "
         "?CreateProjectile@Skill_DispelMagic@GAME@@UEAAXPEAVCharacter@2@AEBVWorldCoords@2@I@Z; its parameters passed "
-        "on as they are)\n"));
+        "on as they are, its result passed back as it is)\n"));
     EXPECT_TRUE(DebugStringSeen(
         "Kelvane: bound by the game's declaration: Character::GetActionState (game.dll "
         "?GetActionState@Character@GAME@@UEBA?AW4Character_ActionState@2@XZ for "

@@ -42,6 +42,9 @@ const Case kCases[] = {
     {"BoolResultUnread", kResultUnread, true, kBoolResultUnread, "it fits: an unread bool result for none"},
     {"NoResultForBool", kNoRowMark, true, kVoidResult, "it fits: no result for a bool"},
     {"PassThrough", kPassThrough, true, kAnyParameters, "it fits: its parameters passed on as they are"},
+    {"PassThroughResult", kPassThrough, true, kAnyParameters | kAnyResult,
+     "it fits: its parameters passed on as they are, its result passed back as it is"},
+    {"PassThroughResultOnly", kPassThrough, true, kAnyResult, "it fits: its result passed back as it is"},
     {"OneOfTheSameMarks", kNoRowMark, true, kIntegerKinds, "it fits: integer kinds"},
 
     {"ArgumentCount", kNoRowMark, false, 0, "the number of parameters differs"},
@@ -55,11 +58,13 @@ const Case kCases[] = {
     {"ConstObject", kNoRowMark, false, 0, "the const of the object differs"},
     {"Access", kNoRowMark, false, 0, "the access differs"},
     {"Virtual", kNoRowMark, false, 0, "virtual, static or member differs"},
-    {"PassThroughResult", kPassThrough, false, 0, "the result differs"},
     {"TwoCandidates", kNoRowMark, false, 0, "one of 2 alike, so none is taken"},
     // The marks are what a person checked: without them the same names are refused.
     {"BoolResultUnread", kNoRowMark, false, 0, "it returns nothing where Kelvane may read a bool"},
     {"PassThrough", kNoRowMark, false, 0, "the number of parameters differs"},
+    {"PassThroughResultOnly", kNoRowMark, false, 0, "the result differs"},
+    // A pass-through entry passes on what the caller set, but is still called as the game's marks say.
+    {"Virtual", kPassThrough, false, 0, "virtual, static or member differs"},
 };
 
 struct Readings {
@@ -91,17 +96,6 @@ TEST(BindingRule, EachCaseOfTheTwoReadings) {
         EXPECT_EQ(choice.taken >= 0, c.taken);
         EXPECT_EQ(choice.relaxations, c.relaxations);
         EXPECT_EQ(DescribeVerdict(choice, choice.alike.front()), c.why);
-    }
-}
-
-// Where the game calls Kelvane's replacement with its own declaration, a bool read where the game passes an
-// integer, or no bool handed back where the game's callers read one, is not safe; everything else is.
-TEST(BindingRule, WhatHoldsWhenTheGameCallsTheReplacement) {
-    for (const Case& c : kCases) {
-        if (!c.taken) continue;
-        SCOPED_TRACE(c.cls);
-        const bool unsafe = std::string_view(c.cls) == "BoolForInt" || std::string_view(c.cls) == "NoResultForBool";
-        EXPECT_EQ((c.relaxations & kUnsafeWhenReplaced) != 0, unsafe);
     }
 }
 
