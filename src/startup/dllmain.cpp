@@ -2,14 +2,12 @@
 // game's modules are already loaded; start-up runs here, on the loading thread.
 #include <windows.h>
 
-#include "startup/binding_report.h"
 #include "startup/startup.h"
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
 {
     switch (reason) {
         case DLL_PROCESS_ATTACH:
-            startup::ReportHostBindings();
             OwnModuleHandle = module;
             // A reference only on modules the game has loaded: a bare name must never load a DLL
             // from the search path.

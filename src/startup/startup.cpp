@@ -217,5 +217,7 @@ void InitializeOnAttach() noexcept {
     HostWindow = FindWindowW(kGameWindow, kGameWindow);
     if (HostWindow == nullptr) return;
 
+    // Only in the game: anywhere else Kelvane says nothing.
+    startup::ReportHostBindings();
     StartInTheGame();
 }

@@ -271,10 +271,13 @@ TEST(Patterns, BrokenOptionalPatternIsNoError) {
     EXPECT_NE(reported.at(37).match, 0u);
 }
 
-// Not the game (another executable name, or no game window): nothing searched, shown or written.
+// Not the game (another executable name, or no game window): nothing searched, shown, said or written.
 TEST(Patterns, NotTheGameDoesNothing) {
     EXPECT_TRUE(MessageBoxes().empty());
     EXPECT_TRUE(ReportedSearches().empty());
+    StandinEntry e{};
+    for (uint64_t i = 0; Standin_JournalEntry(i, &e); ++i)
+        if (e.kind == kStandinDebugString) EXPECT_NE(std::strncmp(e.text, "Kelvane:", 8), 0) << e.text;
     EXPECT_NE(Ashvale().kelvane, nullptr);
     EXPECT_EQ(GetFileAttributesA("./Kelvane.ini"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(Bytes2(Standin_PatternSite(34) + 2), 0x0BB8);
