@@ -344,7 +344,13 @@ void DoFileWork(const FileWork& work) noexcept {
         TeleportListGuard guard;
         before = TeleportList.size();
     }
-    const bool saved = !work.line.empty() && AppendLine(work.line);
+    bool saved = false;
+    try {
+        saved = !work.line.empty() && AppendLine(work.line);
+    } catch (...) {
+        // Out of memory before a byte was written: the file, and so the list read from it, stay as they were.
+        Say("out of memory while writing %s: the place is not saved", kTeleportListPath);
+    }
     ReadListFile();
     if (saved) {
         TeleportListGuard guard;

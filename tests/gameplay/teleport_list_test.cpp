@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../../standin/import_patch.h"
+#include "../startup/debug_output.h"
 #include "../startup/game_folder_fixture.h"
 #include "gameplay/teleport_list.h"
 #include "hostapi/host_functions.h"
@@ -683,8 +684,9 @@ TEST_F(TeleportListGame, APlaceWithoutMemoryForItsCopyIsNoPlace) {
     EXPECT_EQ(place.displayName, L"Aetherial Factory");
 }
 
-// Each allocation of reading the list and of saving a place fails in turn: the file is closed again every time
-// (opened alone afterwards) and left as it was, or with the whole place added.
+// Each allocation of reading the list and of saving a place, as the frames hand them to the file's work, fails in
+// turn: the game goes on, the file is closed again every time (opened alone afterwards) and left as it was, or with
+// the whole place added, and a place that could not be saved is said.
 TEST_F(TeleportListGame, RunningOutOfMemoryLeavesTheListFileClosed) {
     const std::string file = "Home, 1.00, 2.00, 3.00,\r\n";
     const std::string saved = file + "Port Valbury, 1010.25, -2.50, -1993.00,\r\n";
@@ -695,14 +697,16 @@ TEST_F(TeleportListGame, RunningOutOfMemoryLeavesTheListFileClosed) {
         CloseHandle(alone);
         return true;
     };
+    DebugOutput output;
     for (const bool save : {false, true}) {
         int failures = 0;
         for (long n = 0;; ++n) {
             SCOPED_TRACE(std::string(save ? "saving" : "reading") + ", allocation " + std::to_string(n));
             PutFile(kTeleportListPath, file);
             g_allocationsBeforeFailure = n;
-            save ? (void)AppendCurrentLocationToTeleportList() : LoadTeleportList();
+            ServeUntilLoaded(save ? RequestSaveCurrentPosition() : RequestTeleportListLoad());
             const bool failed = g_allocationsBeforeFailure.exchange(-1) == -1;
+            ServeTeleportListRequests();  // says what the work found, with nothing left to fail
             EXPECT_TRUE(closed());
             const std::string after = FileText(kTeleportListPath);
             EXPECT_TRUE(after == file || (save && after == saved)) << after;
@@ -711,6 +715,8 @@ TEST_F(TeleportListGame, RunningOutOfMemoryLeavesTheListFileClosed) {
         }
         EXPECT_GT(failures, 2);
     }
+    EXPECT_FALSE(output.Holding("out of memory while writing ./Kelvane_TeleportList.txt: the place is not saved")
+                     .empty());
 }
 
 TEST_F(TeleportListGame, CharacterInformationFile) {
