@@ -1,8 +1,9 @@
-// Reading the teleport list, as the first frame and each opening of the settings window ask, against reading the
-// same file's bytes whole with one ReadFile, in the same run: lists of 1,000 to 1,000,000 places in UTF-8, and
-// 10,000 in UTF-16. Past the most a list holds, the rest of a file is not read. Then what the game's frame pays for
-// such a reading, which the file's work does off the frame, against that reading done on the frame. Works in a
-// folder of its own under %TEMP%. Prints milliseconds and the ratios.
+// Reading the teleport list, as the first frame and each opening of the settings window ask (requested, handed over
+// by a frame, read by the file's work, until the list is in), against reading the same file's bytes whole with one
+// ReadFile, in the same run: lists of 1,000 to 1,000,000 places in UTF-8, and 10,000 in UTF-16. Past the most a list
+// holds, the rest of a file is not read. Then what the game's frame pays for such a reading, which the file's work
+// does off the frame, against the whole reading, which a reading on the frame would cost it. Works in a folder of
+// its own under %TEMP%. Prints milliseconds and the ratios.
 #include <windows.h>
 
 #include <algorithm>
@@ -34,16 +35,27 @@ void PutBytes(const std::string& text) {
     CloseHandle(file);
 }
 
+// The frames after request `ticket` until the list is in.
+void ServeUntilLoaded(std::uint32_t ticket) {
+    while (!TeleportListLoaded(ticket)) {
+        Sleep(0);
+        ServeTeleportListRequests();
+    }
+}
+
+void LoadThroughTheFrames() {
+    const std::uint32_t ticket = RequestTeleportListLoad();
+    ServeTeleportListRequests();
+    ServeUntilLoaded(ticket);
+}
+
 // The frame's part of a reading asked for: the request handed over; then the frames until the list is in.
 double FramePart() {
     const std::uint32_t ticket = RequestTeleportListLoad();
     const double start = Now();
     ServeTeleportListRequests();
     const double frame = Now() - start;
-    while (!TeleportListLoaded(ticket)) {
-        Sleep(0);
-        ServeTeleportListRequests();
-    }
+    ServeUntilLoaded(ticket);
     return frame * 1000.0;
 }
 
@@ -78,7 +90,7 @@ int main() {
         PutList(row.places, row.utf16);
         const int passes = row.places >= 100000 ? 3 : 10;
         double load = 0, bytes = 0;
-        BestOfEach([] { LoadTeleportList(); }, ReadBytes, passes, load, bytes);
+        BestOfEach(LoadThroughTheFrames, ReadBytes, passes, load, bytes);
         std::size_t listed = 0;
         {
             TeleportListGuard guard;
@@ -98,11 +110,11 @@ int main() {
         double frame = 1e300, onFrame = 1e300;
         for (int round = 0; round < 5; ++round) {
             frame = std::min(frame, FramePart());
-            onFrame = std::min(onFrame, MillisPerPass([] { LoadTeleportList(); }, 1));
+            onFrame = std::min(onFrame, MillisPerPass(LoadThroughTheFrames, 1));
         }
         char what[32];
         std::snprintf(what, sizeof what, places != 0 ? "%d places" : "a line of 200 MB", places);
-        std::printf("  %-17s: %8.3f ms a frame; the same reading on the frame: %8.2f ms (x%.4f)\n", what, frame,
+        std::printf("  %-17s: %8.3f ms a frame; the whole reading: %8.2f ms (x%.4f)\n", what, frame,
                     onFrame, frame / onFrame);
     }
     DeleteFileA(kTeleportListPath);

@@ -646,12 +646,6 @@ bool TeleportPlaceAt(std::int32_t index, TeleportLocation& place) noexcept {
     return true;
 }
 
-void LoadTeleportList() noexcept {
-    if (GetFileAttributesA(kTeleportListPath) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
-        WriteDefaultTeleportList();
-    ReadListFile();
-}
-
 bool WriteDefaultTeleportList() noexcept {
     try {
         const bool expansion1 = host::Engine::IsExpansion1Enabled(GetEngine());
@@ -661,15 +655,6 @@ bool WriteDefaultTeleportList() noexcept {
             text += FormatTeleportLine(LocalizedText(place.areaTag), Widen(place.areaTag), place.x, place.y, place.z);
         }
         return WriteFileBytes(kTeleportListPath, CREATE_NEW, text);
-    } catch (...) {
-        return false;
-    }
-}
-
-bool AppendCurrentLocationToTeleportList() noexcept {
-    try {
-        std::string line;
-        return CurrentLocationLine(line) && AppendLine(line);
     } catch (...) {
         return false;
     }

@@ -61,22 +61,21 @@ bool RequestTeleportTo(std::int32_t index) noexcept;
 
 // The per-frame driver's step: hands the requests above to the file's work, once the work before is done. Costs
 // the frame a load of two flags while there is nothing to do.
+//
+// The work (re)reads the file into the list. A missing file is first written with the built-in places; a file that
+// exists but cannot be read is left alone, and so is the list. Malformed records and damaged lines are skipped, and
+// the player told once for each state of the file; what lies beyond the most a list holds is not read. "Save Pos."
+// first appends the main player's position under the current area's name, in the file's own encoding, after the
+// file's last text (over a tail of NUL bytes); nothing when there is no player, region or permission to teleport, or
+// when the file cannot be read, holds the most a list may, or cannot be written.
 void ServeTeleportListRequests() noexcept;
 
 // A copy of place `index`; false for an index outside the list, or when there is no memory for the copy.
 bool TeleportPlaceAt(std::int32_t index, TeleportLocation& place) noexcept;
 
-// (Re)reads the file into the list, at once. A missing file is first written with the built-in places; a file that
-// exists but cannot be read is left alone, and so is the list. Malformed records and damaged lines are skipped, and
-// the player told once for each state of the file; what lies beyond the most a list holds is not read.
-void LoadTeleportList() noexcept;
 // Writes the built-in places into a new file; a file that exists already is never touched. False when nothing
 // was written.
 bool WriteDefaultTeleportList() noexcept;
-// Appends the main player's position under the current area's name, in the file's own encoding, after the file's
-// last text (over a tail of NUL bytes). False when there is no player, region or permission to teleport, or when
-// the file cannot be read, holds the most a list may, or cannot be written.
-bool AppendCurrentLocationToTeleportList() noexcept;
 // The game lets the main player teleport now.
 bool IsPersonalTeleportAllowed();
 // Writes "./KelvaneLocations_Char.txt": player name, difficulty and game mode, one line each.

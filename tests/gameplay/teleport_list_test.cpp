@@ -463,6 +463,9 @@ protected:
         }
         ASSERT_TRUE(TeleportListLoaded(ticket));
     }
+    // The first frame, or the settings window opening; "Save Pos.".
+    static void Load() { ServeUntilLoaded(RequestTeleportListLoad()); }
+    static void Save() { ServeUntilLoaded(RequestSaveCurrentPosition()); }
 
     std::vector<std::wstring> Names() {
         std::vector<std::wstring> names;
@@ -487,7 +490,7 @@ TEST_F(TeleportListGame, AMissingFileGetsTheBuiltInPlaces) {
         SCOPED_TRACE(expansion1);
         DeleteFileA(kTeleportListPath);
         g.expansion1 = expansion1;
-        LoadTeleportList();
+        Load();
         EXPECT_EQ(FileText(kTeleportListPath), expansion1 ? all : withoutExpansion);
         EXPECT_EQ(Names().size(), expansion1 ? 5u : 3u);
     }
@@ -495,7 +498,7 @@ TEST_F(TeleportListGame, AMissingFileGetsTheBuiltInPlaces) {
     // A file that exists is never rewritten, not even an empty one.
     PutFile(kTeleportListPath, "");
     EXPECT_FALSE(WriteDefaultTeleportList());
-    LoadTeleportList();
+    Load();
     EXPECT_EQ(FileText(kTeleportListPath), "");
     EXPECT_TRUE(Names().empty());
     EXPECT_EQ(BoxesShown(0), 0);
@@ -504,13 +507,13 @@ TEST_F(TeleportListGame, AMissingFileGetsTheBuiltInPlaces) {
 TEST_F(TeleportListGame, AFileThatCannotBeReadIsLeftAlone) {
     const std::string mine = "Home, 1.00, 2.00, 3.00,\r\n";
     PutFile(kTeleportListPath, mine);
-    LoadTeleportList();
+    Load();
     ASSERT_EQ(Names(), std::vector<std::wstring>{L"Home"});
 
     // Held open by another program without sharing.
     HANDLE held = CreateFileA(kTeleportListPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    LoadTeleportList();
+    Load();
     EXPECT_EQ(Names(), std::vector<std::wstring>{L"Home"});
     CloseHandle(held);
     EXPECT_EQ(FileText(kTeleportListPath), mine);
@@ -518,7 +521,7 @@ TEST_F(TeleportListGame, AFileThatCannotBeReadIsLeftAlone) {
     // Not a file at all.
     ASSERT_TRUE(DeleteFileA(kTeleportListPath));
     ASSERT_TRUE(CreateDirectoryA(kTeleportListPath, nullptr));
-    LoadTeleportList();
+    Load();
     EXPECT_EQ(Names(), std::vector<std::wstring>{L"Home"});
     EXPECT_EQ(GetFileAttributesA(kTeleportListPath) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
     RemoveDirectoryA(kTeleportListPath);
@@ -526,9 +529,9 @@ TEST_F(TeleportListGame, AFileThatCannotBeReadIsLeftAlone) {
 
 TEST_F(TeleportListGame, MalformedRecordsAreSkippedAndThePlayerToldOnce) {
     PutFile(kTeleportListPath, "A, 1, 2, 3,\nB, x, 2, 3,\nC, 1, 2, 3,\nD, 1e999, 0, 0,\nE, 4, 5, 6,\n");
-    LoadTeleportList();
+    Load();
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"A", L"C", L"E"}));
-    LoadTeleportList();
+    Load();
     EXPECT_EQ(BoxesShown(1), 1);
     EXPECT_EQ(g_boxText, L"Can't update Teleport List!!");
     EXPECT_EQ(g_boxCaption, L"Kelvane");
@@ -548,8 +551,8 @@ TEST_F(TeleportListGame, SavePositionAppendsAndSelectsTheNewPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PutFile(kTeleportListPath, c.file);
-        LoadTeleportList();
-        ServeUntilLoaded(RequestSaveCurrentPosition());
+        Load();
+        Save();
         const std::string saved = "Port Valbury, 1010.25, -2.50, -1993.00,\r\n";
         EXPECT_EQ(FileText(kTeleportListPath), c.file + (c.file.ends_with("\n") ? "" : "\r\n") + saved);
         EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Home", L"Port Valbury"}));
@@ -562,13 +565,13 @@ TEST_F(TeleportListGame, SavePositionAppendsAndSelectsTheNewPlace) {
                                     std::pair{"tagUGVoidlands01", "Voidlands_ East, 1010.25, -2.50, -1993.00,\r\n"}}) {
         PutFile(kTeleportListPath, "");
         g.areaTag.assign(tag);
-        ASSERT_TRUE(AppendCurrentLocationToTeleportList());
+        Save();
         EXPECT_EQ(FileText(kTeleportListPath), line);
     }
     // An area with no tag at all.
     PutFile(kTeleportListPath, "");
     g.hasAreaTag = false;
-    ASSERT_TRUE(AppendCurrentLocationToTeleportList());
+    Save();
     EXPECT_EQ(FileText(kTeleportListPath), "Unnamed place, 1010.25, -2.50, -1993.00,\r\n");
 }
 
@@ -592,10 +595,10 @@ TEST_F(TeleportListGame, SavePositionWritesInTheFilesOwnEncoding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PutFile(kTeleportListPath, c.file);
-        LoadTeleportList();
+        Load();
         const std::size_t before = Names().size();
         TeleportIndex = 0;
-        ServeUntilLoaded(RequestSaveCurrentPosition());
+        Save();
         EXPECT_EQ(FileText(kTeleportListPath), c.after);
         ASSERT_EQ(Names().size(), before + 1);
         EXPECT_EQ(Names().back(), L"Port Valbury");
@@ -609,11 +612,13 @@ TEST_F(TeleportListGame, AFullFileGetsNoPlace) {
     for (std::size_t i = 0; i < kMaxTeleportPlaces; ++i) full += "P" + std::to_string(i) + ", 1, 2, 3,\r\n";
     for (const std::string& file : {full, full + "Beyond, 4, 5, 6,\r\n"}) {
         PutFile(kTeleportListPath, file);
-        LoadTeleportList();
+        Load();
         EXPECT_EQ(Names().size(), kMaxTeleportPlaces);
         TeleportIndex = 0;
-        EXPECT_FALSE(AppendCurrentLocationToTeleportList());
-        ServeUntilLoaded(RequestSaveCurrentPosition());
+        DebugOutput output;
+        Save();
+        ServeTeleportListRequests();  // says what the work found
+        EXPECT_EQ(output.Holding("holds the most a list may").size(), 1u);
         EXPECT_EQ(FileText(kTeleportListPath), file);
         EXPECT_EQ(TeleportIndex.load(), 0);
     }
@@ -641,12 +646,12 @@ TEST_F(TeleportListGame, NothingIsSavedWithoutPlayerRegionOrPermission) {
     for (int missing = 0; missing < 3; ++missing) {
         SCOPED_TRACE(missing);
         PutFile(kTeleportListPath, "Home, 1.00, 2.00, 3.00,\r\n");
-        LoadTeleportList();
+        Load();
         g.hasPlayer = missing != 0;
         g.hasRegion = missing != 1;
         g.allowed = missing != 2;
         TeleportIndex = 0;
-        ServeUntilLoaded(RequestSaveCurrentPosition());
+        Save();
         EXPECT_EQ(FileText(kTeleportListPath), "Home, 1.00, 2.00, 3.00,\r\n");
         EXPECT_EQ(Names(), std::vector<std::wstring>{L"Home"});
         EXPECT_EQ(TeleportIndex.load(), 0);
@@ -657,7 +662,7 @@ TEST_F(TeleportListGame, TeleportToWaitsForAPlace) {
     EXPECT_FALSE(RequestTeleportTo(0));  // an empty list
     EXPECT_FALSE(TeleportRequestFlag.load());
     PutFile(kTeleportListPath, "A, 1, 2, 3,\nB, 4, 5, 6,\n");
-    LoadTeleportList();
+    Load();
     for (const auto& [asked, index] : {std::pair{1, 1}, std::pair{0, 0}, std::pair{2, 0}, std::pair{-1, 0}}) {
         TeleportRequestFlag = false;
         TeleportIndex = 7;
@@ -675,7 +680,7 @@ TEST_F(TeleportListGame, TeleportToWaitsForAPlace) {
 
 TEST_F(TeleportListGame, APlaceWithoutMemoryForItsCopyIsNoPlace) {
     PutFile(kTeleportListPath, "Aetherial Factory, 507, -1.37, -5364,\n");
-    LoadTeleportList();
+    Load();
     TeleportLocation place;
     g_allocationsBeforeFailure = 0;
     EXPECT_FALSE(TeleportPlaceAt(0, place));
