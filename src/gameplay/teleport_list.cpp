@@ -23,14 +23,15 @@
 #include "startup/startup.h"
 
 std::list<TeleportLocation> TeleportList;
-std::atomic<std::uint32_t> TeleportListRequests{kLoadTeleportList};
+std::atomic<std::uint64_t> TeleportListRequests{kLoadTeleportList};
 
 namespace {
 
 RwLock g_lock;
-std::atomic<bool> g_working{false};              // the file's work is under way
-std::atomic<std::uint32_t> g_loadsAsked{0};
-std::atomic<std::uint32_t> g_loadsDone{0};
+std::atomic<bool> g_working{false};  // the file's work is under way
+std::atomic<std::uint32_t> g_loadsDone{0};  // the number of the last request answered
+constexpr std::uint64_t kOneRequest = std::uint64_t{1} << 32;
+constexpr std::uint64_t kRequestBits = kOneRequest - 1;
 
 // What the file's work has to tell the player, told by the game's main thread, whose console it is.
 SRWLOCK g_toSayLock = SRWLOCK_INIT;
@@ -357,7 +358,8 @@ void DoFileWork(const FileWork& work) noexcept {
         if (TeleportList.size() > before)
             TeleportIndex.store(static_cast<std::int32_t>(before), std::memory_order_relaxed);
     }
-    g_loadsDone.store(work.loadsAsked);
+    // Release: whoever sees the number sees the list and the selected place as this work left them.
+    g_loadsDone.store(work.loadsAsked, std::memory_order_release);
     g_working.store(false);
 }
 
@@ -582,20 +584,25 @@ std::string FormatTeleportLine(std::wstring_view name, std::wstring_view fallbac
     return line;
 }
 
-std::uint32_t RequestTeleportListLoad() noexcept {
-    const std::uint32_t ticket = g_loadsAsked.fetch_add(1) + 1;
-    TeleportListRequests.fetch_or(kLoadTeleportList);
-    return ticket;
+namespace {
+
+// Counts the request and sets its bit in one step: a frame that takes the bits takes the count with them.
+std::uint32_t Request(TeleportListRequest request) noexcept {
+    std::uint64_t word = TeleportListRequests.load(std::memory_order_relaxed);
+    while (!TeleportListRequests.compare_exchange_weak(word, (word + kOneRequest) | request)) {
+    }
+    return static_cast<std::uint32_t>((word + kOneRequest) >> 32);
 }
 
-std::uint32_t RequestSaveCurrentPosition() noexcept {
-    const std::uint32_t ticket = g_loadsAsked.fetch_add(1) + 1;
-    TeleportListRequests.fetch_or(kSaveCurrentPosition);
-    return ticket;
-}
+}  // namespace
+
+std::uint32_t RequestTeleportListLoad() noexcept { return Request(kLoadTeleportList); }
+
+std::uint32_t RequestSaveCurrentPosition() noexcept { return Request(kSaveCurrentPosition); }
 
 bool TeleportListLoaded(std::uint32_t ticket) noexcept {
-    return static_cast<std::int32_t>(g_loadsDone.load() - ticket) >= 0;
+    // Acquire: with the number, what the work did before it (the list, the selected place) is seen.
+    return static_cast<std::int32_t>(g_loadsDone.load(std::memory_order_acquire) - ticket) >= 0;
 }
 
 bool RequestTeleportTo(std::int32_t index) noexcept {
@@ -608,15 +615,16 @@ bool RequestTeleportTo(std::int32_t index) noexcept {
 
 void ServeTeleportListRequests() noexcept {
     SayWhatTheWorkFound();
-    if (TeleportListRequests.load(std::memory_order_relaxed) == 0 || g_working.load()) return;
-    // Taken before the count of what was asked: every request counted has been taken, now or by the work before.
-    const std::uint32_t requests = TeleportListRequests.exchange(0);
+    if ((TeleportListRequests.load(std::memory_order_relaxed) & kRequestBits) == 0 || g_working.load()) return;
+    // The bits and the count in one step: every request counted up to it has its bit taken, now or by a work before.
+    const std::uint64_t taken = TeleportListRequests.fetch_and(~kRequestBits);
+    const auto requests = static_cast<std::uint32_t>(taken & kRequestBits);
     std::unique_ptr<FileWork> work(new (std::nothrow) FileWork);
     if (work == nullptr) {
-        TeleportListRequests.fetch_or(requests);  // the next frame tries again
+        TeleportListRequests.fetch_or(requests);  // the next frame tries again, with the count then
         return;
     }
-    work->loadsAsked = g_loadsAsked.load();
+    work->loadsAsked = static_cast<std::uint32_t>(taken >> 32);
     try {
         const bool save = (requests & kSaveCurrentPosition) != 0;
         if (save && !CurrentLocationLine(work->line)) work->line.clear();

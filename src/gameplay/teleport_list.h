@@ -46,8 +46,10 @@ enum TeleportListRequest : std::uint32_t {
     kLoadTeleportList = 1,
     kSaveCurrentPosition = 2,  // "Save Pos.": append, reload and select the new place
 };
-extern std::atomic<std::uint32_t> TeleportListRequests;
-// Each returns the number of the reading of the list that follows the request, for TeleportListLoaded.
+// The bits of the requests not handed over yet (low 32 bits) and the number of requests made (high 32 bits), in one
+// word, so that the frame takes every request counted with the count. Set directly only before the first frame.
+extern std::atomic<std::uint64_t> TeleportListRequests;
+// Each returns the request's number, for TeleportListLoaded.
 std::uint32_t RequestTeleportListLoad() noexcept;
 std::uint32_t RequestSaveCurrentPosition() noexcept;
 // Whether the list has been read anew (and, after "Save Pos.", the place saved) since request `ticket`.

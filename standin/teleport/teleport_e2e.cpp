@@ -137,7 +137,7 @@ protected:
 };
 
 TEST_F(TeleportInTheGame, TheFirstFrameLoadsTheListAndWritesTheBuiltInPlaces) {
-    TeleportListRequests = kLoadTeleportList;  // as at the start of the process
+    TeleportListRequests.fetch_or(kLoadTeleportList);  // as at the start of the process: a load, no request counted
     Frame();
     EXPECT_EQ(JournalNotes("game frame").size(), 1u);
     ASSERT_TRUE(FramesUntil([] { return Names().size() == 5; }));
@@ -198,7 +198,7 @@ TEST_F(TeleportInTheGame, ADamagedListKeepsItsPlacesAndTakesNewOnes) {
         "Home, 1.9, -2.9, 3.5,\r\n" + std::string("Hi\0ll, 4, 5, 6,\r\n", 17) + "Shore, 7, 8, 9,\r\n";
     std::ofstream(kTeleportListPath, std::ios::binary) << text + std::string(4096, '\0');
     const uint64_t boxes = Standin_JournalCount(kStandinMessageBox, nullptr);
-    TeleportListRequests = kLoadTeleportList;  // the first frame
+    TeleportListRequests.fetch_or(kLoadTeleportList);  // the first frame
     ASSERT_TRUE(FramesUntil([] { return Names().size() == 2; }));
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Home", L"Shore"}));
 

@@ -11,6 +11,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../standin/import_patch.h"
@@ -445,7 +446,7 @@ protected:
         TeleportList.clear();
         TeleportIndex = 0;
         TeleportRequestFlag = false;
-        TeleportListRequests = 0;
+        TeleportListRequests.fetch_and(~std::uint64_t{0xFFFFFFFF});  // no request left; the count stays for the tickets
         g_boxes = 0;
     }
     // Boxes come from a thread of their own.
@@ -656,6 +657,37 @@ TEST_F(TeleportListGame, NothingIsSavedWithoutPlayerRegionOrPermission) {
         EXPECT_EQ(Names(), std::vector<std::wstring>{L"Home"});
         EXPECT_EQ(TeleportIndex.load(), 0);
     }
+}
+
+// The settings window asks from its own thread while the frames hand the requests over: a "Save Pos." said done has
+// its place in the file. A load asked just before it gives the frame something to take between the two.
+TEST_F(TeleportListGame, ASaveIsSaidDoneOnlyOnceItsPlaceIsSaved) {
+    const std::uint64_t line = std::string_view("Port Valbury, 1010.25, -2.50, -1993.00,\r\n").size();
+    PutFile(kTeleportListPath, "");
+    const auto fileSize = [] {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExA(kTeleportListPath, GetFileExInfoStandard, &data);
+        return std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+    };
+    std::atomic<bool> stop{false};
+    int early = 0, saves = 0;
+    std::thread window([&] {
+        const ULONGLONG end = GetTickCount64() + 3000;
+        for (; saves < 1000 && GetTickCount64() < end; ++saves) {
+            RequestTeleportListLoad();
+            const std::uint32_t ticket = RequestSaveCurrentPosition();
+            while (!TeleportListLoaded(ticket)) Sleep(0);
+            if (fileSize() != (saves + 1) * line) {
+                ++early;
+                while (fileSize() < (saves + 1) * line) Sleep(0);
+            }
+        }
+        stop = true;
+    });
+    while (!stop) ServeTeleportListRequests();
+    window.join();
+    EXPECT_EQ(early, 0) << "of " << saves;
+    EXPECT_GT(saves, 100);
 }
 
 TEST_F(TeleportListGame, TeleportToWaitsForAPlace) {
