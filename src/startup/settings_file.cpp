@@ -35,6 +35,14 @@ std::wstring Widen(const char* text) {
     return out;
 }
 
+// A path for a message, in the same code page; what it has no character for shows as '?'.
+std::string Narrow(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 1 ? n - 1 : 0, '\0');
+    if (n > 1) WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
 // The file that a write changes: the file a symbolic link names, or the named file itself.
 struct Target {
     std::wstring path;       // in full
@@ -190,12 +198,14 @@ void ForEachLeftover(const std::wstring& target, Each&& each) {
 }
 
 // Removes a file of ours, even one that carries the read-only mark of the file it was copied from; the caller's
-// error stays.
-void Remove(const std::wstring& path) {
+// error stays. The error of the removal, ERROR_SUCCESS when it is gone.
+DWORD Remove(const std::wstring& path) {
     const DWORD error = GetLastError();
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(path.c_str());
+    const DWORD removed = DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS
+                                                                                                : GetLastError();
     SetLastError(error);
+    return removed;
 }
 
 // Keeps the caller's error over the closing of a handle.
@@ -237,6 +247,50 @@ bool IsWholeText(const std::wstring& path, uint32_t crc) {
     return done && read == crc;
 }
 
+// Up to `size` bytes, fewer only at the end of the file; false when it cannot be read.
+bool ReadUpTo(HANDLE file, char* buffer, DWORD size, DWORD& got) {
+    got = 0;
+    while (got < size) {
+        DWORD more = 0;
+        if (!ReadFile(file, buffer + got, size - got, &more, nullptr)) return false;
+        if (more == 0) break;
+        got += more;
+    }
+    return true;
+}
+
+// Whether the file holds a beginning of the kept text and nothing else (the whole text included): all that a write in
+// place cut short leaves, as it empties the file first.
+bool HoldsABeginningOf(const std::wstring& path, const std::wstring& kept) {
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const HANDLE text =
+        CreateFileW(kept.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool same = text != INVALID_HANDLE_VALUE;
+    char mine[8192];
+    char theirs[8192];
+    for (DWORD got = 0, gotKept = 0; same;) {
+        same = ReadUpTo(file, mine, sizeof mine, got) && ReadUpTo(text, theirs, got, gotKept) && gotKept == got &&
+               std::memcmp(mine, theirs, got) == 0;
+        if (got < sizeof mine) break;
+    }
+    if (text != INVALID_HANDLE_VALUE) CloseHandle(text);
+    CloseHandle(file);
+    return same;
+}
+
+// Whether the file was written after the kept text was made, by anything but a write in place of that text: the
+// player's edit, which the kept text must not undo. Unknown times count as written.
+bool ChangedSince(const std::wstring& path, const std::wstring& kept) {
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    WIN32_FILE_ATTRIBUTE_DATA text{};
+    const bool after = !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file) ||
+                       !GetFileAttributesExW(kept.c_str(), GetFileExInfoStandard, &text) ||
+                       CompareFileTime(&file.ftLastWriteTime, &text.ftLastWriteTime) > 0;
+    return after && !HoldsABeginningOf(path, kept);
+}
+
 enum class InPlace { Written, Untouched, Cut };
 
 // Writes the whole of `from` over `to` without replacing it, so that every name of `to` sees it. Untouched when `to`
@@ -251,7 +305,13 @@ InPlace CopyInPlace(const std::wstring& from, const std::wstring& to) {
         CloseKeepingError(source);
         return InPlace::Untouched;
     }
-    bool written = true;
+    // Emptied first, so that a write cut short leaves a beginning of the new text and nothing of the old.
+    bool written = SetEndOfFile(target) != FALSE;
+    if (!written) {
+        CloseKeepingError(target);
+        CloseKeepingError(source);
+        return InPlace::Untouched;
+    }
     char buffer[16384];
     for (;;) {
         DWORD got = 0;
@@ -278,10 +338,12 @@ bool Tidy(const char* path, const Target& target, Say say) {
     bool tidy = true;
     ForEachLeftover(target.path, [&](const std::wstring& leftover, LeftoverName what) {
         if (what.kind == Leftover::KeptText && target.exists) {
-            // A file that now has one name was replaced or unlinked since: it is the player's as it stands.
-            const char* dropped = !target.manyNames                  ? "the file has one name now"
-                                  : !IsWholeText(leftover, what.crc) ? "it is not whole"
-                                                                     : nullptr;
+            // A file that now has one name was replaced or unlinked since, and one written since was edited: it is
+            // the player's as it stands.
+            const char* dropped = !target.manyNames                     ? "the file has one name now"
+                                  : !IsWholeText(leftover, what.crc)    ? "it is not whole"
+                                  : ChangedSince(target.path, leftover) ? "the file was changed after it"
+                                                                        : nullptr;
             if (dropped != nullptr) {
                 say("%s: a change that a game ending in the middle of its write had left unfinished is dropped (%s); "
                     "the file stays as it is",
@@ -289,15 +351,20 @@ bool Tidy(const char* path, const Target& target, Say say) {
             } else if (CopyInPlace(leftover, target.path) == InPlace::Written) {
                 say("%s: a change that a game ending in the middle of its write had left unfinished is written", path);
             } else {
-                say("%s: a change that a game ending in the middle of its write had left unfinished cannot be written "
-                    "(error %lu); it is tried again at the next write",
-                    path, GetLastError());
+                // Named first, so that a long path is not what a full line cuts off.
+                const DWORD error = GetLastError();
+                say("%s: %s holds a change that a game ending in the middle of its write had left unfinished, which "
+                    "cannot be written (error %lu); nothing else is written until it is, at a later write, or until "
+                    "that file is deleted",
+                    path, Narrow(leftover).c_str(), error);
                 tidy = false;
                 return;
             }
         }
         // A file that the player removed since stays removed.
-        Remove(leftover);
+        if (const DWORD error = Remove(leftover); error != ERROR_SUCCESS)
+            say("%s: %s, left by a game that ended while writing, cannot be removed (error %lu); it may be deleted",
+                path, Narrow(leftover).c_str(), error);
     });
     return tidy;
 }

@@ -370,11 +370,86 @@ TEST_F(SettingsFileWriters, WhatAKilledWriterLeftIsFinishedOrRemoved) {
     CloseHandle(held);
     EXPECT_EQ(Bytes(Profile(Kind::Hard)), cut);
     EXPECT_EQ(Leftovers(), std::vector<std::string>{KeptTextName(next)});
-    EXPECT_EQ(output.Lines(), std::vector<std::string>{"Kelvane: ./Kelvane.ini: a change that a game ending in the "
-                                                       "middle of its write had left unfinished cannot be written "
-                                                       "(error 32); it is tried again at the next write\n"});
+    // Every write waits for it meanwhile: the player is told which file to delete to write again.
+    const std::vector<std::string> named = output.Holding("\\" + KeptTextName(next) + " holds a change");
+    ASSERT_EQ(named.size(), 1u) << testing::PrintToString(output.Lines());
+    EXPECT_TRUE(named[0].starts_with("Kelvane: ./Kelvane.ini: ")) << named[0];
+    EXPECT_TRUE(named[0].ends_with(" holds a change that a game ending in the middle of its write had left "
+                                   "unfinished, which cannot be written (error 32); nothing else is written until it "
+                                   "is, at a later write, or until that file is deleted\n"))
+        << named[0];
+    EXPECT_EQ(output.Lines().size(), 1u);
     TidySettingsFile(SettingsFilePath);
     EXPECT_EQ(Bytes(Profile(Kind::Hard)), next);
+    Unmake(Kind::Hard);
+}
+
+// A kept text is a change to the file as its writer found it: a file written since, to hold more than a beginning
+// of that text, is the player's edit and stays as they left it.
+TEST_F(SettingsFileWriters, AKeptTextNeverUndoesThePlayersEdit) {
+    const std::string before = "[Settings]\r\nShowKills=True\r\n[Mine]\r\nKept=1\r\n";
+    const std::string next = Replaced(before, "ShowKills=True", "ShowKills=False");
+    const std::string edited = Replaced(before, "Kept=1", "Kept=2");
+    struct Case {
+        const char* what;
+        std::string file;
+        bool writtenAfter;  // than the kept text
+        bool finished;
+    };
+    const Case cases[] = {
+        {"edited by the player after the game ended", edited, true, false},
+        {"as the writer found it", before, false, true},
+        {"cut in the middle of the write", next.substr(0, 17), true, true},
+        {"emptied by the write", "", true, true},
+        {"written whole, the kept text not yet removed", next, true, true},
+    };
+    const auto setWritten = [](const std::string& name, const FILETIME& time) {
+        const HANDLE file = CreateFileA(name.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
+        CloseHandle(file);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make(Kind::Hard, c.file);
+        Put(KeptTextName(next), next);
+        FILETIME kept{};
+        GetSystemTimeAsFileTime(&kept);
+        ULARGE_INTEGER at{{kept.dwLowDateTime, kept.dwHighDateTime}};
+        at.QuadPart = c.writtenAfter ? at.QuadPart + 600000000ull : at.QuadPart - 600000000ull;  // a minute
+        setWritten(KeptTextName(next), kept);
+        setWritten("Kelvane.ini", FILETIME{at.LowPart, at.HighPart});
+        DebugOutput output;
+        TidySettingsFile(SettingsFilePath);
+        EXPECT_EQ(Bytes(Profile(Kind::Hard)), c.finished ? next : c.file);
+        EXPECT_TRUE(Linked(Kind::Hard));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+        EXPECT_EQ(output.Lines(), std::vector<std::string>{
+                                      c.finished ? "Kelvane: ./Kelvane.ini: a change that a game ending in the middle "
+                                                   "of its write had left unfinished is written\n"
+                                                 : "Kelvane: ./Kelvane.ini: a change that a game ending in the middle "
+                                                   "of its write had left unfinished is dropped (the file was changed "
+                                                   "after it); the file stays as it is\n"});
+        Unmake(Kind::Hard);
+    }
+
+    // A kept text that cannot be removed is named, for the player to delete.
+    Make(Kind::Hard, next.substr(0, 17));
+    Put(KeptTextName(next), next);
+    const HANDLE held = CreateFileA(KeptTextName(next).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DebugOutput output;
+    TidySettingsFile(SettingsFilePath);
+    CloseHandle(held);
+    EXPECT_EQ(Bytes(Profile(Kind::Hard)), next);
+    const std::vector<std::string> named = output.Holding("\\" + KeptTextName(next) + ", left by a game");
+    ASSERT_EQ(named.size(), 1u) << testing::PrintToString(output.Lines());
+    EXPECT_TRUE(named[0].ends_with(", left by a game that ended while writing, cannot be removed (error 32); it may "
+                                   "be deleted\n"))
+        << named[0];
+    DeleteFileA(KeptTextName(next).c_str());
     Unmake(Kind::Hard);
 }
 
