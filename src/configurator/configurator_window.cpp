@@ -507,10 +507,19 @@ void ConfiguratorWindow::showTeleportPlaces() {
 // What the game's answer sets: the canvas's size, whether the game is single player, the ambiance hour, and the
 // permission to teleport.
 void ConfiguratorWindow::showGameState() {
-    box1X_->setMaximum(game_.screenWidth);
-    box2X_->setMaximum(game_.screenWidth);
-    box1Y_->setMaximum(game_.screenHeight);
-    box2Y_->setMaximum(game_.screenHeight);
+    // The position after the range: one beyond the range that the window opened with was held at its end.
+    const struct {
+        ui::Slider* slider;
+        int maximum;
+        int position;
+    } boxes[] = {{box1X_, game_.screenWidth, InfoBoxPosX},
+                 {box2X_, game_.screenWidth, InfoBox2PosX},
+                 {box1Y_, game_.screenHeight, InfoBoxPosY},
+                 {box2Y_, game_.screenHeight, InfoBox2PosY}};
+    for (const auto& box : boxes) {
+        box.slider->setMaximum(box.maximum);
+        box.slider->setValue(box.position);
+    }
     timeScaleGroup_->setText(game_.singlePlayer ? L" Time Scale " : L" Time Scale (only in SP)");
     gameSpeedSlider_->enable(game_.singlePlayer);
     if (TimeOfDay == 0 && !timeOfDayMoved_)

@@ -755,6 +755,9 @@ TEST_F(ConfiguratorInTheGame, ASlowGameIsSaidAndItsAnswerFilledInWhenItComes) {
     }
     TeleportIndex = 1;
     Standin_SetCanvas(2560, 1440);
+    const int wasX = InfoBoxPosX, wasY = InfoBox2PosY;
+    InfoBoxPosX = 2200;  // beyond the range the window opens with
+    InfoBox2PosY = 1300;
     std::atomic<bool> serving{false};
     WithWindow(
         [&serving](HWND form) {
@@ -767,7 +770,10 @@ TEST_F(ConfiguratorInTheGame, ASlowGameIsSaidAndItsAnswerFilledInWhenItComes) {
             HWND box1X = Locate(Controls(form), {Kind::Slider, L"InfoBox1 x: ", 0, nullptr, nullptr, nullptr});
             EXPECT_FALSE(IsWindowEnabled(save));
             EXPECT_FALSE(IsWindowEnabled(speed));
+            HWND box2Y = Locate(Controls(form), {Kind::Slider, L"InfoBox2 y: ", 3, nullptr, nullptr, nullptr});
             EXPECT_EQ(SendMessageW(box1X, TBM_GETRANGEMAX, 0, 0), 1920);
+            EXPECT_EQ(SendMessageW(box1X, TBM_GETPOS, 0, 0), 1920);
+            EXPECT_EQ(SendMessageW(box2Y, TBM_GETPOS, 0, 0), 1080);
             EXPECT_TRUE(ComboItems(ListAfter(form, L"Teleport List")).empty());
 
             serving = true;  // the game's next frames
@@ -776,6 +782,8 @@ TEST_F(ConfiguratorInTheGame, ASlowGameIsSaidAndItsAnswerFilledInWhenItComes) {
             EXPECT_TRUE(IsWindowEnabled(Find(form, IsPushButton, L"Teleport to")));
             EXPECT_TRUE(IsWindowEnabled(speed));
             EXPECT_EQ(SendMessageW(box1X, TBM_GETRANGEMAX, 0, 0), 2560);
+            EXPECT_EQ(SendMessageW(box1X, TBM_GETPOS, 0, 0), 2200);
+            EXPECT_EQ(SendMessageW(box2Y, TBM_GETPOS, 0, 0), 1300);
             HWND places = ListAfter(form, L"Teleport List");
             EXPECT_EQ(ComboItems(places), (std::vector<std::wstring>{L"Port_Town", L"River"}));
             EXPECT_EQ(SendMessageW(places, CB_GETCURSEL, 0, 0), 1);
@@ -783,6 +791,10 @@ TEST_F(ConfiguratorInTheGame, ASlowGameIsSaidAndItsAnswerFilledInWhenItComes) {
             EXPECT_EQ(GetWindowTextLengthW(status), 0);
         },
         &serving);
+    EXPECT_EQ(InfoBoxPosX, 2200);
+    EXPECT_EQ(InfoBox2PosY, 1300);
+    InfoBoxPosX = wasX;
+    InfoBox2PosY = wasY;
     Standin_SetCanvas(1920, 1080);
 }
 
