@@ -215,20 +215,25 @@ void CloseKeepingError(HANDLE handle) {
     SetLastError(error);
 }
 
+// The checksum of an open file's bytes, from where it is read to its end; false when it cannot be read.
+bool FileCrc(HANDLE file, uint32_t& crc) {
+    crc = 0;
+    char buffer[16384];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return false;
+        if (got == 0) return true;
+        crc = Crc32(buffer, got, crc);
+    }
+}
+
 // The file's bytes on the disk before it is renamed, so that a power cut leaves the old text or the new, never
 // a name over zeros; with `crc`, their checksum read back on the way.
 bool Flush(const std::wstring& path, uint32_t* crc = nullptr) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    bool done = true;
-    if (crc != nullptr) {
-        *crc = 0;
-        char buffer[16384];
-        for (DWORD got = 0; (done = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got != 0;)
-            *crc = Crc32(buffer, got, *crc);
-    }
-    done = done && FlushFileBuffers(file);
+    const bool done = (crc == nullptr || FileCrc(file, *crc)) && FlushFileBuffers(file);
     CloseKeepingError(file);
     return done;
 }
@@ -239,10 +244,7 @@ bool IsWholeText(const std::wstring& path, uint32_t crc) {
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     uint32_t read = 0;
-    bool done = true;
-    char buffer[16384];
-    for (DWORD got = 0; (done = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got != 0;)
-        read = Crc32(buffer, got, read);
+    const bool done = FileCrc(file, read);
     CloseHandle(file);
     return done && read == crc;
 }
