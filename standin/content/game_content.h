@@ -74,7 +74,7 @@ void Standin_PrepareContent(int argc, char** argv);
 void Standin_StartGame();
 // The functions of Ashvale.exe found by pattern.
 extern "C" uint64_t Standin_ConsoleInit(void*, uint64_t, uint64_t, uint64_t);
-// The list of hero records takes further arguments of mixed kinds, two of them on the stack.
+// The list of hero records takes further arguments of mixed kinds, three of them on the stack (scale, level and weight).
 extern "C" uint64_t Standin_HeroRecordList(void* gameState, uint32_t difficulty, float chance, uint64_t seed,
                                           double scale, uint32_t level, float weight);
 // The text the game's GetText gives for `tag` (ASCII texts; other units become '?').
