@@ -208,16 +208,10 @@ bool WriteFileBytes(const char* path, DWORD disposition, std::string_view bytes)
 // Appends `line` to the list's file in the file's own encoding, after its last text: over a tail of NUL bytes that a
 // crash left, and after a line end when the last line has none, so that the new place can never run into the one
 // before it. Not into a file that is at the most a list may hold.
-bool AppendLine(std::string_view line) {
-    FileHandle file(CreateFileA(kTeleportListPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        Say("%s cannot be written (error %lu): the place is not saved", kTeleportListPath, GetLastError());
-        return false;
-    }
+bool AppendTo(HANDLE file, std::string_view line) {
     TeleportListFile list;
     DWORD error = ERROR_SUCCESS;
-    bool ok = ReadList(file.get(), list, error);
+    bool ok = ReadList(file, list, error);
     if (!ok) {
         Say("%s cannot be read (error %lu): the place is not saved", kTeleportListPath, error);
     } else if (list.truncated || list.places.size() >= kMaxTeleportPlaces) {
@@ -230,10 +224,35 @@ bool AppendLine(std::string_view line) {
         text += line;
         LARGE_INTEGER at{};
         at.QuadPart = static_cast<LONGLONG>(list.textEnd);
-        ok = SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) &&
-             WriteAll(file.get(), Encoded(text, list.encoding)) && SetEndOfFile(file.get());
+        ok = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && WriteAll(file, Encoded(text, list.encoding)) &&
+             SetEndOfFile(file);
         if (!ok) Say("%s could not be written whole (error %lu)", kTeleportListPath, GetLastError());
     }
+    return ok;
+}
+
+bool AppendLine(std::string_view line) {
+    FileHandle file(CreateFileA(kTeleportListPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        Say("%s cannot be written (error %lu): the place is not saved", kTeleportListPath, GetLastError());
+        return false;
+    }
+    // A file made here goes again when its place is not saved: a missing file stays missing, and the next load
+    // writes the built-in places into it.
+    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+    const auto unmake = [&] {
+        file.reset();
+        if (made) DeleteFileA(kTeleportListPath);
+    };
+    bool ok = false;
+    try {
+        ok = AppendTo(file.get(), line);
+    } catch (...) {
+        unmake();
+        throw;
+    }
+    if (!ok) unmake();
     return ok;
 }
 
@@ -349,7 +368,8 @@ void DoFileWork(const FileWork& work) noexcept {
     try {
         saved = !work.line.empty() && AppendLine(work.line);
     } catch (...) {
-        // Out of memory before a byte was written: the file, and so the list read from it, stay as they were.
+        // Out of memory before a byte was written: the file, and so the list read from it, stay as they were (a
+        // missing one missing).
         Say("out of memory while writing %s: the place is not saved", kTeleportListPath);
     }
     ReadListFile();

@@ -723,31 +723,44 @@ TEST_F(TeleportListGame, APlaceWithoutMemoryForItsCopyIsNoPlace) {
 
 // Each allocation of reading the list and of saving a place, as the frames hand them to the file's work, fails in
 // turn: the game goes on, the file is closed again every time (opened alone afterwards) and left as it was, or with
-// the whole place added, and a place that could not be saved is said.
+// the whole place added, and a place that could not be saved is said. A missing file that a save could not fill stays
+// missing, so that the next load writes the built-in places.
 TEST_F(TeleportListGame, RunningOutOfMemoryLeavesTheListFileClosed) {
     const std::string file = "Home, 1.00, 2.00, 3.00,\r\n";
-    const std::string saved = file + "Port Valbury, 1010.25, -2.50, -1993.00,\r\n";
-    const auto closed = [] {
+    const std::string place = "Port Valbury, 1010.25, -2.50, -1993.00,\r\n";
+    const auto closedOrMissing = [] {
         HANDLE alone = CreateFileA(kTeleportListPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (alone == INVALID_HANDLE_VALUE) return false;
+        if (alone == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
         CloseHandle(alone);
         return true;
     };
+    const struct {
+        const char* what;
+        bool save;
+        bool missing;
+    } cases[] = {{"reading", false, false}, {"saving", true, false}, {"saving into no file", true, true}};
     DebugOutput output;
-    for (const bool save : {false, true}) {
+    for (const auto& c : cases) {
         int failures = 0;
         for (long n = 0;; ++n) {
-            SCOPED_TRACE(std::string(save ? "saving" : "reading") + ", allocation " + std::to_string(n));
-            PutFile(kTeleportListPath, file);
+            SCOPED_TRACE(std::string(c.what) + ", allocation " + std::to_string(n));
+            if (c.missing) DeleteFileA(kTeleportListPath);
+            else PutFile(kTeleportListPath, file);
             g_allocationsBeforeFailure = n;
-            ServeUntilLoaded(save ? RequestSaveCurrentPosition() : RequestTeleportListLoad());
+            ServeUntilLoaded(c.save ? RequestSaveCurrentPosition() : RequestTeleportListLoad());
             const bool failed = g_allocationsBeforeFailure.exchange(-1) == -1;
             ServeTeleportListRequests();  // says what the work found, with nothing left to fail
-            EXPECT_TRUE(closed());
-            const std::string after = FileText(kTeleportListPath);
-            EXPECT_TRUE(after == file || (save && after == saved)) << after;
-            if (!failed) break;
+            EXPECT_TRUE(closedOrMissing());
+            const bool exists = GetFileAttributesA(kTeleportListPath) != INVALID_FILE_ATTRIBUTES;
+            const std::string before = c.missing ? "" : file;
+            const std::string after = exists ? FileText(kTeleportListPath) : "";
+            if (c.missing) EXPECT_TRUE(!exists || after == place) << after;
+            else EXPECT_TRUE(after == before || (c.save && after == before + place)) << after;
+            if (!failed) {
+                EXPECT_EQ(after, c.save ? before + place : before);
+                break;
+            }
             ++failures;
         }
         EXPECT_GT(failures, 2);
