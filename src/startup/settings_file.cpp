@@ -261,8 +261,8 @@ bool ReadUpTo(HANDLE file, char* buffer, DWORD size, DWORD& got) {
     return true;
 }
 
-// Whether the file holds a beginning of the kept text and nothing else (the whole text included): all that a write in
-// place cut short leaves, as it empties the file first.
+// Whether the file holds a beginning of the kept text (the whole text included), then at most NUL bytes: all that a
+// write in place cut short leaves, as it empties the file first, and a power cut may leave its last blocks zeros.
 bool HoldsABeginningOf(const std::wstring& path, const std::wstring& kept) {
     const HANDLE file =
         CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -270,11 +270,19 @@ bool HoldsABeginningOf(const std::wstring& path, const std::wstring& kept) {
     const HANDLE text =
         CreateFileW(kept.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     bool same = text != INVALID_HANDLE_VALUE;
+    bool zeros = false;  // past the beginning: only NUL bytes may follow
     char mine[8192];
     char theirs[8192];
-    for (DWORD got = 0, gotKept = 0; same;) {
-        same = ReadUpTo(file, mine, sizeof mine, got) && ReadUpTo(text, theirs, got, gotKept) && gotKept == got &&
-               std::memcmp(mine, theirs, got) == 0;
+    for (DWORD got = 0; same;) {
+        same = ReadUpTo(file, mine, sizeof mine, got);
+        DWORD i = 0;
+        if (same && !zeros) {
+            DWORD gotKept = 0;
+            same = ReadUpTo(text, theirs, got, gotKept);
+            while (i < gotKept && mine[i] == theirs[i]) ++i;
+            zeros = i < got;
+        }
+        for (; same && i < got; ++i) same = mine[i] == '\0';
         if (got < sizeof mine) break;
     }
     if (text != INVALID_HANDLE_VALUE) CloseHandle(text);

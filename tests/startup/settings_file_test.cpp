@@ -385,7 +385,7 @@ TEST_F(SettingsFileWriters, WhatAKilledWriterLeftIsFinishedOrRemoved) {
 }
 
 // A kept text is a change to the file as its writer found it: a file written since, to hold more than a beginning
-// of that text, is the player's edit and stays as they left it.
+// of that text (and the zeros a power cut leaves after it), is the player's edit and stays as they left it.
 TEST_F(SettingsFileWriters, AKeptTextNeverUndoesThePlayersEdit) {
     const std::string before = "[Settings]\r\nShowKills=True\r\n[Mine]\r\nKept=1\r\n";
     const std::string next = Replaced(before, "ShowKills=True", "ShowKills=False");
@@ -400,6 +400,8 @@ TEST_F(SettingsFileWriters, AKeptTextNeverUndoesThePlayersEdit) {
         {"edited by the player after the game ended", edited, true, false},
         {"as the writer found it", before, false, true},
         {"cut in the middle of the write", next.substr(0, 17), true, true},
+        {"cut by a power cut that left zeros", next.substr(0, 17) + std::string(29, '\0'), true, true},
+        {"edited, and zeros after", edited + std::string(29, '\0'), true, false},
         {"emptied by the write", "", true, true},
         {"written whole, the kept text not yet removed", next, true, true},
     };
