@@ -328,6 +328,11 @@ int SameOrInteger(const DeclType& row, const DeclType& game) {
     return -1;
 }
 
+// "?A" or "?B" (a result by value, its own const or not), then a class, structure or union.
+bool ReturnedThroughMemory(const DeclType& result) {
+    return result.text.size() > 2 && result.text[0] == '?' && std::strchr("VUT", result.text[2]) != nullptr;
+}
+
 DeclMismatch CompareMarks(const Declaration& row, const Declaration& game) {
     if (row.access != game.access) return DeclMismatch::Access;
     if (row.kind != game.kind) return DeclMismatch::Kind;
@@ -343,9 +348,13 @@ DeclMismatch CompareResult(const Declaration& row, const Declaration& game, std:
     const DeclType& mine = row.result;
     const DeclType& theirs = game.result;
     if (rowMarks & kPassThrough) {
-        // Every result comes back in RAX or XMM0, which the pass-through entry hands back as the game's function
-        // left them; a class by value too, whose storage is an argument register that the entry passes on.
-        if (SameOrInteger(mine, theirs) != 0) relaxed |= kAnyResult;
+        const int same = SameOrInteger(mine, theirs);
+        if (same == 0) return DeclMismatch::None;
+        // A class by value comes back through memory whose address takes the first argument register after the
+        // object, moving each argument that the entry's steps read by its register.
+        if (ReturnedThroughMemory(mine) || ReturnedThroughMemory(theirs)) return DeclMismatch::ResultThroughMemory;
+        // Anything else comes back in RAX or XMM0, which the entry hands back as the game's function left them.
+        relaxed |= kAnyResult;
         return DeclMismatch::None;
     }
     if (const int same = SameOrInteger(mine, theirs); same >= 0) {
@@ -433,6 +442,8 @@ std::string DescribeMismatch(const DeclComparison& c) {
         case DeclMismatch::Parameter: return "parameter " + std::to_string(c.parameter) + " differs";
         case DeclMismatch::Result: return "the result differs";
         case DeclMismatch::ResultRead: return "it returns nothing where Kelvane may read a bool";
+        case DeclMismatch::ResultThroughMemory:
+            return "it returns a class by value, which moves the arguments that Kelvane reads";
     }
     return "";
 }

@@ -65,7 +65,7 @@ enum Relaxation : std::uint8_t {
     kVoidResult = 8,        // the row returns nothing where the game returns a bool
     kAnyParameters = 16,    // a kPassThrough row: whatever parameters the game's function has
     kPointeeConst = 32,     // another const (or volatile) of what a pointer or reference points to
-    kAnyResult = 64,        // a kPassThrough row: whatever the game's function returns
+    kAnyResult = 64,        // a kPassThrough row: whatever the game's function returns in a register
 };
 
 // What holds for a call from Kelvane may not hold where the game calls Kelvane's replacement with its own
@@ -83,6 +83,7 @@ enum class DeclMismatch : std::uint8_t {
     Parameter,
     Result,
     ResultRead,  // bool for nothing where a caller may read the result
+    ResultThroughMemory,  // a kPassThrough row: a class by value in the place of another result
 };
 
 struct DeclComparison {

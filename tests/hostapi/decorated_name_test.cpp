@@ -59,6 +59,8 @@ const Case kCases[] = {
     {"Access", kNoRowMark, false, 0, "the access differs"},
     {"Virtual", kNoRowMark, false, 0, "virtual, static or member differs"},
     {"TwoCandidates", kNoRowMark, false, 0, "one of 2 alike, so none is taken"},
+    {"PassThroughClassResult", kPassThrough, false, 0,
+     "it returns a class by value, which moves the arguments that Kelvane reads"},
     // The marks are what a person checked: without them the same names are refused.
     {"BoolResultUnread", kNoRowMark, false, 0, "it returns nothing where Kelvane may read a bool"},
     {"PassThrough", kNoRowMark, false, 0, "the number of parameters differs"},
