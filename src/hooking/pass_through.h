@@ -61,12 +61,6 @@ static_assert(offsetof(PassThroughHook, original) == 0 && offsetof(PassThroughHo
 // per-thread state. No game function that passes through takes that many.
 inline constexpr int kPassThroughStackArguments = 16;
 
-// The entry, typed as the game function, for a caller in C++ (tests).
-template <class Fn>
-Fn PassThroughEntryAs(void (*entry)()) noexcept {
-    return reinterpret_cast<Fn>(entry);
-}
-
 #define KV_DECLARE_PASS_THROUGH(Entry)                 \
     extern "C" void Entry();                           \
     extern "C" const PassThroughHook Entry##_PassThrough

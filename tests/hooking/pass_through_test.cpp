@@ -171,7 +171,7 @@ KV_PASS_THROUGH_HOOK(Test_PassThroughMixed, g_mixed, &CallAgainFromBefore, nullp
 namespace {
 
 using MixedFn = decltype(g_mixed);
-const MixedFn kMixedEntry = PassThroughEntryAs<MixedFn>(&Test_PassThroughMixed);
+const MixedFn kMixedEntry = reinterpret_cast<MixedFn>(&Test_PassThroughMixed);
 
 // Once per call, the before step calls the same entry again with other arguments: frames of the thunk nest.
 void CallAgainFromBefore(const PassThroughCall& call) noexcept {
